@@ -1,0 +1,34 @@
+// Extensions of the Linux stand-in for Windows that only the tools around the
+// module use (the host emulator, tests): the things wine configures from
+// outside the program. The module itself never includes this file.
+#ifndef JX_WIN_WINLINUX_H
+#define JX_WIN_WINLINUX_H
+
+#include <windows.h>
+
+extern "C" {
+
+// Unix path (UTF-8) to its Windows form on drive Z:, in the current file-API
+// code page. Returns the length written (without the zero), or the size needed
+// including the zero when the buffer is too small, or 0 when the path cannot be
+// represented.
+JX_WINAPI_EXPORT DWORD WINAPI WinUnixToDosPath(LPCSTR unixPath, LPSTR dosPath, DWORD size);
+
+// Windows path (file-API code page) to the Unix path (UTF-8) it stands for.
+// Relative paths are made full first. Same return rule as above; 0 when the
+// path lies on no drive that exists here (only Z: exists).
+JX_WINAPI_EXPORT DWORD WINAPI WinDosToUnixPath(LPCSTR dosPath, LPSTR unixPath, DWORD size);
+
+// The file that keeps the registry. Empty or null: the per-user default
+// ($XDG_CONFIG_HOME/jxzven/registry, else ~/.config/jxzven/registry).
+// Takes effect for the next key opened.
+JX_WINAPI_EXPORT void WINAPI WinSetRegistryFile(LPCSTR unixPath);
+
+// Console input comes from the queue filled by WriteConsoleInputA; when
+// attached, key presses on the controlling terminal are added to it as they
+// arrive (read without waiting by PeekConsoleInputA).
+JX_WINAPI_EXPORT void WINAPI WinAttachTerminalInput(BOOL attach);
+
+}  // extern "C"
+
+#endif  // JX_WIN_WINLINUX_H
