@@ -1,0 +1,37 @@
+# Windows builds (MinGW-w64 cross compilers, see cmake/toolchain-mingw-*.cmake):
+# the host's record layout checked at compile time, the module's export table
+# checked after every link, the shipped DLL stripped, and optionally the unit
+# tests built as Windows programs to run under wine.
+if(NOT WIN32)
+  return()
+endif()
+
+# The 32-bit layout of the host's records is a compile-time fact; any module
+# build for Windows proves it, with or without the exported functions.
+if(EXISTS ${JX_ROOT}/far/far.h)
+  add_library(jx_check_far OBJECT ${JX_ROOT}/cmake/check-far.cpp)
+  target_link_libraries(jx_check_far PRIVATE far)
+endif()
+
+if(TARGET jxzven)
+  # The export list is fixed by the .def file whether or not the functions are
+  # marked dllexport, so no stray symbol reaches the table; on i686 the linker's
+  # stdcall fixup maps the plain names to the decorated definitions.
+  target_sources(jxzven PRIVATE ${CMAKE_CURRENT_LIST_DIR}/jxzven.def)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    target_link_options(jxzven PRIVATE -Wl,--enable-stdcall-fixup)
+  endif()
+  target_link_options(jxzven PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
+
+  # The host finds the exports by plain name and loads us beside nothing but
+  # the system's own DLLs; a link that breaks either must fail the build.
+  find_program(JX_BASH bash REQUIRED)
+  add_custom_command(TARGET jxzven POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E env JX_OBJDUMP=${CMAKE_OBJDUMP}
+            ${JX_BASH} ${JX_ROOT}/scripts/check-exports.sh $<TARGET_FILE:jxzven>
+            --objects $<TARGET_OBJECTS:jxzven>
+    COMMENT "Checking the export and import tables of jxzven.dll"
+    VERBATIM COMMAND_EXPAND_LISTS)
+endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/windows-tests.cmake OPTIONAL)
