@@ -13,6 +13,11 @@ if(EXISTS ${JX_ROOT}/far/far.h)
   target_link_libraries(jx_check_far PRIVATE far)
 endif()
 
+# The code pages a Windows test run sees (see scripts/wine-env.sh).
+add_executable(jx_wine_probe ${JX_ROOT}/cmake/wine-probe.cpp)
+target_link_libraries(jx_wine_probe PRIVATE ${JX_SYSLIBS})
+target_link_options(jx_wine_probe PRIVATE -static)
+
 if(TARGET jxzven)
   # The export list is fixed by the .def file whether or not the functions are
   # marked dllexport, so no stray symbol reaches the table; on i686 the linker's
