@@ -1,0 +1,138 @@
+// The document format: the records a parsed document line is handed over in,
+// the parse errors, and the parser that cuts a line into tags and resolves
+// every tag against the tag dictionary.
+#ifndef JX_ZVEN_ZVEN_H
+#define JX_ZVEN_ZVEN_H
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xxlib/xxerror.h"
+#include "zven/zvenini.h"
+
+struct TxxZvenSubTag {
+  std::string LDescr, SDescr;
+  int32_t SubLen = 0;
+  std::string DefVal, Value;
+};
+using TxxZvenSubTagArr = std::vector<TxxZvenSubTag>;
+
+struct TxxZvenTag {
+  std::string Code;  // at most two characters; "@@" for the head text
+  std::string Header, Value, LDescr, SDescr, Mask, ErrText, DefVal;
+  TxxZvenSubTagArr SubTags;
+};
+using TxxZvenTagArr = std::vector<TxxZvenTag>;
+
+struct TxxZvenDocInfo {
+  std::string Signature, DocType, DocSubType;
+  int32_t DocNumber = 0;
+  FILETIME CrDate{};  // zero when no valid date was stored
+  int32_t Sum = 0;
+  std::string CrClCode, SdClCode, RcClCode;
+};
+
+// A line that breaks the document grammar. Only the four kinds below are
+// raised; catching the base catches them all.
+class EZvenParseError : public Exception {
+ protected:
+  explicit EZvenParseError(std::string message) : Exception(std::move(message)) {}
+};
+
+// The signature is not three characters long. Message: the whole line.
+class EZvenParseError_NotZvenString : public EZvenParseError {
+ public:
+  explicit EZvenParseError_NotZvenString(std::string message) : EZvenParseError(std::move(message)) {}
+};
+
+// The next tag would begin past the end of the line. Message: the header of
+// the tag parsed last.
+class EZvenParseError_BadEndOfZvenString : public EZvenParseError {
+ public:
+  explicit EZvenParseError_BadEndOfZvenString(std::string message) : EZvenParseError(std::move(message)) {}
+};
+
+// No bar where the next tag must begin. Message: the header of the tag parsed
+// last, empty right after the head text.
+class EZvenParseError_BadTagLength : public EZvenParseError {
+ public:
+  explicit EZvenParseError_BadTagLength(std::string message) : EZvenParseError(std::move(message)) {}
+};
+
+// No colon after the bar (message: the header of the tag parsed last), or a
+// length that is no number or below zero (message: the failing header).
+class EZvenParseError_BadTagLengthDefine : public EZvenParseError {
+ public:
+  explicit EZvenParseError_BadTagLengthDefine(std::string message) : EZvenParseError(std::move(message)) {}
+};
+
+// True when data (read up to its first zero byte) begins with "ZVEN3:".
+// Null gives false; no byte past the zero or past the sixth is read.
+bool IsZvenData(const char* data);
+
+// The 16-bit DOS date of a DDMMYY text: the year is "20" and positions 5..6
+// (1980 when unreadable), month and day 0 when unreadable; no range is tested.
+uint16_t DosDateOfDdmmyy(const std::string& Text);
+
+// Appends Text and CR LF to the tag's error texts and raises HasError.
+void AddTagError(TxxZvenTag& Tag, bool& HasError, const std::string& Text);
+
+// Stores Value into the summary field that InfoType names (ASCII letters of
+// any case); an unknown name stores nothing.
+void ApplyInfoType(TxxZvenDocInfo& DocInfo, const std::string& InfoType, const std::string& Value);
+
+struct TxxZvenTagRec;
+struct TxxZvenRecCache;
+
+class TxxZvenParser {
+ public:
+  // Loads the dictionary file at DictPath (a missing file gives an empty
+  // dictionary; one that cannot be read throws EOSError).
+  explicit TxxZvenParser(const std::string& DictPath);
+  // The same over a dictionary already in memory.
+  explicit TxxZvenParser(TxxZvenIni&& Dictionary);
+  ~TxxZvenParser();
+  TxxZvenParser(const TxxZvenParser&) = delete;
+  TxxZvenParser& operator=(const TxxZvenParser&) = delete;
+
+  // Cuts Line into its head text and tags and resolves each of them. Tags,
+  // ErrCount and DocInfo are reset first; after one of the four parse errors
+  // they hold what was parsed up to the failure. Any bytes give either a
+  // result or one of the four errors.
+  void ParseLine(TxxZvenTagArr& Tags, int32_t& ErrCount, TxxZvenDocInfo& DocInfo, const std::string& Line);
+
+  // Fills Tag from the dictionary section named Code for a document of the
+  // given signature, checks it (unknown tag, signature, mask: each recorded in
+  // ErrText, HasError raised), cuts its sub-tags and stores summary fields.
+  void ResolveTag(TxxZvenTag& Tag, bool& HasError, TxxZvenDocInfo& DocInfo, const std::string& Code,
+                  const std::string& Signature, const std::string& Value);
+
+  // Key of the section Section, in its signature-specific form (Signature
+  // written in front of Key) when that exists, else the plain Key. False and
+  // Default when neither exists. ReadDictInt reads the text as an integer,
+  // -1 when it cannot be read (the key still counts as found).
+  bool ReadDictStr(const std::string& Section, const std::string& Signature, const std::string& Key,
+                   const std::string& Default, std::string& Value) const;
+  bool ReadDictInt(const std::string& Section, const std::string& Signature, const std::string& Key,
+                   int32_t& Value) const;
+
+  const TxxZvenIni Dict;
+  const std::string MsgUnknownTag;    // Windows-1251
+  const std::string MsgBadSignature;  // "%s": the signature
+  const std::string MsgBadMask;       // "%s": the mask
+
+ private:
+  const TxxZvenTagRec& TagRec(std::string_view Code, std::string_view Signature);
+  void BuildTagRec(TxxZvenTagRec& Rec, std::string_view Code, std::string_view Signature) const;
+  void ApplyTagRec(const TxxZvenTagRec& Rec, TxxZvenTag& Tag, bool& HasError, TxxZvenDocInfo& DocInfo,
+                   std::string_view Code, std::string_view Value) const;
+
+  std::unique_ptr<TxxZvenRecCache> Cache;
+};
+
+#endif  // JX_ZVEN_ZVEN_H

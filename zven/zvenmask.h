@@ -1,0 +1,43 @@
+// Value masks of the tag dictionary: fields of a length and a character class
+// (text, digits, hex digits, dates, date-times), literal characters between
+// them and an optional tail.
+#ifndef JX_ZVEN_ZVENMASK_H
+#define JX_ZVEN_ZVENMASK_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// True when Value has the form Mask describes. An empty mask matches every
+// value; whatever of the value is left when the mask is used up is not looked
+// at. Any bytes in either text give a defined answer.
+bool MatchMask(const std::string& Value, const std::string& Mask);
+
+// One field of a mask: takes the field's characters off the front of Rest
+// (exactly Len of them when Fixed, else all of Rest, which may then hold at
+// most Len characters) and tests them against the class letter. False when the
+// length is below zero, the rest is too short (fixed) or too long (not fixed),
+// or a character or the date/time fails the class.
+bool CheckField(std::string& Rest, int32_t Len, bool Fixed, char Class);
+
+// A mask taken apart once, for a dictionary entry that checks many values:
+// Match gives exactly what MatchMask gives for the mask text it was built from.
+class TxxZvenMask {
+ public:
+  TxxZvenMask() = default;
+  explicit TxxZvenMask(const std::string& Mask);
+  bool Match(std::string_view Value) const;
+
+ private:
+  enum class TStepKind : uint8_t { Literal, Tail, Field };
+  struct TStep {
+    TStepKind Kind;
+    char Ch;        // the literal, or the class letter of a field
+    bool Fixed;
+    int32_t Len;    // -1: no usable length, the field never matches
+  };
+  std::vector<TStep> Steps;
+};
+
+#endif  // JX_ZVEN_ZVENMASK_H
