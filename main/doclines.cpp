@@ -1,0 +1,60 @@
+#include "main/doclines.h"
+
+#include <cstring>
+
+namespace {
+
+// Position of the first c in [From, End) of Buf, End when there is none.
+size_t FindChar(const char* Buf, size_t From, size_t End, char c) {
+  const void* hit = std::memchr(Buf + From, c, End - From);
+  return hit ? static_cast<size_t>(static_cast<const char*>(hit) - Buf) : End;
+}
+
+}  // namespace
+
+void TxxDocLines::Assign(std::unique_ptr<char[]> Data, size_t Size) {
+  Buf = std::move(Data);
+  Start.clear();
+  First = 0;
+  Count = 0;
+  char* b = Buf.get();
+  const size_t End = b ? FindChar(b, 0, Size, '\0') : 0;
+
+  Start.push_back(0);
+  size_t w = 0;  // where the next line's bytes go
+  size_t p = 0;  // where the next line's bytes are
+  // The next CR and LF are remembered until passed, so a file with only one
+  // kind of line end is not searched to its end once per line.
+  size_t NextCR = 0, NextLF = 0;
+  bool HaveCR = false, HaveLF = false;
+  while (p < End) {
+    if (!HaveCR || NextCR < p) {
+      NextCR = FindChar(b, p, End, '\r');
+      HaveCR = true;
+    }
+    if (!HaveLF || NextLF < p) {
+      NextLF = FindChar(b, p, End, '\n');
+      HaveLF = true;
+    }
+    const size_t e = NextCR < NextLF ? NextCR : NextLF;
+    const size_t Len = e - p;
+    if (w != p) std::memmove(b + w, b + p, Len);
+    w += Len;
+    Start.push_back(w);
+    if (e >= End) break;
+    p = e + 1;
+    if (b[e] == '\r' && p < End && b[p] == '\n') ++p;
+  }
+  Count = Start.size() - 1;
+  Start.shrink_to_fit();
+}
+
+void TxxDocLines::PopFront() {
+  if (Count == 0) return;
+  ++First;
+  --Count;
+}
+
+void TxxDocLines::Truncate(size_t n) {
+  if (n < Count) Count = n;
+}

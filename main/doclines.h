@@ -1,0 +1,48 @@
+// The lines of a documents file, kept compact: a file of a million documents
+// must not cost a string object per line, so the lines live in the one buffer
+// the file was read into, with their line ends squeezed out, and a table of
+// where each line starts.
+#ifndef JX_MAIN_DOCLINES_H
+#define JX_MAIN_DOCLINES_H
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TxxDocLines {
+ public:
+  TxxDocLines() = default;
+  TxxDocLines(const TxxDocLines&) = delete;
+  TxxDocLines& operator=(const TxxDocLines&) = delete;
+
+  // Takes over Size bytes at Data and splits them into lines, in place: a
+  // line ends at CR, at LF, or at the pair CR LF (one end); LF CR is two ends
+  // with an empty line between. A last line without an end is a line; an end
+  // at the very end adds no empty line. A NUL byte ends the text. Linear in
+  // Size, also for files that use only one kind of line end.
+  void Assign(std::unique_ptr<char[]> Data, size_t Size);
+
+  size_t size() const { return Count; }
+  bool empty() const { return Count == 0; }
+  std::string_view View(size_t i) const {
+    const size_t b = Start[First + i];
+    return std::string_view(Buf.get() + b, Start[First + i + 1] - b);
+  }
+  std::string operator[](size_t i) const { return std::string(View(i)); }
+  size_t Length(size_t i) const { return Start[First + i + 1] - Start[First + i]; }
+
+  // Drops the first line.
+  void PopFront();
+  // Keeps only the first n lines.
+  void Truncate(size_t n);
+
+ private:
+  std::unique_ptr<char[]> Buf;
+  std::vector<size_t> Start;  // line k runs from Start[k] to Start[k + 1]
+  size_t First = 0;
+  size_t Count = 0;
+};
+
+#endif  // JX_MAIN_DOCLINES_H

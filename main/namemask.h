@@ -1,0 +1,30 @@
+// The formatter of the panel item names. The mask is a stored setting that
+// the user edits, so it is interpreted here by our own small rules and never
+// handed to a printf-style function.
+#ifndef JX_MAIN_NAMEMASK_H
+#define JX_MAIN_NAMEMASK_H
+
+#include <cstddef>
+#include <string>
+
+// Number of arguments a name mask may refer to (indexes 0 to 4).
+constexpr int NameMaskArgCount = 5;
+
+// Applies Mask to the five argument texts and returns at most Limit
+// characters of the result.
+//
+// Every character but "%" is copied; "%%" gives one "%". A conversion is "%",
+// optionally an argument index (digits and ":"), optionally "-", optionally a
+// width (digits), optionally "." and a precision (digits; none read as 0),
+// and "s" or "S". A conversion without an index takes the argument after the
+// one the previous conversion took (the first takes 0). The precision is the
+// most characters taken from the start of the argument; the width pads with
+// blanks on the left ("-": on the right) and never cuts. A mask that ends
+// inside a conversion ends the output there.
+//
+// Any other conversion letter, a "*" for the width or precision, or an index
+// above 4 raises Exception, wherever it stands in the mask: the whole mask is
+// checked even when the output is already Limit characters long.
+std::string FormatNameMask(const std::string& Mask, const std::string (&Args)[NameMaskArgCount], size_t Limit);
+
+#endif  // JX_MAIN_NAMEMASK_H

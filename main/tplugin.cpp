@@ -1,0 +1,457 @@
+#include "main/tplugin.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "config/config.h"
+#include "main/namemask.h"
+#include "mess/mess.h"
+#include "plugin/farapi.h"
+#include "plugin/plugin.h"
+#include "xxlib/xxerror.h"
+#include "xxlib/xxstr.h"
+
+PanelMode PanelModeRec = {};
+
+namespace {
+
+// Message texts as strings; a host without the text gives the empty one.
+std::string MsgText(unsigned id) {
+  const char* s = Msg(id);
+  return s ? std::string(s) : std::string();
+}
+
+// Text of a fixed host buffer, up to its first zero byte.
+std::string FixedText(const char* s, size_t size) {
+  const void* z = std::memchr(s, 0, size);
+  return std::string(s, z ? static_cast<size_t>(static_cast<const char*>(z) - s) : size);
+}
+
+// Position after the last "\" or ":" of a path, 0 when it has neither.
+size_t NameStart(const std::string& Path) {
+  const size_t p = Path.find_last_of("\\:");
+  return p == std::string::npos ? 0 : p + 1;
+}
+
+class TxxHandle {
+ public:
+  explicit TxxHandle(HANDLE h) : H(h) {}
+  ~TxxHandle() { CloseHandle(H); }
+  TxxHandle(const TxxHandle&) = delete;
+  TxxHandle& operator=(const TxxHandle&) = delete;
+  HANDLE H;
+};
+
+[[noreturn]] void RaiseLastError(const std::string& What) {
+  const DWORD code = GetLastError();
+  throw EOSError(What + " (system error " + IntToStr(code) + ")", code);
+}
+
+// Amounts are kept in hundredths; a negative amount reads as its sign and
+// the text of its size.
+std::string AmountText(int32_t Sum, int32_t Width) {
+  const int64_t v = Sum;
+  std::string t = IntToStr(v < 0 ? -v : v);
+  if (t.size() == 1) t.insert(0, "00");
+  else if (t.size() == 2) t.insert(0, "0");
+  t.insert(t.size() - 2, ".");
+  if (v < 0) t.insert(0, "-");
+  const size_t w = Width > 0 ? static_cast<size_t>(Width) : 18;
+  if (Width > 0 && t.size() > w) return std::string(w, '*');
+  if (t.size() < w) t.insert(0, w - t.size(), ' ');
+  return t;
+}
+
+// The title of a column by its type: only the first character counts, and
+// for "C" the second.
+int TitleMsgFor(const std::string& Type) {
+  if (Type.empty()) return -1;
+  switch (Type[0]) {
+    case 'N': return 2;
+    case 'S': return 3;
+    case 'D': return 4;
+    case 'Z': return 5;
+    case 'C':
+      if (Type.size() >= 2 && Type[1] >= '0' && Type[1] <= '6') return 6 + (Type[1] - '0');
+      return -1;
+    default: return -1;
+  }
+}
+
+// A document's local creation date as the host wants it: UTC, so that the
+// host, which shows times in local time, shows the document's own date.
+FILETIME ItemTime(const FILETIME& Local) {
+  if (Local.dwLowDateTime == 0 && Local.dwHighDateTime == 0) return Local;
+  FILETIME utc{};
+  return LocalFileTimeToFileTime(&Local, &utc) ? utc : Local;
+}
+
+// Releases what FillItem allocated for one item: its texts live in one block
+// that starts with the pointer array, Description included.
+void FreeItemTexts(PluginPanelItem& Item) {
+  if (Item.CustomColumnNumber > 0 && Item.CustomColumnData) std::free(Item.CustomColumnData);
+  Item.CustomColumnData = nullptr;
+  Item.CustomColumnNumber = 0;
+  Item.Description = nullptr;
+}
+
+constexpr int CustomColumns = 6;
+
+void WriteText(HANDLE h, const std::string& Text) {
+  size_t done = 0;
+  while (done < Text.size()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(Text.size() - done, 0x40000000));
+    DWORD written = 0;
+    if (!WriteFile(h, Text.data() + done, chunk, &written, nullptr)) RaiseLastError("cannot write the page");
+    if (written == 0) throw EOSError("cannot write the page (disk full)", ERROR_DISK_FULL);
+    done += written;
+  }
+}
+
+}  // namespace
+
+bool IsPlainFileName(const std::string& Name) {
+  if (Name.empty()) return false;
+  for (unsigned char c : Name) {
+    if (c < 32 || std::strchr("\\/:<>\"|?*", c)) return false;
+  }
+  // Windows strips trailing dots and blanks, so "..", "CON." or ". ." name
+  // something else than they seem.
+  std::string s = Name;
+  while (!s.empty() && (s.back() == '.' || s.back() == ' ')) s.pop_back();
+  if (s.empty()) return false;
+  std::string Base = s.substr(0, s.find('.'));
+  while (!Base.empty() && Base.back() == ' ') Base.pop_back();
+  for (char& c : Base) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  static const char* const Devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+  for (const char* d : Devices) {
+    if (Base == d) return false;
+  }
+  if (Base.size() == 4 && (Base.compare(0, 3, "COM") == 0 || Base.compare(0, 3, "LPT") == 0) && Base[3] >= '0' &&
+      Base[3] <= '9')
+    return false;
+  return true;
+}
+
+// ------------------------------------------------------------ document file
+
+TPlugin::TPlugin(const std::string& AFileName) {
+  State = 1;
+  ListState = 0;
+  AmountCol = -1;
+  FileName = AFileName;
+  LoadLines();
+  if (!Lines.empty()) {
+    HeaderLine = Lines[0];
+    Lines.PopFront();
+    for (size_t i = 0; i < Lines.size(); ++i) {
+      if (Lines.View(i).substr(0, 3) == "EOF") {
+        Lines.Truncate(i);
+        break;
+      }
+    }
+  }
+  Title = FileName.substr(NameStart(FileName)) + " [" + HeaderLine + "]";
+  const std::string Module = FixedText(FarInfo.ModuleName, sizeof(FarInfo.ModuleName));
+  Parser = std::make_unique<TxxZvenParser>(Module.substr(0, NameStart(Module)) + "zven3.ini");
+}
+
+TPlugin::~TPlugin() {
+  State = 2;
+  Parser.reset();
+  ColTitles.reset();
+  ColTitleCount = 0;
+}
+
+void TPlugin::LoadLines() {
+  HANDLE h = CreateFileA(FileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) RaiseLastError("cannot open " + FileName);
+  TxxHandle File(h);
+  DWORD High = 0;
+  SetLastError(NO_ERROR);
+  const DWORD Low = GetFileSize(h, &High);
+  if (Low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) RaiseLastError("cannot read " + FileName);
+  const uint64_t Size = (static_cast<uint64_t>(High) << 32) | Low;
+  if (Size >= SIZE_MAX) throw std::bad_alloc();
+  std::unique_ptr<char[]> Buf(new char[static_cast<size_t>(Size) + 1]);
+  size_t Got = 0;
+  while (Got < Size) {
+    const DWORD Chunk = static_cast<DWORD>(std::min<uint64_t>(Size - Got, 0x40000000));
+    DWORD Read = 0;
+    if (!ReadFile(h, Buf.get() + Got, Chunk, &Read, nullptr)) RaiseLastError("cannot read " + FileName);
+    if (Read == 0) break;
+    Got += Read;
+  }
+  Lines.Assign(std::move(Buf), Got);
+}
+
+void TPlugin::ParseDoc(const std::string& Line, int32_t& ErrCount, std::string& ErrText) {
+  ErrText.clear();
+  auto Describe = [&ErrText](unsigned id, const Exception& e) { ErrText = MsgText(id) + ": " + AnsiToOemStr(e.Msg()); };
+  try {
+    Parser->ParseLine(Tags, ErrCount, DocInfo, Line);
+  } catch (const EZvenParseError_NotZvenString& e) {
+    Describe(16, e);
+  } catch (const EZvenParseError_BadEndOfZvenString& e) {
+    Describe(17, e);
+  } catch (const EZvenParseError_BadTagLength& e) {
+    Describe(18, e);
+  } catch (const EZvenParseError_BadTagLengthDefine& e) {
+    Describe(19, e);
+  }
+}
+
+// ------------------------------------------------------------ panel listing
+
+int TPlugin::ListDocs(PluginPanelItem** Items, int* ItemsNumber, int OpMode) {
+  if (OpMode & OPM_FIND) return 0;
+  const size_t n = Lines.size();
+  const int32_t Total = n > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int32_t>(n);
+  ProgressBegin(MsgText(0), MsgText(1), Total);
+  PluginPanelItem* Arr = nullptr;
+  try {
+    if (n > static_cast<size_t>(INT_MAX)) throw Exception("too many documents in " + FileName);
+    NameMask = CfgParam("PanelDocsDocNumberMask");
+    const bool SizeAsSumma = !IsBlank(CfgParam("PanelDocsSizeAsSumma"));
+    if (n > 0) {
+      Arr = static_cast<PluginPanelItem*>(std::calloc(n, sizeof(PluginPanelItem)));
+      if (!Arr) throw std::bad_alloc();
+    }
+    *Items = Arr;
+    *ItemsNumber = static_cast<int>(n);
+
+    std::string Line, ErrText;
+    std::string Args[NameMaskArgCount];
+    std::string Texts[CustomColumns + 1];  // the six columns, then the description
+    for (size_t i = 0; i < n; ++i) {
+      ProgressStep(static_cast<int32_t>(i + 1), true);
+      int32_t ErrCount = 0;
+      Line.assign(Lines.View(i));
+      ParseDoc(Line, ErrCount, ErrText);
+
+      PluginPanelItem& Item = Arr[i];
+      const std::string D = IntToStr(DocInfo.DocNumber);
+      Args[0] = DocInfo.Signature;
+      Args[1] = DocInfo.DocType;
+      Args[2] = DocInfo.DocSubType;
+      Args[3] = D;
+      Args[4] = PadLeft(D, 6, '0');
+      const std::string Name = FormatNameMask(NameMask, Args, sizeof(Item.FindData.cFileName) - 1);
+      std::memcpy(Item.FindData.cFileName, Name.data(), Name.size());
+
+      Item.FindData.nFileSizeLow = SizeAsSumma ? static_cast<DWORD>(DocInfo.Sum) : static_cast<DWORD>(Lines.Length(i));
+      Item.FindData.nFileSizeHigh = 0;
+      const FILETIME t = ItemTime(DocInfo.CrDate);
+      Item.FindData.ftCreationTime = t;
+      Item.FindData.ftLastAccessTime = t;
+      Item.FindData.ftLastWriteTime = t;
+      Item.UserData = static_cast<DWORD_PTR>(i);
+
+      Texts[0] = AmountText(DocInfo.Sum, AmountWidth);
+      Texts[1] = DocInfo.CrClCode;
+      Texts[2] = DocInfo.SdClCode;
+      Texts[3] = DocInfo.RcClCode;
+      Texts[4] = IntToStr(static_cast<int64_t>(Tags.size()));
+      if (ErrCount > 0) Texts[4] += "/" + IntToStr(ErrCount);
+      Texts[5] = ErrText.empty() ? " " : "!";
+      Texts[6] = ErrText;
+
+      // One block per item: the pointer array, then every text.
+      size_t Size = CustomColumns * sizeof(char*);
+      for (const std::string& s : Texts) Size += s.size() + 1;
+      char* Block = static_cast<char*>(std::malloc(Size));
+      if (!Block) throw std::bad_alloc();
+      char** Ptrs = reinterpret_cast<char**>(Block);
+      char* w = Block + CustomColumns * sizeof(char*);
+      for (int k = 0; k <= CustomColumns; ++k) {
+        std::memcpy(w, Texts[k].data(), Texts[k].size());
+        w[Texts[k].size()] = '\0';
+        if (k < CustomColumns) Ptrs[k] = w;
+        else Item.Description = w;
+        w += Texts[k].size() + 1;
+      }
+      Item.CustomColumnData = Ptrs;
+      Item.CustomColumnNumber = CustomColumns;
+    }
+    ProgressEnd();
+  } catch (...) {
+    ProgressEnd();
+    // The host does not take a list with the answer 0, so nothing built may
+    // stay behind.
+    for (size_t i = 0; Arr && i < n; ++i) FreeItemTexts(Arr[i]);
+    std::free(Arr);
+    *Items = nullptr;
+    *ItemsNumber = 0;
+    try {
+      throw;
+    } catch (const EAbort&) {
+      return 0;
+    }
+  }
+  ListState = 1;
+  return 1;
+}
+
+void TPlugin::FreeDocList(PluginPanelItem* Items, int ItemsNumber) {
+  if (!Items || ItemsNumber == 0 || ListState != 1) return;
+  for (int i = 0; i < ItemsNumber; ++i) FreeItemTexts(Items[i]);
+  std::free(Items);
+  ListState = 2;
+}
+
+// ------------------------------------------------------------ panel view mode
+
+void TPlugin::DescribePanel(OpenPluginInfo* Info) {
+  if (State == 2 || !Info) return;
+  try {
+    Info->StructSize = sizeof(OpenPluginInfo);
+    Info->Flags = OPIF_ADDDOTS | OPIF_SHOWRIGHTALIGNNAMES | OPIF_SHOWPRESERVECASE;
+    Info->HostFile = FileName.c_str();
+    Info->PanelTitle = Title.c_str();
+    Info->StartSortMode = SM_UNSORTED;
+    Info->StartSortOrder = 0;
+    SetColTypes(CfgParam("PanelDocsColumnTypes"));
+    SetColWidths(CfgParam("PanelDocsColumnWidths"));
+    RefreshColTitles();
+
+    const std::string ST = CfgParam("PanelDocsStatusTypes");
+    if (ST != StatusTypes) StatusTypes = ST;
+    const std::string SW = CfgParam("PanelDocsStatusWidths");
+    if (SW != StatusWidths) StatusWidths = SW;
+    PanelModeRec = PanelMode{};
+    PanelModeRec.ColumnTypes = ColTypes.c_str();
+    PanelModeRec.ColumnWidths = ColWidths.c_str();
+    PanelModeRec.ColumnTitles = ColTitles.get();
+    PanelModeRec.StatusColumnTypes = StatusTypes.c_str();
+    PanelModeRec.StatusColumnWidths = StatusWidths.c_str();
+    PanelModeRec.FullScreen = IsBlank(CfgParam("PanelDocsFullScreen")) ? 0 : -1;
+    PanelModeRec.DetailedStatus = 0;
+    PanelModeRec.AlignExtensions = 0;
+    PanelModeRec.CaseConversion = 0;
+
+    Info->PanelModesArray = &PanelModeRec;
+    Info->PanelModesNumber = 1;
+    Info->StartPanelMode = '0';
+  } catch (...) {
+    // The host asks again on its next redraw; a half-filled record is all it
+    // can get now.
+  }
+}
+
+void TPlugin::SetColTypes(const std::string& Text) {
+  if (Text == ColTypes) return;
+  ColTypes = Text;
+  UpdateColumns();
+}
+
+void TPlugin::SetColWidths(const std::string& Text) {
+  if (Text == ColWidths) return;
+  ColWidths = Text;
+  UpdateColumns();
+}
+
+void TPlugin::UpdateColumns() {
+  const xx::CharSet NoChars;
+  const xx::CharSet Comma{','};
+  std::string Work = ColTypes;
+  ColTitles.reset();
+  ColTitleCount = 0;
+  int32_t Count = 1;
+  for (char c : ColTypes) Count += c == ',';
+  ColTitles.reset(new const char*[static_cast<size_t>(Count)]);
+  ColTitleCount = Count;
+  ColTitleMsgs.assign(static_cast<size_t>(Count), -1);
+  ColTitleTexts.assign(static_cast<size_t>(Count), std::string());
+  AmountCol = -1;
+  for (int32_t j = 0; j < Count; ++j) {
+    const std::string Type = Trim(ExtractToken(Work, NoChars, Comma, true));
+    ColTitleMsgs[static_cast<size_t>(j)] = TitleMsgFor(Type);
+    if (Type.compare(0, 2, "C0") == 0) AmountCol = j;
+  }
+  RefreshColTitles();
+  if (AmountCol == -1) return;
+  Work = ColWidths;
+  std::string Token;
+  for (int32_t j = 0; j <= AmountCol; ++j) Token = ExtractToken(Work, NoChars, Comma, true);
+  int32_t Width = 0;
+  AmountWidth = TryStrToInt(Trim(Token), Width) ? Width : -1;
+}
+
+void TPlugin::RefreshColTitles() {
+  for (int32_t j = 0; j < ColTitleCount && ColTitles; ++j) {
+    const size_t k = static_cast<size_t>(j);
+    const std::string Text = ColTitleMsgs[k] < 0 ? std::string() : MsgText(static_cast<unsigned>(ColTitleMsgs[k]));
+    if (Text != ColTitleTexts[k]) ColTitleTexts[k] = Text;
+    ColTitles[k] = ColTitleTexts[k].c_str();
+  }
+}
+
+// ------------------------------------------------------------ rendering
+
+int TPlugin::RenderDoc(PluginPanelItem* Items, int ItemsNumber, const char* DestPath, int OpMode) {
+  if (!(OpMode & (OPM_VIEW | OPM_EDIT)) || ItemsNumber != 1 || !Items) return 0;
+  const int32_t W = StrToIntDef(Trim(CfgParam("DocTxtGlobalWidth")), 0);
+  const int32_t DW = StrToIntDef(Trim(CfgParam("DocTxtTagDescriptWidth")), 15);
+  const bool Long = DW > 20;
+  const bool ShowSub = !IsBlank(CfgParam("DocTxtShowSubTags"));
+
+  std::string Path = DestPath ? std::string(DestPath) : std::string();
+  if (Path.empty()) throw EAbort();
+  const PluginPanelItem& Item = Items[0];
+  const std::string Name = FixedText(Item.FindData.cFileName, sizeof(Item.FindData.cFileName));
+  // The name comes from document data through a stored mask: it must not
+  // reach outside the host's directory or name a device.
+  if (!IsPlainFileName(Name)) throw EOSError("not a plain file name: " + Name, ERROR_INVALID_NAME);
+  if (Path.back() != '\\') Path += '\\';
+  Path += Name;
+
+  HANDLE h = CreateFileA(Path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) RaiseLastError("cannot create " + Path);
+  TxxHandle File(h);
+
+  const intptr_t d = static_cast<intptr_t>(Item.UserData);
+  if (d < 0 || static_cast<size_t>(d) >= Lines.size()) throw EAbort();
+
+  int32_t ErrCount = 0;
+  std::string E;
+  ParseDoc(Lines[static_cast<size_t>(d)], ErrCount, E);
+
+  const std::string CRLF = "\r\n";
+  auto Descr = [&](const std::string& L, const std::string& S) {
+    return PadRight(OemToAnsiStr(Trim(Long ? L : S)), DW, ' ');
+  };
+  auto WriteLine = [&](const std::string& Prefix, const std::string& Value) {
+    std::string Line;
+    Line.reserve(Prefix.size() + Value.size() + CRLF.size());
+    Line += Prefix;
+    Line += Value;
+    if (W > 0) WrapLines(Line, W, static_cast<int32_t>(Prefix.size()), CRLF);
+    Line += CRLF;
+    WriteText(h, Line);
+  };
+  auto SectionTitle = [&](unsigned id) {
+    const int32_t T = W > 0 ? W - 4 : 36;
+    return "--" + CenterStr(OemToAnsiStr(MsgText(id)), T, '-') + "--" + CRLF;
+  };
+
+  std::string R;
+  for (const TxxZvenTag& t : Tags) {
+    WriteLine(" " + Descr(t.LDescr, t.SDescr) + " " + t.Code + ": ", t.Value);
+    if (ShowSub || t.Code == "@@") {
+      for (const TxxZvenSubTag& s : t.SubTags) WriteLine("   " + Descr(s.LDescr, s.SDescr) + " : ", s.Value);
+    }
+    if (!t.ErrText.empty()) R += t.Code + " - " + t.ErrText;
+  }
+  if (!E.empty()) WriteText(h, SectionTitle(15) + OemToAnsiStr(E) + CRLF);
+  if (!R.empty()) WriteText(h, SectionTitle(20) + R);
+  return 1;
+}
