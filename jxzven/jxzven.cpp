@@ -1,0 +1,183 @@
+// The ten functions the host finds by name. This layer keeps the host's
+// records, answers the host's questions from the settings, opens panels and
+// hands every panel call to its TPlugin. Every function here is an error
+// boundary: the host's frames cannot unwind a C++ exception, so nothing
+// leaves, and each call answers the host's failure value instead.
+#include <windows.h>
+
+#include <list>
+#include <string>
+
+#include "config/config.h"
+#include "far/far.h"
+#include "main/tplugin.h"
+#include "mess/mess.h"
+#include "plugin/farapi.h"
+#include "plugin/plugin.h"
+#include "xxlib/xxerror.h"
+#include "xxlib/xxstr.h"
+#include "zven/zven.h"
+
+namespace {
+
+// Menu entries handed to the host: all three are the module's title. The
+// host reads the arrays after GetPluginInfo returns, so they are static.
+const char* DiskMenuText = nullptr;
+const char* PluginMenuText = nullptr;
+const char* ConfigMenuText = nullptr;
+const char* DiskMenuStrings[1];
+const char* PluginMenuStrings[1];
+const char* PluginConfigStrings[1];
+
+// Every command prefix ever handed out stays alive: the host may keep the
+// pointer from an earlier GetPluginInfo while the settings dialog has already
+// changed the value.
+std::list<std::string>& PrefixTexts() {
+  static std::list<std::string> texts;
+  return texts;
+}
+
+const char* KeepPrefix(const std::string& prefix) {
+  auto& texts = PrefixTexts();
+  if (texts.empty() || texts.back() != prefix) texts.push_back(prefix);
+  return texts.back().c_str();
+}
+
+bool IsOn(const char* name) { return !IsBlank(CfgParam(name)); }
+
+// The host's message texts are freed when the user switches its interface
+// language, so they are fetched again whenever they are handed out.
+void FetchMenuTexts() {
+  DiskMenuText = Msg(0);
+  PluginMenuText = Msg(0);
+  ConfigMenuText = Msg(0);
+}
+
+TPlugin* PanelOf(HANDLE hPlugin) {
+  if (hPlugin == nullptr || hPlugin == INVALID_HANDLE_VALUE) return nullptr;
+  return static_cast<TPlugin*>(hPlugin);
+}
+
+}  // namespace
+
+extern "C" {
+
+void WINAPI SetStartupInfo(const PluginStartupInfo* Info) {
+  try {
+    SetFarStartupInfo(Info);
+    LoadOptions();
+    FetchMenuTexts();
+  } catch (...) {
+  }
+}
+
+void WINAPI GetPluginInfo(PluginInfo* Info) {
+  if (Info == nullptr) return;
+  try {
+    Info->StructSize = sizeof(PluginInfo);
+    Info->Flags = 0;
+    // Note the inverted sense: the setting offers the entry, the flag hides it.
+    if (!IsOn("Allow_OPEN_PLUGINSMENU")) Info->Flags |= PF_DISABLEPANELS;
+    if (IsOn("Allow_OPEN_EDITOR")) Info->Flags |= PF_EDITOR;
+    if (IsOn("Allow_OPEN_VIEWER")) Info->Flags |= PF_VIEWER;
+    if (IsOn("Allow_OPEN_COMMANDLINE")) Info->CommandPrefix = KeepPrefix(CfgParam("CommandPrefix"));
+    FetchMenuTexts();
+    if (IsOn("Allow_OPEN_DISKMENU")) {
+      DiskMenuStrings[0] = DiskMenuText;
+      Info->DiskMenuStrings = DiskMenuStrings;
+      Info->DiskMenuStringsNumber = 1;
+    }
+    PluginMenuStrings[0] = PluginMenuText;
+    Info->PluginMenuStrings = PluginMenuStrings;
+    Info->PluginMenuStringsNumber = 1;
+    PluginConfigStrings[0] = ConfigMenuText;
+    Info->PluginConfigStrings = PluginConfigStrings;
+    Info->PluginConfigStringsNumber = 1;
+  } catch (...) {
+  }
+}
+
+HANDLE WINAPI OpenPlugin(int OpenFrom, INT_PTR Item) {
+  // Only the command line opens a panel; the menus offer nothing to open.
+  if (OpenFrom != OPEN_COMMANDLINE) return INVALID_HANDLE_VALUE;
+  try {
+    if (!IsOn("Allow_OPEN_COMMANDLINE")) return INVALID_HANDLE_VALUE;
+    const char* typed = reinterpret_cast<const char*>(Item);
+    std::string text = typed != nullptr ? std::string(typed) : std::string();
+    std::string path = ResolvePath(PanelCurDir(true), text);
+    return static_cast<HANDLE>(new TPlugin(path));
+  } catch (...) {
+    return INVALID_HANDLE_VALUE;
+  }
+}
+
+HANDLE WINAPI OpenFilePlugin(char* Name, const unsigned char* Data, int DataSize) {
+  try {
+    if (!IsOn("Allow_OPEN_FILE")) return INVALID_HANDLE_VALUE;
+    // The host's buffer need not end with a zero, so the magic is tested on a
+    // bounded copy of at most its first bytes.
+    if (Data == nullptr || DataSize < 6 || Name == nullptr) return INVALID_HANDLE_VALUE;
+    char head[7] = {};
+    for (int i = 0; i < 6; ++i) head[i] = static_cast<char>(Data[i]);
+    if (!IsZvenData(head)) return INVALID_HANDLE_VALUE;
+    return static_cast<HANDLE>(new TPlugin(Name));
+  } catch (const EAbort&) {
+    return reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-2));
+  } catch (...) {
+    return INVALID_HANDLE_VALUE;
+  }
+}
+
+void WINAPI GetOpenPluginInfo(HANDLE hPlugin, OpenPluginInfo* Info) {
+  try {
+    TPlugin* panel = PanelOf(hPlugin);
+    if (panel != nullptr && Info != nullptr) panel->DescribePanel(Info);
+  } catch (...) {
+  }
+}
+
+int WINAPI GetFindData(HANDLE hPlugin, PluginPanelItem** pPanelItem, int* pItemsNumber, int OpMode) {
+  try {
+    TPlugin* panel = PanelOf(hPlugin);
+    if (panel == nullptr || pPanelItem == nullptr || pItemsNumber == nullptr) return 0;
+    return panel->ListDocs(pPanelItem, pItemsNumber, OpMode);
+  } catch (...) {
+    return 0;
+  }
+}
+
+void WINAPI FreeFindData(HANDLE hPlugin, PluginPanelItem* PanelItem, int ItemsNumber) {
+  try {
+    TPlugin* panel = PanelOf(hPlugin);
+    if (panel != nullptr) panel->FreeDocList(PanelItem, ItemsNumber);
+  } catch (...) {
+  }
+}
+
+int WINAPI GetFiles(HANDLE hPlugin, PluginPanelItem* PanelItem, int ItemsNumber, int Move, char* DestPath,
+                    int OpMode) {
+  try {
+    TPlugin* panel = PanelOf(hPlugin);
+    if (panel == nullptr || PanelItem == nullptr || DestPath == nullptr) return 0;
+    return panel->RenderDoc(PanelItem, ItemsNumber, DestPath, OpMode);
+  } catch (...) {
+    return 0;
+  }
+}
+
+void WINAPI ClosePlugin(HANDLE hPlugin) {
+  try {
+    delete PanelOf(hPlugin);
+  } catch (...) {
+  }
+}
+
+int WINAPI Configure(int ItemNumber) {
+  try {
+    ConfigMenu();
+  } catch (...) {
+  }
+  return 0;
+}
+
+}  // extern "C"
