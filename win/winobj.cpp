@@ -38,6 +38,13 @@ Object* ObjectOf(HANDLE h, ObjKind k) {
   return obj;
 }
 
+Object* ObjectAny(HANDLE h) {
+  if (h == nullptr || h == INVALID_HANDLE_VALUE) return nullptr;
+  std::lock_guard<std::mutex> g(TableLock());
+  auto* obj = static_cast<Object*>(h);
+  return Table().count(obj) == 0 ? nullptr : obj;
+}
+
 }  // namespace winimpl
 
 namespace {

@@ -18,6 +18,9 @@ struct Object {
   ObjKind Kind;
   explicit Object(ObjKind k) : Kind(k) {}
   virtual ~Object();
+  // False for objects that live as long as the process (a console's standard
+  // handles, say): CloseHandle then reports success and keeps them.
+  virtual bool Closable() const { return true; }
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 };
@@ -25,6 +28,9 @@ struct Object {
 // The object behind h when it is of kind k, else null (SetLastError is left to
 // the caller).
 Object* ObjectOf(HANDLE h, ObjKind k);
+
+// The registered object behind h, of any kind, else null.
+Object* ObjectAny(HANDLE h);
 
 // Hands out h for a new object / forgets it; ObjectOf only accepts registered
 // objects.
