@@ -21,9 +21,9 @@
 // one, as Windows waits for a key. Without a terminal nothing can ever arrive
 // on this thread, so it returns at once with 0 records instead of hanging.
 //
-// The console objects live as long as the process. CloseHandle of a standard
-// handle does not destroy them, and GetStdHandle hands the same handle out
-// again (registering it anew should a close have forgotten it).
+// The console objects live as long as the process: CloseHandle of a standard
+// handle reports success and keeps them, and GetStdHandle always hands out
+// the same handles.
 #include <windows.h>
 #include <winlinux.h>
 
@@ -50,6 +50,7 @@ const WORD kVkDown = 0x28;
 
 struct ConsoleObject : winimpl::Object {
   explicit ConsoleObject(bool input) : Object(winimpl::ObjKind::Console), Input(input) {}
+  bool Closable() const override { return false; }
   bool Input;
 };
 
