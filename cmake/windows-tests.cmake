@@ -1,0 +1,98 @@
+# The unit tests built as Windows programs, so the module's code also meets the
+# real Windows API (run under wine: scripts/wine-env.sh, ctest in the build).
+# Included by part-windows.cmake.
+#
+# A test file that depends on the Linux stand-in itself (its extensions in
+# winlinux.h, POSIX headers, the Z: mapping) cannot build here and is left out;
+# the list of left-out files is printed at configure time. Files named in
+# JX_WIN_TESTS_SKIP (names relative to tests/) are left out as well.
+include_guard(GLOBAL)
+
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(jx_win_tests_default ON)
+else()
+  set(jx_win_tests_default OFF)  # 32-bit programs cannot run on this machine
+endif()
+option(JX_WIN_TESTS "Build the unit tests as Windows programs for wine" ${jx_win_tests_default})
+set(JX_WIN_TESTS_SKIP "" CACHE STRING "Test files (relative to tests/) not built for Windows")
+set(JX_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources for the Windows tests")
+if(NOT JX_WIN_TESTS)
+  return()
+endif()
+if(NOT EXISTS ${JX_GTEST_SOURCE_DIR}/CMakeLists.txt)
+  message(WARNING "No GoogleTest sources in ${JX_GTEST_SOURCE_DIR}: Windows tests not built")
+  return()
+endif()
+
+# GoogleTest from source with the same compiler; win32 threads, no pthreads.
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+add_subdirectory(${JX_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+foreach(t gtest gtest_main gmock gmock_main)
+  if(TARGET ${t})
+    # Their warnings are not ours to fix.
+    target_compile_options(${t} PRIVATE -w)
+  endif()
+endforeach()
+# The win32 thread model of GCC 12 has no std::mutex; our customisation header
+# stands in where GoogleTest would use it.
+target_include_directories(gtest BEFORE PUBLIC ${CMAKE_CURRENT_LIST_DIR}/gtest-mingw)
+
+# jx_windows_sources(<out-var> <files...>): the files that build for Windows.
+function(jx_windows_sources out)
+  set(keep "")
+  foreach(src ${ARGN})
+    file(RELATIVE_PATH rel ${JX_ROOT}/tests ${src})
+    file(STRINGS ${src} posix REGEX
+      "^[ \t]*#[ \t]*include[ \t]*[<\"](winlinux\\.h|unistd\\.h|dirent\\.h|dlfcn\\.h|fcntl\\.h|signal\\.h|termios\\.h|pwd\\.h|sys/[a-z_]+\\.h)[>\"]")
+    if(rel IN_LIST JX_WIN_TESTS_SKIP)
+      message(STATUS "Windows tests: ${rel} left out (JX_WIN_TESTS_SKIP)")
+    elseif(posix)
+      message(STATUS "Windows tests: ${rel} left out (Linux only)")
+    else()
+      list(APPEND keep ${src})
+    endif()
+  endforeach()
+  set(${out} ${keep} PARENT_SCOPE)
+endfunction()
+
+enable_testing()
+# Not part of "all": a test file that does not port must not stop the DLL build.
+add_custom_target(jx_win_tests)
+find_program(JX_BASH bash REQUIRED)
+# Under wine the test data is reached through drive Z:, wine's view of "/".
+set(jx_test_data "Z:${JX_ROOT}/tests/data")
+
+file(GLOB jx_testhost_srcs CONFIGURE_DEPENDS ${JX_ROOT}/tests/testhost/*.cpp)
+jx_windows_sources(jx_testhost_srcs ${jx_testhost_srcs})
+if(jx_testhost_srcs)
+  add_library(testhost STATIC EXCLUDE_FROM_ALL ${jx_testhost_srcs})
+  target_link_libraries(testhost PUBLIC far plugin GTest::gtest)
+  target_include_directories(testhost PUBLIC ${JX_ROOT}/tests)
+else()
+  add_library(testhost INTERFACE)
+  target_include_directories(testhost INTERFACE ${JX_ROOT}/tests)
+endif()
+
+set(jx_deps_xxlib xxlib)
+set(jx_deps_win xxlib)
+set(jx_deps_zven zven)
+set(jx_deps_plugin plugin testhost)
+set(jx_deps_config config testhost)
+set(jx_deps_main main testhost)
+foreach(area xxlib win zven plugin config main)
+  file(GLOB tsrcs CONFIGURE_DEPENDS ${JX_ROOT}/tests/${area}/*.cpp)
+  jx_windows_sources(tsrcs ${tsrcs})
+  if(tsrcs)
+    add_executable(test_${area} EXCLUDE_FROM_ALL ${tsrcs})
+    add_dependencies(jx_win_tests test_${area})
+    target_link_libraries(test_${area} PRIVATE ${jx_deps_${area}} ${JX_SYSLIBS} GTest::gtest GTest::gtest_main)
+    target_compile_definitions(test_${area} PRIVATE JX_TEST_DATA="${jx_test_data}")
+    # One self-contained program: nothing to copy beside it into the prefix.
+    target_link_options(test_${area} PRIVATE -static)
+    add_test(NAME win_${area}
+             COMMAND ${JX_BASH} ${JX_ROOT}/scripts/wine-env.sh run $<TARGET_FILE:test_${area}> --gtest_brief=1)
+    set_tests_properties(win_${area} PROPERTIES LABELS wine TIMEOUT 600)
+  endif()
+endforeach()
