@@ -64,6 +64,11 @@ for pair in jxzven_ru.lng.utf8:jxzven_ru.lng jxzven_ru.hlf.utf8:jxzven_ru.hlf zv
   fi
 done
 
+# --- line ends: the shipped files are Windows text files ----------------------
+for f in *.lng *.hlf zven3.ini INSTALL.txt samples/*.txt; do
+  [ "$(grep -c $'\r$' "$f")" -eq "$(wc -l <"$f")" ] || fault "$f: not every line ends in CR LF"
+done
+
 # --- help files ------------------------------------------------------------------
 topics=(Contents Configure Allow_OPEN_FILE Allow_OPEN_DISKMENU Allow_OPEN_PLUGINSMENU
   Allow_OPEN_EDITOR Allow_OPEN_VIEWER Allow_OPEN_FINDLIST Allow_OPEN_SHORTCUT
@@ -147,7 +152,6 @@ if [ ! -f "$expect" ]; then
 else
   head -c 6 "$sample" | grep -q '^ZVEN3:$' || fault "$sample does not begin with ZVEN3:"
   head -c 6 samples/notzven.txt | grep -q '^ZVEN3:$' && fault "samples/notzven.txt begins with ZVEN3:"
-  [ "$(grep -c $'\r$' "$sample")" -eq "$(wc -l <"$sample")" ] || fault "$sample: not every line ends in CR LF"
   got=$(
     i=-1
     while IFS= read -r line; do
