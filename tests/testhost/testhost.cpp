@@ -12,7 +12,7 @@ namespace testhost {
 
 namespace {
 
-TestHost* Running = nullptr;
+TestHost* TheHost = nullptr;
 
 std::string OrEmpty(const char* s) { return s ? std::string(s) : std::string(); }
 
@@ -131,8 +131,8 @@ std::string Dialog::Help(int i) {
 
 struct TestHost::Services {
   static TestHost* Host(const char* service) {
-    if (!Running) ADD_FAILURE() << "host service " << service << " called with no test host running";
-    return Running;
+    if (!TheHost) ADD_FAILURE() << "host service " << service << " called with no test host running";
+    return TheHost;
   }
 
   static Dialog* DialogOf(TestHost* h, HANDLE hDlg, const char* service) {
@@ -489,9 +489,11 @@ struct TestHost::Services {
     char* result = nullptr;
     if (!Dest) ADD_FAILURE() << "MkTemp without a buffer";
     if (Dest && !h->MkTempFails) {
-      call.Result = h->MakeTempName(Prefix);
-      CopyCut(Dest, MAX_PATH, call.Result);
-      result = Dest;
+      call.Result = h->OnMkTemp ? h->OnMkTemp(call.Prefix) : h->MakeTempName(Prefix);
+      if (!call.Result.empty()) {
+        CopyCut(Dest, MAX_PATH, call.Result);
+        result = Dest;
+      }
     }
     h->MkTemps.push_back(call);
     return result;
@@ -500,11 +502,11 @@ struct TestHost::Services {
 
 // ---------------------------------------------------------------- TestHost
 
-TestHost* TestHost::Current() { return Running; }
+TestHost* TestHost::Current() { return TheHost; }
 
 TestHost::TestHost() {
-  if (Running) ADD_FAILURE() << "a second test host while one is running";
-  Running = this;
+  if (TheHost) ADD_FAILURE() << "a second test host while one is running";
+  TheHost = this;
   ClearInput();
   char base[MAX_PATH + 1] = {};
   DWORD n = GetTempPathA(MAX_PATH, base);
@@ -541,7 +543,7 @@ TestHost::~TestHost() {
     RemoveDirectoryA(Temp.c_str());
   }
   ClearInput();
-  if (Running == this) Running = nullptr;
+  if (TheHost == this) TheHost = nullptr;
 }
 
 void TestHost::FillRecords(PluginStartupInfo& info, FarStandardFunctions& fsf) {

@@ -213,6 +213,8 @@ class TestHost {
   // May change the file (WriteTextFile) and answers the editor's result.
   std::function<int(EditorCall&)> OnEditor;
   bool MkTempFails = false;
+  // Chooses MkTemp's answer instead of a fresh name in TempDir (empty: fail).
+  std::function<std::string(const std::string& prefix)> OnMkTemp;
 
   // The panels FCTL_GETPANELINFO / FCTL_GETANOTHERPANELINFO describe.
   PanelInfo ActivePanel{};
