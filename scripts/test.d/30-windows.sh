@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The Windows side: both cross builds and the distribution, the shipped DLL's
+# export and import tables, then the unit tests as Windows programs under wine
+# (x86-64 only; this machine cannot run 32-bit code). JX_WIN_TESTS=OFF skips
+# the wine runs.
+set -euo pipefail
+JX_ROOT=${JX_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
+cd "$JX_ROOT"
+export JX_ROOT
+jobs=${JX_JOBS:-$(nproc)}
+build=${JX_WIN_BUILD:-build/win}
+out=${JX_OUT:-out}
+t0=$SECONDS
+step() { echo "30-windows: $1 ($((SECONDS - t0)) s)"; t0=$SECONDS; }
+fail() { echo "30-windows: FAILED: $*" >&2; exit 1; }
+
+timeout -k 10 2400 bash scripts/build-windows.sh || fail "build-windows.sh"
+step "cross builds and distribution"
+
+bash scripts/check-exports.sh "$out/jxzven/jxzven.dll" || fail "the shipped i686 DLL"
+bash scripts/check-exports.sh "$out/jxzven-x64/jxzven.dll" || fail "the x86-64 DLL"
+format=$(i686-w64-mingw32-objdump -f "$out/jxzven/jxzven.dll" | sed -n 's/.*file format //p')
+[ "$format" = pei-i386 ] || fail "the shipped DLL is $format, the host is 32-bit"
+zip=$(ls "$out"/jxzven-*.zip)
+listing=$(unzip -Z1 "$zip")
+for f in jxzven/jxzven.dll jxzven/zven3.ini; do
+  grep -qx "$f" <<<"$listing" || fail "$zip lacks $f"
+done
+grep -q '^jxzven/[^/]*\.lng$' <<<"$listing" || fail "$zip lacks a language file"
+grep -q '^jxzven/[^/]*\.hlf$' <<<"$listing" || fail "$zip lacks a help file"
+step "export tables and $zip"
+
+if [ "${JX_WIN_TESTS:-ON}" = OFF ]; then
+  echo "30-windows: wine runs skipped (JX_WIN_TESTS=OFF)"
+  exit 0
+fi
+# shellcheck source=../wine-env.sh
+. scripts/wine-env.sh
+jx_wine_init || fail "wine prefix"
+step "wine prefix"
+jx_wine "$build-x64/jx_wine_probe.exe" || fail "wine does not show the Russian code pages"
+
+timeout -k 10 2400 cmake --build "$build-x64" -j "$jobs" --target jx_win_tests ||
+  fail "the unit tests do not build for Windows (a Linux-only test file goes into JX_WIN_TESTS_SKIP)"
+step "unit tests built for Windows"
+
+status=0
+ctest --test-dir "$build-x64" -L wine --output-on-failure -j "$jobs" --timeout 600 || status=$?
+jx_wine_stop
+[ "$status" = 0 ] || fail "unit tests under wine"
+step "unit tests under wine"
