@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 
 #include "config/config.h"
 #include "main/namemask.h"
@@ -84,12 +85,25 @@ int TitleMsgFor(const std::string& Type) {
 }
 
 // A document's local creation date as the host wants it: UTC, so that the
-// host, which shows times in local time, shows the document's own date.
-FILETIME ItemTime(const FILETIME& Local) {
-  if (Local.dwLowDateTime == 0 && Local.dwHighDateTime == 0) return Local;
-  FILETIME utc{};
-  return LocalFileTimeToFileTime(&Local, &utc) ? utc : Local;
-}
+// host, which shows times in local time, shows the document's own date. The
+// conversion asks the system for the zone rules each time, and a file holds
+// few dates, so every listing remembers the dates it has converted.
+class TxxItemTimes {
+ public:
+  FILETIME Get(const FILETIME& Local) {
+    if (Local.dwLowDateTime == 0 && Local.dwHighDateTime == 0) return Local;
+    const uint64_t Key = (static_cast<uint64_t>(Local.dwHighDateTime) << 32) | Local.dwLowDateTime;
+    auto it = Known.find(Key);
+    if (it != Known.end()) return it->second;
+    FILETIME Utc{};
+    if (!LocalFileTimeToFileTime(&Local, &Utc)) Utc = Local;
+    Known.emplace(Key, Utc);
+    return Utc;
+  }
+
+ private:
+  std::unordered_map<uint64_t, FILETIME> Known;
+};
 
 // Releases what FillItem allocated for one item: its texts live in one block
 // that starts with the pointer array, Description included.
@@ -140,6 +154,10 @@ bool IsPlainFileName(const std::string& Name) {
   return true;
 }
 
+std::string DictPathOf(const std::string& ModuleName) {
+  return ModuleName.substr(0, NameStart(ModuleName)) + "zven3.ini";
+}
+
 // ------------------------------------------------------------ document file
 
 TPlugin::TPlugin(const std::string& AFileName) {
@@ -159,8 +177,7 @@ TPlugin::TPlugin(const std::string& AFileName) {
     }
   }
   Title = FileName.substr(NameStart(FileName)) + " [" + HeaderLine + "]";
-  const std::string Module = FixedText(FarInfo.ModuleName, sizeof(FarInfo.ModuleName));
-  Parser = std::make_unique<TxxZvenParser>(Module.substr(0, NameStart(Module)) + "zven3.ini");
+  Parser = std::make_unique<TxxZvenParser>(DictPathOf(FixedText(FarInfo.ModuleName, sizeof(FarInfo.ModuleName))));
 }
 
 TPlugin::~TPlugin() {
@@ -229,6 +246,7 @@ int TPlugin::ListDocs(PluginPanelItem** Items, int* ItemsNumber, int OpMode) {
     *ItemsNumber = static_cast<int>(n);
 
     std::string Line, ErrText;
+    TxxItemTimes Times;
     std::string Args[NameMaskArgCount];
     std::string Texts[CustomColumns + 1];  // the six columns, then the description
     for (size_t i = 0; i < n; ++i) {
@@ -249,7 +267,7 @@ int TPlugin::ListDocs(PluginPanelItem** Items, int* ItemsNumber, int OpMode) {
 
       Item.FindData.nFileSizeLow = SizeAsSumma ? static_cast<DWORD>(DocInfo.Sum) : static_cast<DWORD>(Lines.Length(i));
       Item.FindData.nFileSizeHigh = 0;
-      const FILETIME t = ItemTime(DocInfo.CrDate);
+      const FILETIME t = Times.Get(DocInfo.CrDate);
       Item.FindData.ftCreationTime = t;
       Item.FindData.ftLastAccessTime = t;
       Item.FindData.ftLastWriteTime = t;

@@ -24,6 +24,10 @@ extern PanelMode PanelModeRec;
 // blanks).
 bool IsPlainFileName(const std::string& Name);
 
+// The dictionary beside the module: the directory part of ModuleName (up to
+// and including its last "\" or ":") and "zven3.ini".
+std::string DictPathOf(const std::string& ModuleName);
+
 class TPlugin {
  public:
   // Reads the documents file whole (others may read it meanwhile, not write),

@@ -1,0 +1,296 @@
+// The panel listing: items, names, amounts, Esc, find mode and releasing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "mainfixture.h"
+#include "xxlib/xxerror.h"
+#include "xxlib/xxstr.h"
+
+namespace {
+
+using jxtest::MessageCalls;
+using jxtest::MessageText;
+using jxtest::PanelTest;
+using jxtest::Tag;
+
+// Lists p and hands the items to Check; releases them as the host does.
+struct Listing {
+  PluginPanelItem* Items = nullptr;
+  int Count = 0;
+  int Result = -1;
+};
+
+Listing List(TPlugin& p, int OpMode = 0) {
+  Listing l;
+  l.Result = p.ListDocs(&l.Items, &l.Count, OpMode);
+  return l;
+}
+
+std::string Col(const PluginPanelItem& it, int k) { return it.CustomColumnData[k]; }
+
+std::string WorkedLine(const std::string& Type = "01") {
+  return "ABC01" + Tag("DN", "000123") + Tag("TY", Type) + Tag("ST", "0") + Tag("DT", "150305") +
+         Tag("SM", "1234567") + Tag("CR", "111") + Tag("SD", "222") + Tag("RC", "333") + Tag("PP", "goods") +
+         Tag("XX", "42") + "|EE:";
+}
+
+uint64_t Ticks(const FILETIME& t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
+
+// Here the zone follows TZ; a Windows run keeps the system's zone, and the
+// test then compares against the system's own conversion.
+class TimeZone {
+ public:
+  explicit TimeZone(const char* tz) {
+#ifndef _WIN32
+    if (const char* old = std::getenv("TZ")) Old = old, HadOld = true;
+    setenv("TZ", tz, 1);
+    tzset();
+    Set = true;
+#endif
+  }
+  ~TimeZone() {
+#ifndef _WIN32
+    if (HadOld) setenv("TZ", Old.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+#endif
+  }
+  bool Set = false;
+
+ private:
+  std::string Old;
+  bool HadOld = false;
+};
+
+TEST_F(PanelTest, WorkedItem) {
+  TimeZone tz("UTC-3");  // three hours ahead of UTC
+  auto p = OpenDocs({WorkedLine(), WorkedLine("001")});
+  OpenPluginInfo info{};
+  p->DescribePanel(&info);  // default columns: the amount is 13 wide
+  ASSERT_EQ(p->AmountWidth, 13);
+  Listing l = List(*p);
+  ASSERT_EQ(l.Result, 1);
+  ASSERT_EQ(l.Count, 2);
+  EXPECT_EQ(p->ListState, 1);
+  const PluginPanelItem& it = l.Items[0];
+  EXPECT_STREQ(it.FindData.cFileName, "000123. 01(0)");
+  EXPECT_STREQ(l.Items[1].FindData.cFileName, "000123.001(0)");
+  ASSERT_EQ(it.CustomColumnNumber, 6);
+  const char* const Expected[] = {"     12345.67", "111", "222", "333", "12/1", " "};
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(Col(it, k), Expected[k]) << "column " << k;
+  ASSERT_NE(it.Description, nullptr);
+  EXPECT_STREQ(it.Description, "");
+  EXPECT_EQ(it.FindData.nFileSizeLow, WorkedLine().size());
+  EXPECT_EQ(it.FindData.nFileSizeHigh, 0u);
+  EXPECT_EQ(it.UserData, 0u);
+  EXPECT_EQ(l.Items[1].UserData, 1u);
+  EXPECT_EQ(it.FindData.dwFileAttributes, 0u);
+  EXPECT_EQ(it.Flags, 0u);
+  EXPECT_EQ(it.Owner, nullptr);
+
+  // 15 March 2005, local midnight, handed over as UTC.
+  FILETIME local{};
+  ASSERT_TRUE(DosDateTimeToFileTime(12911, 0, &local));
+  EXPECT_EQ(Ticks(p->DocInfo.CrDate), Ticks(local));  // the parser's own value stays
+  FILETIME system{};
+  ASSERT_TRUE(LocalFileTimeToFileTime(&local, &system));
+  const uint64_t utc = Ticks(system);
+  if (tz.Set) {
+    EXPECT_EQ(utc, Ticks(local) - 3ull * 3600 * 10000000);
+  }
+  EXPECT_EQ(Ticks(it.FindData.ftCreationTime), utc);
+  EXPECT_EQ(Ticks(it.FindData.ftLastAccessTime), utc);
+  EXPECT_EQ(Ticks(it.FindData.ftLastWriteTime), utc);
+  p->FreeDocList(l.Items, l.Count);
+  EXPECT_EQ(p->ListState, 2);
+}
+
+TEST_F(PanelTest, AmountTexts) {
+  struct Case {
+    const char* Widths;
+    const char* Sum;
+    const char* Text;
+  };
+  const Case Cases[] = {
+      {"13,13", "5", "         0.05"},
+      {"13,13", "50", "         0.50"},
+      {"13,13", "0", "         0.00"},
+      {"13,13", "12345", "       123.45"},
+      {"13,13", "-5", "        -0.05"},
+      {"13,13", "-50", "        -0.50"},
+      {"13,13", "-12345", "      -123.45"},
+      {"13,13", "-2147483648", " -21474836.48"},
+      {"13,13", "2147483647", "  21474836.47"},
+      {"13,13", "junk", "         0.00"},
+      {"13,8", "123456789", "********"},
+      {"13,8", "1234567", "12345.67"},
+      {"13,8", "-1234567", "********"},
+      {"13,8", "-123456", "-1234.56"},
+      {"13,0", "5", "              0.05"},
+      {"13,x", "-5", "             -0.05"},  // no number: -1
+      {"13", "123456789", "        1234567.89"},  // no entry: -1
+  };
+  for (const Case& c : Cases) {
+    SetOpt("PanelDocsColumnWidths", c.Widths);
+    auto p = OpenDocs({"ABC01" + Tag("SM", c.Sum) + "|EE:"});
+    OpenPluginInfo info{};
+    p->DescribePanel(&info);
+    Listing l = List(*p);
+    ASSERT_EQ(l.Result, 1);
+    EXPECT_EQ(Col(l.Items[0], 0), c.Text) << c.Widths << " " << c.Sum;
+    p->FreeDocList(l.Items, l.Count);
+  }
+}
+
+TEST_F(PanelTest, AmountWidthBeforeAnyViewModeIs18) {
+  auto p = OpenDocs({"ABC01" + Tag("SM", "5") + "|EE:"});
+  Listing l = List(*p);
+  ASSERT_EQ(l.Result, 1);
+  EXPECT_EQ(Col(l.Items[0], 0), std::string(14, ' ') + "0.05");
+  p->FreeDocList(l.Items, l.Count);
+}
+
+TEST_F(PanelTest, LineThatIsNoDocument) {
+  auto p = OpenDocs({"ab", ""});
+  Listing l = List(*p);
+  ASSERT_EQ(l.Result, 1);
+  for (int i = 0; i < 2; ++i) {
+    const PluginPanelItem& it = l.Items[i];
+    EXPECT_STREQ(it.FindData.cFileName, "000000.   ( )");
+    EXPECT_EQ(Col(it, 4), "0");
+    EXPECT_EQ(Col(it, 5), "!");
+    EXPECT_EQ(Ticks(it.FindData.ftLastWriteTime), 0u);
+  }
+  EXPECT_EQ(std::string(l.Items[0].Description), std::string(MessageText(16)) + ": ab");
+  EXPECT_EQ(std::string(l.Items[1].Description), std::string(MessageText(16)) + ": ");
+  p->FreeDocList(l.Items, l.Count);
+}
+
+TEST_F(PanelTest, PartlyParsedDocumentKeepsWhatWasRead) {
+  auto p = OpenDocs({"ABC01" + Tag("DN", "7") + Tag("TY", "02") + "|SM3:12"});
+  Listing l = List(*p);
+  ASSERT_EQ(l.Result, 1);
+  const PluginPanelItem& it = l.Items[0];
+  EXPECT_STREQ(it.FindData.cFileName, "000007. 02( )");
+  EXPECT_EQ(Col(it, 4), "4");
+  EXPECT_EQ(Col(it, 5), "!");
+  EXPECT_EQ(std::string(it.Description), std::string(MessageText(17)) + ": |SM3:");
+  p->FreeDocList(l.Items, l.Count);
+}
+
+TEST_F(PanelTest, NameMasks) {
+  struct Case {
+    const char* Mask;
+    std::string Name;
+  };
+  const Case Cases[] = {
+      {"%3:s-%0:s", "123-BC0"},
+      {"%2:s%s%s", "0123000123"},
+      {"%0:-5s|", "BC0  |"},
+      {"", ""},
+  };
+  for (const Case& c : Cases) {
+    SetOpt("PanelDocsDocNumberMask", c.Mask);
+    auto p = OpenDocs({WorkedLine()});
+    Listing l = List(*p);
+    ASSERT_EQ(l.Result, 1);
+    EXPECT_EQ(l.Items[0].FindData.cFileName, c.Name) << c.Mask;
+    p->FreeDocList(l.Items, l.Count);
+  }
+  SetOpt("PanelDocsDocNumberMask", std::string(300, 'n') + "%4:s");
+  auto p = OpenDocs({WorkedLine()});
+  Listing l = List(*p);
+  ASSERT_EQ(l.Result, 1);
+  EXPECT_EQ(l.Items[0].FindData.cFileName, std::string(259, 'n'));
+  p->FreeDocList(l.Items, l.Count);
+}
+
+TEST_F(PanelTest, RejectedMaskEndsTheListingAndLeavesNothing) {
+  for (const char* mask : {"%5:s", "%d", "%*s"}) {
+    SetOpt("PanelDocsDocNumberMask", mask);
+    auto p = OpenDocs({WorkedLine(), WorkedLine()});
+    PluginPanelItem* items = nullptr;
+    int count = 0;
+    EXPECT_THROW(p->ListDocs(&items, &count, 0), Exception) << mask;
+    EXPECT_EQ(items, nullptr);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(p->ListState, 0);
+  }
+}
+
+TEST_F(PanelTest, SizeAsSumma) {
+  const std::string line = "ABC01" + Tag("SM", "-5") + "|EE:";
+  for (const char* on : {"+", "", "  ", "1"}) {
+    SetOpt("PanelDocsSizeAsSumma", on);
+    auto p = OpenDocs({line});
+    Listing l = List(*p);
+    ASSERT_EQ(l.Result, 1);
+    const DWORD expected = IsBlank(on) ? static_cast<DWORD>(line.size()) : 0xFFFFFFFBu;
+    EXPECT_EQ(l.Items[0].FindData.nFileSizeLow, expected) << "'" << on << "'";
+    EXPECT_EQ(l.Items[0].FindData.nFileSizeHigh, 0u);
+    p->FreeDocList(l.Items, l.Count);
+  }
+}
+
+TEST_F(PanelTest, EscDuringTheListing) {
+  auto p = OpenDocs({WorkedLine(), WorkedLine(), WorkedLine()});
+  Listing first = List(*p);
+  p->FreeDocList(first.Items, first.Count);
+  ASSERT_EQ(p->ListState, 2);
+
+  QueueKeys({'A', VK_ESCAPE});  // the first document goes by, Esc at the second
+  PluginPanelItem* items = reinterpret_cast<PluginPanelItem*>(8);
+  int count = 7;
+  EXPECT_EQ(p->ListDocs(&items, &count, 0), 0);
+  EXPECT_EQ(items, nullptr);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(p->ListState, 2);
+
+  Listing again = List(*p);  // the box was closed: a new listing runs whole
+  EXPECT_EQ(again.Result, 1);
+  EXPECT_EQ(again.Count, 3);
+  p->FreeDocList(again.Items, again.Count);
+}
+
+TEST_F(PanelTest, FindModeListsNothing) {
+  auto p = OpenDocs({WorkedLine()});
+  PluginPanelItem* items = reinterpret_cast<PluginPanelItem*>(8);
+  int count = 7;
+  EXPECT_EQ(p->ListDocs(&items, &count, OPM_FIND | OPM_SILENT), 0);
+  EXPECT_EQ(items, reinterpret_cast<PluginPanelItem*>(8));
+  EXPECT_EQ(count, 7);
+  EXPECT_EQ(p->ListState, 0);
+  EXPECT_EQ(MessageCalls(), 0);
+  EXPECT_TRUE(p->Tags.empty());
+}
+
+TEST_F(PanelTest, EmptyFileListsNoItems) {
+  TPlugin p(WriteFile("empty.txt", ""));
+  Listing l = List(p);
+  EXPECT_EQ(l.Result, 1);
+  EXPECT_EQ(l.Count, 0);
+  EXPECT_EQ(l.Items, nullptr);
+  EXPECT_EQ(p.ListState, 1);
+  p.FreeDocList(nullptr, 0);
+  EXPECT_EQ(p.ListState, 1);
+}
+
+TEST_F(PanelTest, FreeDocListActsOncePerListing) {
+  auto p = OpenDocs({WorkedLine()});
+  // Without a listing nothing is released (the sanitizer would see a double
+  // release of this array otherwise).
+  auto* own = static_cast<PluginPanelItem*>(std::calloc(1, sizeof(PluginPanelItem)));
+  p->FreeDocList(own, 1);
+  EXPECT_EQ(p->ListState, 0);
+  std::free(own);
+
+  Listing l = List(*p);
+  p->FreeDocList(l.Items, l.Count);
+  EXPECT_EQ(p->ListState, 2);
+  p->FreeDocList(l.Items, l.Count);  // the second release of one listing
+  EXPECT_EQ(p->ListState, 2);
+}
+
+}  // namespace

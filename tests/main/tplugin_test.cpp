@@ -1,0 +1,142 @@
+// The documents file: how it is cut into lines, header and end marker, the
+// title, the dictionary beside the module, and the error texts of ParseDoc.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "main/doclines.h"
+#include "mainfixture.h"
+#include "xxlib/xxerror.h"
+
+namespace {
+
+using jxtest::MessageText;
+using jxtest::PanelTest;
+using jxtest::Tag;
+
+std::vector<std::string> LinesOf(const TPlugin& p) {
+  std::vector<std::string> r;
+  for (size_t i = 0; i < p.Lines.size(); ++i) r.push_back(p.Lines[i]);
+  return r;
+}
+
+struct FileCase {
+  std::string Bytes;
+  std::string Header;
+  std::vector<std::string> Lines;
+};
+
+TEST_F(PanelTest, FileSplitting) {
+  using namespace std::string_literals;
+  const FileCase Cases[] = {
+      {"ZVEN3:HDR\r\nline A\r\nline B\r\nEOF\r\ntail", "ZVEN3:HDR", {"line A", "line B"}},
+      {"ZVEN3:HDR\nline A\nline B\nEOF\ntail", "ZVEN3:HDR", {"line A", "line B"}},
+      {"ZVEN3:HDR\rline A\rline B\rEOF\rtail", "ZVEN3:HDR", {"line A", "line B"}},
+      {"H\nA\n\rB", "H", {"A", "", "B"}},             // LF CR: two ends
+      {"H\r\r\nA", "H", {"", "A"}},                   // CR, then CR LF
+      {"H\r\nA\r\n", "H", {"A"}},                     // an end at the end adds nothing
+      {"H\r\nA\r\n\r\n", "H", {"A", ""}},
+      {"H\nA\nB", "H", {"A", "B"}},                   // a last line without an end
+      {"H\nA\nBB\0C\nD"s, "H", {"A", "BB"}},          // NUL in the third line ends the text
+      {"H\0\nA"s, "H", {}},
+      {"H\neof\nEOF123\nX", "H", {"eof"}},            // letter case matters; "EOF123" ends
+      {"H\nEO\nA\n", "H", {"EO", "A"}},                // shorter than three never matches
+      {"H\nA\n\nEOF\nB\nEOF\nC", "H", {"A", ""}},
+      {"EOF header\nA", "EOF header", {"A"}},         // the header is never tested
+      {"H\nEOF", "H", {}},
+      {"H", "H", {}},
+      {"", "", {}},
+      {"\r\n", "", {}},
+      {"\n\n", "", {""}},
+  };
+  for (const FileCase& c : Cases) {
+    TPlugin p(WriteFile("docs.txt", c.Bytes));
+    EXPECT_EQ(p.HeaderLine, c.Header) << testing::PrintToString(c.Bytes);
+    EXPECT_EQ(LinesOf(p), c.Lines) << testing::PrintToString(c.Bytes);
+    EXPECT_EQ(p.State, 1);
+    EXPECT_EQ(p.ListState, 0);
+    EXPECT_EQ(p.AmountCol, -1);
+    EXPECT_EQ(p.ColTitleCount, 0);
+  }
+}
+
+TEST(DocLines, SingleKindOfLineEndStaysLinear) {
+  // A long CR-only file: each line end is found once, not searched for again
+  // from every line.
+  std::string text;
+  for (int i = 0; i < 200000; ++i) text += "line\r";
+  std::unique_ptr<char[]> buf(new char[text.size()]);
+  std::memcpy(buf.get(), text.data(), text.size());
+  TxxDocLines lines;
+  lines.Assign(std::move(buf), text.size());
+  ASSERT_EQ(lines.size(), 200000u);
+  EXPECT_EQ(lines[199999], "line");
+  EXPECT_EQ(lines.Length(7), 4u);
+}
+
+TEST_F(PanelTest, TitleAndFileName) {
+  const std::string name = WriteFile("pay.txt", "ZVEN3:HDR\r\nA\r\n");
+  TPlugin p(name);
+  EXPECT_EQ(p.FileName, name);
+  EXPECT_EQ(p.Title, "pay.txt [ZVEN3:HDR]");
+  TPlugin empty(WriteFile("empty.txt", ""));
+  EXPECT_EQ(empty.Title, "empty.txt []");
+  EXPECT_TRUE(empty.Lines.empty());
+}
+
+TEST_F(PanelTest, MissingFileRaisesTheSystemError) {
+  try {
+    TPlugin p(OutDir() + "\\no such file.txt");
+    FAIL() << "opened a missing file";
+  } catch (const EOSError& e) {
+    EXPECT_EQ(e.Code, static_cast<unsigned long>(ERROR_FILE_NOT_FOUND));
+  }
+}
+
+TEST(DictPath, BesideTheModule) {
+  EXPECT_EQ(DictPathOf("D:\\Host\\Plugins\\X\\jxzven.dll"), "D:\\Host\\Plugins\\X\\zven3.ini");
+  EXPECT_EQ(DictPathOf("D:jxzven.dll"), "D:zven3.ini");
+  EXPECT_EQ(DictPathOf("jxzven.dll"), "zven3.ini");
+  EXPECT_EQ(DictPathOf(""), "zven3.ini");
+}
+
+TEST_F(PanelTest, DictionaryIsReadFromTheModuleDirectory) {
+  auto p = OpenDocs({"ABC01" + Tag("DN", "123") + "|EE:"});
+  int32_t errors = -1;
+  std::string text = "junk";
+  p->ParseDoc(p->Lines[0], errors, text);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(errors, 0);
+  ASSERT_EQ(p->Tags.size(), 3u);
+  EXPECT_EQ(p->Tags[1].SDescr, "Doc number");
+  EXPECT_EQ(p->DocInfo.DocNumber, 123);
+}
+
+TEST_F(PanelTest, ParseDocErrorTexts) {
+  auto p = OpenDocs({});
+  const std::string M16 = MessageText(16), M17 = MessageText(17), M18 = MessageText(18), M19 = MessageText(19);
+  struct Case {
+    std::string Line;
+    std::string ErrText;
+    size_t Tags;
+  };
+  const Case Cases[] = {
+      {"", M16 + ": ", 0},
+      {"X AB|NU3:123|EE:", M16 + ": X AB|NU3:123|EE:", 0},
+      {"X\xDF\xE0", M16 + ": X\x9F\xA0", 0},  // the line, ANSI to OEM
+      {"XAB7|DN3:123", M17 + ": |DN3:", 2},
+      {"XAB7 no bar here  ", M18 + ": ", 1},
+      {"XAB7|DN3:12|EE:", M18 + ": |DN3:", 2},
+      {"XAB7|DNx:123|EE:", M19 + ": |DNx:", 1},
+      {"XAB7|DN3:123|EE:", "", 3},
+  };
+  for (const Case& c : Cases) {
+    int32_t errors = -1;
+    std::string text = "left over";
+    p->ParseDoc(c.Line, errors, text);
+    EXPECT_EQ(text, c.ErrText) << c.Line;
+    EXPECT_EQ(p->Tags.size(), c.Tags) << c.Line;
+  }
+}
+
+}  // namespace
