@@ -91,7 +91,7 @@ std::string FullDosPath(const std::string& name) {
       std::string cur = CurrentDos();
       if (Upper(s[0]) == Upper(cur[0])) {
         root = cur.substr(0, 2);
-        rest = cur.substr(2) + "\\" + s.substr(2);
+        rest = s.size() > 2 ? cur.substr(2) + "\\" + s.substr(2) : cur.substr(2);
       } else {
         root = std::string(1, Upper(s[0])) + ":";
         rest = "\\" + s.substr(2);
