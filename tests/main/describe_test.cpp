@@ -8,10 +8,10 @@
 
 namespace {
 
-using jxtest::MessageText;
-using jxtest::PanelTest;
-
-std::string Title(int id) { return id < 0 ? std::string() : std::string(MessageText(static_cast<unsigned>(id))); }
+class DescribeTest : public jxtest::PanelTest {
+ protected:
+  std::string Title(int id) const { return id < 0 ? std::string() : MessageText(static_cast<unsigned>(id)); }
+};
 
 std::vector<std::string> Titles(const TPlugin& p) {
   std::vector<std::string> r;
@@ -19,7 +19,7 @@ std::vector<std::string> Titles(const TPlugin& p) {
   return r;
 }
 
-TEST_F(PanelTest, DescribeDefaults) {
+TEST_F(DescribeTest, DescribeDefaults) {
   auto p = OpenDocs({});
   OpenPluginInfo info{};
   const char* const cur = "kept";
@@ -55,7 +55,7 @@ TEST_F(PanelTest, DescribeDefaults) {
   EXPECT_EQ(PanelModeRec.Reserved[1], 0u);
 }
 
-TEST_F(PanelTest, ColumnSettings) {
+TEST_F(DescribeTest, ColumnSettings) {
   struct Case {
     const char* Types;
     const char* Widths;
@@ -92,7 +92,7 @@ TEST_F(PanelTest, ColumnSettings) {
   }
 }
 
-TEST_F(PanelTest, RebuildOnlyWhenTheSettingsChange) {
+TEST_F(DescribeTest, RebuildOnlyWhenTheSettingsChange) {
   SetOpt("PanelDocsColumnTypes", "N,C0");
   SetOpt("PanelDocsColumnWidths", "13,20");
   auto p = OpenDocs({});
@@ -110,7 +110,7 @@ TEST_F(PanelTest, RebuildOnlyWhenTheSettingsChange) {
   EXPECT_EQ(Titles(*p), (std::vector<std::string>{Title(2), Title(4)}));
 }
 
-TEST_F(PanelTest, FullScreen) {
+TEST_F(DescribeTest, FullScreen) {
   for (const char* v : {"+", "x", "", " \t"}) {
     SetOpt("PanelDocsFullScreen", v);
     auto p = OpenDocs({});
@@ -120,7 +120,7 @@ TEST_F(PanelTest, FullScreen) {
   }
 }
 
-TEST_F(PanelTest, ClosingPanelWritesNothing) {
+TEST_F(DescribeTest, ClosingPanelWritesNothing) {
   auto p = OpenDocs({});
   p->State = 2;
   OpenPluginInfo info;
@@ -133,14 +133,14 @@ TEST_F(PanelTest, ClosingPanelWritesNothing) {
   p->State = 1;
 }
 
-TEST_F(PanelTest, TitlesOutliveALanguageSwitch) {
+TEST_F(DescribeTest, TitlesOutliveALanguageSwitch) {
   auto p = OpenDocs({});
   OpenPluginInfo info{};
   p->DescribePanel(&info);
   const std::string before = PanelModeRec.ColumnTitles[0];
   const char* const* array = p->ColTitles.get();
   // The host frees its message texts; what it was handed must stay readable.
-  jxtest::SwitchLanguage("Texte du message ");
+  SwitchLanguage("Texte du message ");
   EXPECT_EQ(std::string(PanelModeRec.ColumnTitles[0]), before);
   p->DescribePanel(&info);
   EXPECT_EQ(p->ColTitles.get(), array);

@@ -10,8 +10,6 @@
 
 namespace {
 
-using jxtest::MessageCalls;
-using jxtest::MessageText;
 using jxtest::PanelTest;
 using jxtest::Tag;
 
@@ -163,8 +161,8 @@ TEST_F(PanelTest, LineThatIsNoDocument) {
     EXPECT_EQ(Col(it, 5), "!");
     EXPECT_EQ(Ticks(it.FindData.ftLastWriteTime), 0u);
   }
-  EXPECT_EQ(std::string(l.Items[0].Description), std::string(MessageText(16)) + ": ab");
-  EXPECT_EQ(std::string(l.Items[1].Description), std::string(MessageText(16)) + ": ");
+  EXPECT_EQ(std::string(l.Items[0].Description), MessageText(16) + ": ab");
+  EXPECT_EQ(std::string(l.Items[1].Description), MessageText(16) + ": ");
   p->FreeDocList(l.Items, l.Count);
 }
 
@@ -176,7 +174,7 @@ TEST_F(PanelTest, PartlyParsedDocumentKeepsWhatWasRead) {
   EXPECT_STREQ(it.FindData.cFileName, "000007. 02( )");
   EXPECT_EQ(Col(it, 4), "4");
   EXPECT_EQ(Col(it, 5), "!");
-  EXPECT_EQ(std::string(it.Description), std::string(MessageText(17)) + ": |SM3:");
+  EXPECT_EQ(std::string(it.Description), MessageText(17) + ": |SM3:");
   p->FreeDocList(l.Items, l.Count);
 }
 
@@ -217,6 +215,7 @@ TEST_F(PanelTest, RejectedMaskEndsTheListingAndLeavesNothing) {
     EXPECT_EQ(items, nullptr);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(p->ListState, 0);
+    EXPECT_EQ(Host.OpenScreens(), 0u);
   }
 }
 
@@ -240,13 +239,15 @@ TEST_F(PanelTest, EscDuringTheListing) {
   p->FreeDocList(first.Items, first.Count);
   ASSERT_EQ(p->ListState, 2);
 
-  QueueKeys({'A', VK_ESCAPE});  // the first document goes by, Esc at the second
+  Host.PushKey('A');  // the first document goes by, Esc at the second
+  Host.PushKey(VK_ESCAPE);
   PluginPanelItem* items = reinterpret_cast<PluginPanelItem*>(8);
   int count = 7;
   EXPECT_EQ(p->ListDocs(&items, &count, 0), 0);
   EXPECT_EQ(items, nullptr);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(p->ListState, 2);
+  EXPECT_EQ(Host.OpenScreens(), 0u);  // the progress box is gone
 
   Listing again = List(*p);  // the box was closed: a new listing runs whole
   EXPECT_EQ(again.Result, 1);
@@ -262,7 +263,8 @@ TEST_F(PanelTest, FindModeListsNothing) {
   EXPECT_EQ(items, reinterpret_cast<PluginPanelItem*>(8));
   EXPECT_EQ(count, 7);
   EXPECT_EQ(p->ListState, 0);
-  EXPECT_EQ(MessageCalls(), 0);
+  EXPECT_TRUE(Host.Messages.empty());
+  EXPECT_TRUE(Host.Screens.empty());
   EXPECT_TRUE(p->Tags.empty());
 }
 

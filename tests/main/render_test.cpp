@@ -12,7 +12,6 @@
 namespace {
 
 using jxtest::PanelTest;
-using jxtest::SetMessage;
 using jxtest::Tag;
 
 const std::string Purpose = "Payment for goods under contract 15 of 01.02.04, including value added tax";

@@ -10,7 +10,6 @@
 
 namespace {
 
-using jxtest::MessageText;
 using jxtest::PanelTest;
 using jxtest::Tag;
 
