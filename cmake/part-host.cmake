@@ -1,0 +1,72 @@
+# zvenhost, the host emulator, with the files the module finds beside itself
+# in the build directory, the small stand-in module that tests the host alone,
+# and the end-to-end tests that drive the built module through zvenhost.
+if(NOT JX_HOST)
+  return()
+endif()
+
+file(GLOB JX_HOST_SRCS CONFIGURE_DEPENDS ${JX_ROOT}/host/*.cpp)
+add_executable(zvenhost ${JX_HOST_SRCS})
+target_include_directories(zvenhost PRIVATE ${JX_ROOT})
+target_link_libraries(zvenhost PRIVATE far ${JX_SYSLIBS})
+target_compile_definitions(zvenhost PRIVATE JX_MODULE_FILE="jxzven${CMAKE_SHARED_LIBRARY_SUFFIX}")
+if(WIN32)
+  # One self-contained program, to run under wine beside the DLL.
+  target_link_options(zvenhost PRIVATE -static -static-libgcc -static-libstdc++)
+else()
+  # The module is found beside zvenhost, libwin32.so beside both.
+  set_target_properties(zvenhost PROPERTIES BUILD_RPATH "$ORIGIN")
+endif()
+
+# The language, help and dictionary files ship beside the module; the build
+# directory holds them the same way so the default module folder works.
+file(GLOB JX_DIST_FILES CONFIGURE_DEPENDS ${JX_ROOT}/dist/*.lng ${JX_ROOT}/dist/*.hlf ${JX_ROOT}/dist/zven3.ini)
+set(JX_DIST_COPIES)
+foreach(src ${JX_DIST_FILES})
+  get_filename_component(name ${src} NAME)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${src} ${CMAKE_BINARY_DIR}/${name}
+    DEPENDS ${src} VERBATIM)
+  list(APPEND JX_DIST_COPIES ${CMAKE_BINARY_DIR}/${name})
+endforeach()
+add_custom_target(jx_dist_files ALL DEPENDS ${JX_DIST_COPIES})
+add_dependencies(zvenhost jx_dist_files)
+if(TARGET jxzven)
+  add_dependencies(jxzven jx_dist_files)
+endif()
+
+# A module of our own with the ten exports, exercising every host service the
+# real one uses; it lives in its own folder with its own language files.
+add_library(zvenfake SHARED ${JX_ROOT}/tests/e2e/fakemod/fakemod.cpp)
+target_include_directories(zvenfake PRIVATE ${JX_ROOT})
+target_link_libraries(zvenfake PRIVATE far ${JX_SYSLIBS})
+set_target_properties(zvenfake PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fakemod
+                                          RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fakemod)
+if(WIN32)
+  target_link_options(zvenfake PRIVATE -static-libgcc -static-libstdc++ -static -Wl,--kill-at)
+else()
+  set_target_properties(zvenfake PROPERTIES BUILD_RPATH "$ORIGIN/..")
+endif()
+
+# End-to-end tests: one CTest test per case of the runner, which takes the
+# host command from ZVENHOST so the same cases run under wine.
+if(JX_TESTS AND NOT CMAKE_CROSSCOMPILING)
+  find_program(JX_BASH bash)
+  if(JX_BASH)
+    execute_process(COMMAND ${JX_BASH} ${JX_ROOT}/tests/e2e/run.sh --list
+                    OUTPUT_VARIABLE JX_E2E_CASES OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE JX_E2E_RC)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${JX_ROOT}/tests/e2e/run.sh)
+    if(JX_E2E_RC EQUAL 0)
+      string(REPLACE "\n" ";" JX_E2E_CASES "${JX_E2E_CASES}")
+      foreach(case ${JX_E2E_CASES})
+        # host_* cases need only zvenhost and the stand-in module.
+        if(NOT case MATCHES "^host_" AND NOT TARGET jxzven)
+          continue()
+        endif()
+        add_test(NAME e2e_${case} COMMAND ${JX_BASH} ${JX_ROOT}/tests/e2e/run.sh ${case})
+        set_tests_properties(e2e_${case} PROPERTIES LABELS e2e
+          ENVIRONMENT "ZVENHOST=$<TARGET_FILE:zvenhost>;JX_BUILD_DIR=${CMAKE_BINARY_DIR};JX_FAKEMOD=$<TARGET_FILE:zvenfake>")
+      endforeach()
+    endif()
+  endif()
+endif()

@@ -1,0 +1,63 @@
+// What every part of the host emulator shares: exit codes, the host's own
+// errors, text conversion for the terminal, and the clean-up that must run
+// however the run ends (temporary folders, settings given for one run).
+#ifndef JX_HOST_HOSTBASE_H
+#define JX_HOST_HOSTBASE_H
+
+#include <windows.h>
+
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace host {
+
+enum ExitCode {
+  ExitOk = 0,
+  ExitRefused = 1,      // the module refused the file, the command line, the listing or the page
+  ExitUsage = 2,        // bad arguments
+  ExitNotFound = 3,     // a file, folder or the module is missing or unreadable
+  ExitHostFailure = 4,  // the module misbehaved, or a script did not fit what the module showed
+  ExitDocErrors = 5,    // check: documents with errors
+};
+
+// An error of the host itself, with the exit code it ends the run with.
+class EHost : public std::runtime_error {
+ public:
+  EHost(int code, const std::string& msg) : std::runtime_error(msg), Code(code) {}
+  int Code;
+};
+
+// The host's texts are shown on an OEM console: module messages and
+// descriptions are in 866, document texts in 1251. They are named by number
+// so the terminal output is the same on every system.
+constexpr UINT CpOem = 866;
+constexpr UINT CpAnsi = 1251;
+
+// 8-bit text of the code page to UTF-8 for the terminal, and back (characters
+// the page lacks become "?").
+std::string ToUtf8(const std::string& text, UINT cp);
+std::string FromUtf8(const std::string& text, UINT cp);
+
+// A command-line argument as text of the code page cp (the arguments are
+// UTF-8 here and ANSI on Windows).
+std::string ArgText(const std::string& arg, UINT cp);
+
+// Runs fn when the run ends, normally or through Fatal; the latest first.
+void AtCleanup(std::function<void()> fn);
+void RunCleanup();
+
+// Ends the run at once: for failures found while the module's frames are on
+// the stack, where no exception may travel.
+[[noreturn]] void Fatal(int code, const std::string& msg);
+
+// "zvenhost: " and the message on the error stream.
+void Note(const std::string& msg);
+
+// Writes UTF-8 text to a stream as it stands.
+void Out(FILE* f, const std::string& text);
+
+}  // namespace host
+
+#endif  // JX_HOST_HOSTBASE_H

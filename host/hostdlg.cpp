@@ -1,0 +1,413 @@
+// The host's dialogs: the module's items are copied in, shown as text, changed
+// by the answers of the script or the terminal, reported to the dialog
+// procedure as the host reports them, and written back whole when the dialog
+// closes.
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <memory>
+
+#include "host/hostbase.h"
+#include "host/hostsvc.h"
+
+namespace host {
+
+namespace {
+
+constexpr int kScreenW = 80;
+constexpr int kScreenH = 25;
+
+struct TDialog {
+  std::vector<FarDialogItem> Items;  // the host's working copy
+  std::vector<std::string> Texts;    // item texts (Data, or the DIF_VAREDIT buffer)
+  SMALL_RECT Rect{};
+  std::string HelpTopic;
+  const char* HelpTopicPtr = nullptr;  // the module's text, handed back in DN_HELP
+  FARWINDOWPROC Proc = nullptr;
+  int Focus = 0;
+  bool Closed = false;
+  int Result = -1;
+};
+
+std::vector<TDialog*> Active;
+
+std::string Num(long long v) { return std::to_string(v); }
+
+TDialog* DialogOf(HANDLE h) {
+  for (TDialog* d : Active)
+    if (d == h) return d;
+  return nullptr;
+}
+
+const char* TypeName(int type) {
+  switch (type) {
+    case DI_TEXT: return "text";
+    case DI_VTEXT: return "vtext";
+    case DI_SINGLEBOX: return "singlebox";
+    case DI_DOUBLEBOX: return "doublebox";
+    case DI_EDIT: return "edit";
+    case DI_PSWEDIT: return "pswedit";
+    case DI_FIXEDIT: return "fixedit";
+    case DI_BUTTON: return "button";
+    case DI_CHECKBOX: return "checkbox";
+    case DI_RADIOBUTTON: return "radiobutton";
+    case DI_COMBOBOX: return "combobox";
+    case DI_LISTBOX: return "listbox";
+    case DI_USERCONTROL: return "usercontrol";
+  }
+  return "unknown";
+}
+
+bool IsEdit(int type) { return type == DI_EDIT || type == DI_PSWEDIT || type == DI_FIXEDIT || type == DI_COMBOBOX; }
+
+LONG_PTR Send(TDialog* d, int msg, int p1, LONG_PTR p2) {
+  FARWINDOWPROC proc = d->Proc ? d->Proc : HostDefDlgProc;
+  return proc(static_cast<HANDLE>(d), msg, p1, p2);
+}
+
+// What the item's text is for the host: Data, or the module's buffer.
+std::string ItemText(const FarDialogItem& it) {
+  if ((it.Flags & DIF_VAREDIT) && IsEdit(it.Type)) {
+    if (it.Ptr.PtrData == nullptr || it.Ptr.PtrLength <= 0) return std::string();
+    return std::string(it.Ptr.PtrData, strnlen(it.Ptr.PtrData, static_cast<size_t>(it.Ptr.PtrLength)));
+  }
+  return std::string(it.Data, strnlen(it.Data, sizeof it.Data));
+}
+
+void StoreText(FarDialogItem& it, const std::string& text) {
+  if ((it.Flags & DIF_VAREDIT) && IsEdit(it.Type)) {
+    if (it.Ptr.PtrData == nullptr || it.Ptr.PtrLength <= 0) return;
+    size_t n = std::min(text.size(), static_cast<size_t>(it.Ptr.PtrLength) - 1);
+    std::memcpy(it.Ptr.PtrData, text.data(), n);
+    it.Ptr.PtrData[n] = '\0';
+    return;
+  }
+  size_t n = std::min(text.size(), sizeof it.Data - 1);
+  std::memset(it.Data, 0, sizeof it.Data);
+  std::memcpy(it.Data, text.data(), n);
+}
+
+bool HasMask(const FarDialogItem& it) {
+  return it.Type == DI_FIXEDIT && (it.Flags & DIF_MASKEDIT) && it.Mask != nullptr;
+}
+
+void ShowDialog(const TDialog& d) {
+  Show("dialog " + Num(d.Rect.Right - d.Rect.Left + 1) + "x" + Num(d.Rect.Bottom - d.Rect.Top + 1) + " at (" +
+       Num(d.Rect.Left) + "," + Num(d.Rect.Top) + ")" + (d.HelpTopic.empty() ? "" : ", help " + Quote(d.HelpTopic)) +
+       "\n");
+  for (size_t i = 0; i < d.Items.size(); ++i) {
+    const FarDialogItem& it = d.Items[i];
+    std::string line = "  [" + Num(i) + "] " + TypeName(it.Type) + " (" + Num(it.X1) + "," + Num(it.Y1) + ")-(" +
+                       Num(it.X2) + "," + Num(it.Y2) + ")";
+    if (it.Type == DI_CHECKBOX || it.Type == DI_RADIOBUTTON) line += it.Selected ? " [x]" : " [ ]";
+    line += " " + Quote(d.Texts[i]);
+    if (HasMask(it)) line += " mask " + Quote(it.Mask);
+    if (IsEdit(it.Type) && (it.Flags & DIF_HISTORY) && it.History) line += " history " + Quote(it.History);
+    if (it.DefaultButton) line += " default";
+    if (it.Focus) line += " focus";
+    if (it.Flags & DIF_DISABLE) line += " disabled";
+    if (it.Flags & DIF_HIDDEN) line += " hidden";
+    if (it.Flags & DIF_READONLY) line += " readonly";
+    if (it.Type == DI_BUTTON && (it.Flags & DIF_BTNNOCLOSE)) line += " noclose";
+    Show(line + "\n");
+  }
+}
+
+void Refuse(const TAnswer& a, const std::string& why) { Fatal(ExitHostFailure, a.Source + ": " + why); }
+
+// A text the user can type into a fixed-width edit under its mask.
+std::string MaskedText(const TAnswer& a, const FarDialogItem& it, const std::string& typed) {
+  std::string mask = it.Mask;
+  std::string r;
+  for (size_t i = 0; i < mask.size(); ++i) {
+    char m = mask[i];
+    char c = i < typed.size() ? typed[i] : ' ';
+    unsigned char u = static_cast<unsigned char>(c);
+    bool ok = true;
+    switch (m) {
+      case 'X': break;
+      case '#': ok = std::isdigit(u) || c == ' ' || c == '-'; break;
+      case '9': ok = std::isdigit(u) != 0; break;
+      case 'A': ok = std::isalpha(u) || u >= 128; break;
+      default: c = m; break;  // fixed characters stay
+    }
+    if (!ok) Refuse(a, "the mask " + Quote(mask) + " does not take " + Quote(typed));
+    r += c;
+  }
+  if (typed.size() > mask.size()) Refuse(a, Quote(typed) + " is longer than the mask " + Quote(mask));
+  return r;
+}
+
+void TryClose(TDialog* d, int item) {
+  if (Send(d, DN_CLOSE, item, 0) != 0) {
+    d->Closed = true;
+    d->Result = item;
+  }
+}
+
+void Click(TDialog* d, const TAnswer& a, int n) {
+  FarDialogItem& it = d->Items[static_cast<size_t>(n)];
+  if (it.Type == DI_CHECKBOX || it.Type == DI_RADIOBUTTON) {
+    INT_PTR next = it.Type == DI_RADIOBUTTON ? 1 : (it.Selected ? 0 : 1);
+    if (Send(d, DN_BTNCLICK, n, next) != 0) return;
+    it.Selected = next;
+    if (it.Type == DI_RADIOBUTTON) {
+      // Radio buttons belong together from the one marked DIF_GROUP on.
+      size_t first = static_cast<size_t>(n);
+      while (first > 0 && !(d->Items[first].Flags & DIF_GROUP) && d->Items[first - 1].Type == DI_RADIOBUTTON) --first;
+      for (size_t i = first; i < d->Items.size() && d->Items[i].Type == DI_RADIOBUTTON; ++i) {
+        if (i != first && (d->Items[i].Flags & DIF_GROUP)) break;
+        if (i != static_cast<size_t>(n)) d->Items[i].Selected = 0;
+      }
+    }
+    return;
+  }
+  if (it.Type != DI_BUTTON) Refuse(a, "item " + Num(n) + " is a " + TypeName(it.Type) + ", not a button");
+  if (Send(d, DN_BTNCLICK, n, 0) != 0) return;
+  if (!(it.Flags & DIF_BTNNOCLOSE)) TryClose(d, n);
+}
+
+void Act(TDialog* d, const TAnswer& a) {
+  int count = static_cast<int>(d->Items.size());
+  if (a.Verb == "help") {
+    int n = a.Number >= 0 ? a.Number : d->Focus;
+    if (n >= count) Refuse(a, "the dialog has no item " + Num(n));
+    LONG_PTR r = Send(d, DN_HELP, n, reinterpret_cast<LONG_PTR>(d->HelpTopicPtr));
+    if (r == 0)
+      Show("help: none\n");
+    else
+      ShowHelpTopic(reinterpret_cast<const char*>(r));
+    return;
+  }
+  if (a.Verb == "enter") {
+    for (int i = 0; i < count; ++i)
+      if (d->Items[static_cast<size_t>(i)].DefaultButton && d->Items[static_cast<size_t>(i)].Type == DI_BUTTON) {
+        Click(d, a, i);
+        return;
+      }
+    TryClose(d, d->Focus);
+    return;
+  }
+  if (a.Number < 0 || a.Number >= count) Refuse(a, "the dialog has no item " + Num(a.Number));
+  size_t n = static_cast<size_t>(a.Number);
+  FarDialogItem& it = d->Items[n];
+  if (a.Verb == "focus") {
+    d->Focus = a.Number;
+    return;
+  }
+  if (it.Flags & (DIF_DISABLE | DIF_HIDDEN)) Refuse(a, "item " + Num(a.Number) + " cannot be used (disabled or hidden)");
+  d->Focus = a.Number;
+  if (a.Verb == "set") {
+    if (!IsEdit(it.Type)) Refuse(a, "item " + Num(a.Number) + " is a " + TypeName(it.Type) + ", not an edit");
+    if (it.Flags & DIF_READONLY) Refuse(a, "item " + Num(a.Number) + " is read-only");
+    std::string text = FromUtf8(a.Text, CpOem);
+    if (text.find('\n') != std::string::npos) Refuse(a, "an edit line takes no line break");
+    if (HasMask(it)) text = MaskedText(a, it, text);
+    if (text.size() > 511) Refuse(a, "an edit line holds at most 511 characters");
+    d->Texts[n] = text;
+    StoreText(it, text);
+    Send(d, DN_EDITCHANGE, a.Number, reinterpret_cast<LONG_PTR>(&it));
+    return;
+  }
+  if (a.Verb == "check") {
+    if (it.Type != DI_CHECKBOX && it.Type != DI_RADIOBUTTON)
+      Refuse(a, "item " + Num(a.Number) + " is a " + TypeName(it.Type) + ", not a check box");
+    if ((it.Selected != 0) != a.Flag) Click(d, a, a.Number);
+    return;
+  }
+  if (a.Verb == "click" || a.Verb == "button") {
+    if (a.Verb == "button" && it.Type != DI_BUTTON)
+      Refuse(a, "item " + Num(a.Number) + " is a " + TypeName(it.Type) + ", not a button");
+    Click(d, a, a.Number);
+    return;
+  }
+  Refuse(a, "unknown dialog action " + a.Verb);
+}
+
+}  // namespace
+
+int OpenDialogs() { return static_cast<int>(Active.size()); }
+
+int WINAPI HostDialogEx(int PluginNumber, int X1, int Y1, int X2, int Y2, const char* HelpTopic,
+                        FarDialogItem* Item, int ItemsNumber, DWORD Reserved, DWORD Flags, FARWINDOWPROC DlgProc,
+                        LONG_PTR Param) {
+  HOST_SERVICE_BEGIN
+  Trace("DialogEx(" + Num(X1) + ", " + Num(Y1) + ", " + Num(X2) + ", " + Num(Y2) + ", " + Num(ItemsNumber) +
+        " items)");
+  if (Item == nullptr || ItemsNumber <= 0 || X2 < 0 || Y2 < 0) return -1;
+  auto d = std::make_unique<TDialog>();
+  int left = X1, top = Y1, right = X2, bottom = Y2;
+  if (X1 == -1) {
+    left = (kScreenW - X2) / 2;
+    right = left + X2 - 1;
+  }
+  if (Y1 == -1) {
+    top = (kScreenH - Y2) / 2;
+    bottom = top + Y2 - 1;
+  }
+  d->Rect.Left = static_cast<SHORT>(left);
+  d->Rect.Top = static_cast<SHORT>(top);
+  d->Rect.Right = static_cast<SHORT>(right);
+  d->Rect.Bottom = static_cast<SHORT>(bottom);
+  d->HelpTopicPtr = HelpTopic;
+  d->HelpTopic = HelpTopic ? HelpTopic : "";
+  d->Proc = DlgProc;
+  d->Items.assign(Item, Item + ItemsNumber);
+  for (int i = 0; i < ItemsNumber; ++i) {
+    d->Texts.push_back(ItemText(Item[i]));
+    if (Item[i].Focus) d->Focus = i;
+  }
+  Active.push_back(d.get());
+  struct TPop {
+    ~TPop() { Active.pop_back(); }
+  } pop;
+
+  Send(d.get(), DN_INITDIALOG, 0, Param);
+  ShowDialog(*d);
+  Send(d.get(), DN_DRAWDIALOG, 0, 0);
+  while (!d->Closed) {
+    TAnswer a;
+    if (!Setup().Script->Next(TAsk::Dialog, a)) {
+      TryClose(d.get(), -1);
+      continue;
+    }
+    Act(d.get(), a);
+  }
+  Show(d->Result < 0 ? std::string("dialog cancelled\n") : "dialog closed by [" + Num(d->Result) + "]\n");
+
+  // The host hands every item back as it holds it.
+  for (int i = 0; i < ItemsNumber; ++i) {
+    FarDialogItem it = d->Items[static_cast<size_t>(i)];
+    if (it.X2 < it.X1) it.X2 = it.X1;
+    it.Focus = i == d->Focus ? 1 : 0;
+    if (i == d->Result && it.Type == DI_BUTTON) it.Selected = 1;
+    StoreText(it, d->Texts[static_cast<size_t>(i)]);
+    Item[i] = it;
+  }
+  return d->Result;
+  HOST_SERVICE_END("DialogEx")
+}
+
+int WINAPI HostDialog(int PluginNumber, int X1, int Y1, int X2, int Y2, const char* HelpTopic, FarDialogItem* Item,
+                      int ItemsNumber) {
+  return HostDialogEx(PluginNumber, X1, Y1, X2, Y2, HelpTopic, Item, ItemsNumber, 0, 0, nullptr, 0);
+}
+
+LONG_PTR WINAPI HostSendDlgMessage(HANDLE hDlg, int Msg, int Param1, LONG_PTR Param2) {
+  HOST_SERVICE_BEGIN
+  Trace("SendDlgMessage(" + Num(Msg) + ", " + Num(Param1) + ")");
+  TDialog* d = DialogOf(hDlg);
+  if (d == nullptr) {
+    Note("SendDlgMessage(" + Num(Msg) + ") with a handle of no open dialog");
+    return 0;
+  }
+  int count = static_cast<int>(d->Items.size());
+  bool valid = Param1 >= 0 && Param1 < count;
+  FarDialogItem* it = valid ? &d->Items[static_cast<size_t>(Param1)] : nullptr;
+  switch (Msg) {
+    case DM_CLOSE:
+      d->Closed = true;
+      d->Result = Param1;
+      return TRUE;
+    case DM_ENABLE: {
+      if (!it) return 0;
+      LONG_PTR was = (it->Flags & DIF_DISABLE) ? 0 : 1;
+      if (Param2 == 0) it->Flags |= DIF_DISABLE;
+      if (Param2 == 1) it->Flags &= ~static_cast<DWORD>(DIF_DISABLE);
+      return was;
+    }
+    case DM_GETDLGITEM:
+      if (!it || Param2 == 0) return FALSE;
+      {
+        FarDialogItem copy = *it;
+        StoreText(copy, d->Texts[static_cast<size_t>(Param1)]);
+        *reinterpret_cast<FarDialogItem*>(Param2) = copy;
+      }
+      return TRUE;
+    case DM_SETDLGITEM:
+      if (!it || Param2 == 0) return FALSE;
+      *it = *reinterpret_cast<const FarDialogItem*>(Param2);
+      d->Texts[static_cast<size_t>(Param1)] = ItemText(*it);
+      return TRUE;
+    case DM_GETDLGRECT:
+      if (Param2 == 0) return FALSE;
+      *reinterpret_cast<SMALL_RECT*>(Param2) = d->Rect;
+      return TRUE;
+    case DM_GETTEXTLENGTH:
+      return it ? static_cast<LONG_PTR>(d->Texts[static_cast<size_t>(Param1)].size()) : 0;
+    case DM_GETTEXTPTR: {
+      if (!it) return 0;
+      const std::string& t = d->Texts[static_cast<size_t>(Param1)];
+      if (Param2 != 0) std::memcpy(reinterpret_cast<char*>(Param2), t.c_str(), t.size() + 1);
+      return static_cast<LONG_PTR>(t.size());
+    }
+    case DM_SETTEXTPTR: {
+      if (!it) return 0;
+      std::string t = Param2 ? reinterpret_cast<const char*>(Param2) : "";
+      if (t.size() > 511 && !(it->Flags & DIF_VAREDIT)) t.resize(511);
+      d->Texts[static_cast<size_t>(Param1)] = t;
+      return static_cast<LONG_PTR>(t.size());
+    }
+    case DM_GETCHECK:
+      return it ? it->Selected : 0;
+    case DM_SETCHECK: {
+      if (!it) return 0;
+      LONG_PTR was = it->Selected;
+      it->Selected = Param2;
+      return was;
+    }
+    case DM_SETFOCUS:
+      if (!it) return FALSE;
+      d->Focus = Param1;
+      return TRUE;
+    case DM_GETFOCUS:
+      return d->Focus;
+    case DM_SHOWITEM: {
+      if (!it) return 0;
+      LONG_PTR was = (it->Flags & DIF_HIDDEN) ? 0 : 1;
+      if (Param2 == 0) it->Flags |= DIF_HIDDEN;
+      if (Param2 == 1) it->Flags &= ~static_cast<DWORD>(DIF_HIDDEN);
+      return was;
+    }
+    case DM_ENABLEREDRAW:
+    case DM_REDRAW:
+    case DM_SHOWDIALOG:
+    case DM_SETMAXTEXTLENGTH:
+      return 0;
+    default:
+      return 0;
+  }
+  HOST_SERVICE_END("SendDlgMessage")
+}
+
+LONG_PTR WINAPI HostDefDlgProc(HANDLE hDlg, int Msg, int Param1, LONG_PTR Param2) {
+  HOST_SERVICE_BEGIN
+  Trace("DefDlgProc(" + Num(Msg) + ", " + Num(Param1) + ")");
+  if (DialogOf(hDlg) == nullptr) {
+    Note("DefDlgProc(" + Num(Msg) + ") with a handle of no open dialog");
+    return 0;
+  }
+  switch (Msg) {
+    case DN_CLOSE:
+    case DN_INITDIALOG:
+    case DN_DRAWDIALOG:
+    case DN_DRAWDLGITEM:
+    case DN_EDITCHANGE:
+    case DN_HOTKEY:
+      return TRUE;
+    case DN_HELP:
+    case DN_CTLCOLORDIALOG:
+    case DN_CTLCOLORDLGITEM:
+    case DN_CTLCOLORDLGLIST:
+      return Param2;
+    case DN_KILLFOCUS:
+      return -1;
+    default:
+      return 0;  // DN_BTNCLICK: the default action; DN_KEY: not handled
+  }
+  HOST_SERVICE_END("DefDlgProc")
+}
+
+}  // namespace host
