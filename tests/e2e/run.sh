@@ -1,0 +1,327 @@
+#!/usr/bin/env bash
+# End-to-end tests: the built module driven through its ten exports by the
+# host emulator zvenhost, and zvenhost itself driven by its stand-in module.
+#
+#   run.sh [CASE...]   runs the named cases, or all of them
+#   run.sh --list      names the cases
+#
+# ZVENHOST       the host command, words split at blanks (default
+#                $JX_BUILD_DIR/zvenhost); under wine for example
+#                "bash scripts/wine-env.sh run build/win64/zvenhost.exe"
+# JX_BUILD_DIR   the build directory (default build/linux)
+# JX_FAKEMOD     the stand-in module (default $JX_BUILD_DIR/fakemod/zvenfake.so)
+# JX_E2E_OUT     keep every output there (NAME.out, NAME.err, NAME.rc), so the
+#                outputs of two builds can be compared byte for byte
+# JX_E2E_UPDATE  1: write the outputs as the new expected files
+#
+# Expected outputs live in tests/data/e2e. Outputs hold no paths, so they are
+# the same on every machine and under wine; list texts show local dates, so
+# the zone is fixed.
+set -uo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+DATA=$ROOT/tests/data/e2e
+FAKEDATA=$DATA/fakemod
+SAMPLES=$ROOT/dist/samples
+SAMPLE=$SAMPLES/payments.txt
+NOTDOC=$SAMPLES/notzven.txt
+
+CASES=(
+  host_list host_view host_config host_lng host_missing_message host_misbehaviour host_command_line
+  host_args
+  sample_list sample_list_text sample_view sample_check notdoc_refused missing_file
+  command_line_enabled command_line_refused set_is_for_one_run config_width config_apply_only
+  info_default lang_ru module_dir_without_lng esc_cancels_listing
+)
+
+if [ "${1:-}" = --list ]; then
+  printf '%s\n' "${CASES[@]}"
+  exit 0
+fi
+
+# Cases change folder: every path given from outside is made full first.
+full() { if [ -e "$1" ] && [[ "$1" != /* ]]; then echo "$PWD/$1"; else echo "$1"; fi; }
+BUILD=$(full "${JX_BUILD_DIR:-$ROOT/build/linux}")
+read -ra HOST <<<"${ZVENHOST:-$BUILD/zvenhost}"
+for i in "${!HOST[@]}"; do HOST[i]=$(full "${HOST[i]}"); done
+FAKEMOD=$(full "${JX_FAKEMOD:-$BUILD/fakemod/zvenfake.so}")
+UNDER_WINE=0
+[[ "${ZVENHOST:-}" == *wine* ]] && UNDER_WINE=1
+export TZ=UTC
+
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+OUT=${JX_E2E_OUT:-}
+[ -n "$OUT" ] && mkdir -p "$OUT"
+
+CASE=
+FAILED=0
+REG=
+
+fail() {
+  echo "  FAIL [$CASE] $*"
+  FAILED=$((FAILED + 1))
+}
+
+# zh NAME ARGS...: one host run (in folder $IN when set); NAME.out, NAME.err
+# and the exit code in RC.
+zh() {
+  local name=$1
+  shift
+  (cd "${IN:-.}" && exec "${HOST[@]}" "$@") >"$WORK/$name.out" 2>"$WORK/$name.err" </dev/null
+  RC=$?
+  if [ -n "$OUT" ]; then
+    cp "$WORK/$name.out" "$OUT/$name.out"
+    cp "$WORK/$name.err" "$OUT/$name.err"
+    echo "$RC" >"$OUT/$name.rc"
+  fi
+}
+
+# The stand-in module with its own language and help files.
+fake() { zh "$1" "${@:2}" --module "$FAKEMOD" --module-dir "$FAKEDATA" --registry "$REG"; }
+# The built module beside zvenhost, with a store of this case.
+real() { zh "$1" "${@:2}" --registry "$REG"; }
+
+rc_is() {
+  [ "$RC" = "$2" ] || fail "$1: exit code $RC, expected $2; stderr: $(head -c 400 "$WORK/$1.err")"
+}
+
+# same NAME FILE: the output is byte for byte the expected file.
+same() {
+  local expected=$DATA/$2
+  if [ "${JX_E2E_UPDATE:-}" = 1 ]; then
+    cp "$WORK/$1.out" "$expected"
+    return
+  fi
+  if [ ! -f "$expected" ]; then
+    fail "$1: no expected file $2"
+  elif ! cmp -s "$WORK/$1.out" "$expected"; then
+    fail "$1: output differs from $2"
+    diff <(cat -A "$expected") <(cat -A "$WORK/$1.out") | head -20 | sed 's/^/    /'
+  fi
+}
+
+# says NAME STREAM TEXT: the stream (out/err) holds the text.
+says() {
+  grep -qF -- "$3" "$WORK/$1.$2" || fail "$1: $2 lacks \"$3\"; it holds: $(head -c 400 "$WORK/$1.$2")"
+}
+
+quiet() {
+  [ ! -s "$WORK/$1.err" ] || fail "$1: unexpected messages: $(head -c 400 "$WORK/$1.err")"
+}
+
+# ------------------------------------------------------------ zvenhost alone
+
+case_host_list() {
+  fake list list "$FAKEDATA/items.fake" --json
+  rc_is list 0; quiet list; same list host_list.json
+  fake text list "$FAKEDATA/items.fake"
+  rc_is text 0; same text host_list.txt
+}
+
+case_host_view() {
+  # The page as F3 and F4 ask for it: a fresh folder without trailing "\",
+  # the host's copy of the item, OPM_SILENT with OPM_VIEW or OPM_EDIT.
+  fake view view "$FAKEDATA/items.fake" 1 --raw
+  rc_is view 0; same view host_view.page
+  fake edit view "$FAKEDATA/items.fake" 1 --raw --edit
+  rc_is edit 0; says edit out "opmode 9, move 0, dest ends with \\: no"
+  fake range view "$FAKEDATA/items.fake" 9
+  rc_is range 2; says range err "the listing has 2 items"
+}
+
+case_host_config() {
+  # Menu, help, masked edit, check box, editor button (rectangle and box item
+  # from the dialog, MkTemp, the editor), buttons and message boxes; what was
+  # stored is what the next run reads.
+  fake config config --script "$FAKEDATA/config.script"
+  rc_is config 0; quiet config; same config host_config.out
+  fake view view "$FAKEDATA/items.fake" 0
+  rc_is view 0; says view out "value line A"$'\f'"line B"
+  fake mask config --script "$FAKEDATA/badmask.script"
+  rc_is mask 4; says mask err "does not take"
+}
+
+case_host_lng() {
+  # Messages: escapes, blanks around the quotes, the language chosen by name.
+  fake en list "$FAKEDATA/escapes.fake" --trace
+  rc_is en 0
+  says en err 'GetMsg(3) -> "Bytes"'
+  says en err 'GetMsg(18) -> "Quote \"q\" back\\slash tab\tend \"double\" \\x stays, \"lone\" quote"'
+  fake ru list "$FAKEDATA/items.fake" --lang ru --json
+  rc_is ru 0; same ru host_list_ru.json
+}
+
+case_host_missing_message() {
+  fake msg list "$FAKEDATA/escapes.fake" --lang ru
+  rc_is msg 4; says msg err "fake_ru.lng: Message 18 not found"
+}
+
+case_host_misbehaviour() {
+  local f
+  for f in negcount nullitems; do
+    fake "$f" list "$FAKEDATA/$f.fake"
+    rc_is "$f" 4
+  done
+  says negcount err "GetFindData gave -1 items"
+  says nullitems err "GetFindData gave 3 items but no array"
+  fake zero list "$FAKEDATA/zero.fake"
+  rc_is zero 4; says zero err "OpenFilePlugin answered 0"
+  fake stop list "$FAKEDATA/stop.fake"
+  rc_is stop 1; says stop err "OpenFilePlugin answered -2"
+  fake cols list "$FAKEDATA/badcolumns.fake"
+  rc_is cols 0; says cols err "6 custom columns but no CustomColumnData"
+  fake refuse list "$FAKEDATA/refuse.fake"
+  rc_is refuse 1; says refuse err "GetFindData answered 0"
+  fake ask list "$FAKEDATA/ask.fake"
+  rc_is ask 0; says ask out "button -1"
+  fake answered list "$FAKEDATA/ask.fake" --script "$FAKEDATA/ask.script"
+  rc_is answered 0; says answered out "button 1"
+}
+
+case_host_command_line() {
+  fake off list --command items.fake
+  rc_is off 1; says off err "registers no command prefix"
+  # Trailing blanks go, leading ones stay; the name is taken against the
+  # active panel's folder, which is the current folder.
+  IN=$FAKEDATA fake on list --command " items.fake  " --set FakePrefix=fk --json
+  rc_is on 0; same on host_list.json
+  fake after info
+  rc_is after 0; says after out "command prefix: none"
+}
+
+case_host_args() {
+  zh help --help
+  rc_is help 0; says help out "usage: zvenhost"
+  zh nocmd
+  rc_is nocmd 2
+  zh unknown frob
+  rc_is unknown 2
+  zh extra list a b
+  rc_is extra 2
+  zh opt list a --nonsense
+  rc_is opt 2
+  zh lang info --lang de
+  rc_is lang 2
+  zh set info --set novalue
+  rc_is set 2
+  zh nomodule info --module "$WORK/none.so"
+  rc_is nomodule 3; says nomodule err "no module at"
+}
+
+# --------------------------------------------------------- the built module
+
+case_sample_list() {
+  real list list "$SAMPLE" --json
+  rc_is list 0; quiet list; same list sample_list.json
+}
+
+case_sample_list_text() {
+  real list list "$SAMPLE"
+  rc_is list 0; quiet list; same list sample_list.txt
+}
+
+case_sample_view() {
+  real view view "$SAMPLE" 20 --raw
+  rc_is view 0; same view sample_20.page
+  real edit view "$SAMPLE" 20 --raw --edit
+  rc_is edit 0; same edit sample_20.page
+  real text view "$SAMPLE" 0
+  rc_is text 0; same text sample_0.txt
+}
+
+case_sample_check() {
+  real check check "$SAMPLE"
+  rc_is check 5; same check sample_check.txt
+  real json check "$SAMPLE" --json --verbose
+  rc_is json 5; same json sample_check.json
+}
+
+case_notdoc_refused() {
+  real no list "$NOTDOC"
+  rc_is no 1; says no err "does not open"
+  [ ! -s "$WORK/no.out" ] || fail "a refused file printed a panel"
+}
+
+case_missing_file() {
+  real missing list "$WORK/no-such-file.txt"
+  rc_is missing 3; says missing err "no such file"
+}
+
+case_command_line_enabled() {
+  IN=$SAMPLES real cmd list --command payments.txt --set Allow_OPEN_COMMANDLINE=+ --json
+  rc_is cmd 0; same cmd sample_list.json
+  IN=$SAMPLES real missing list --command no-such-file.txt --set Allow_OPEN_COMMANDLINE=+
+  rc_is missing 1; says missing err "OpenPlugin answered -1"
+}
+
+case_command_line_refused() {
+  IN=$SAMPLES real cmd list --command payments.txt
+  rc_is cmd 1; says cmd err "registers no command prefix"
+}
+
+case_set_is_for_one_run() {
+  real on info --set Allow_OPEN_COMMANDLINE=+
+  rc_is on 0; says on out 'command prefix: "zven:"'
+  real off info
+  rc_is off 0; says off out "command prefix: none"
+}
+
+case_config_width() {
+  # The third group's dialog: the page width stored, then read by the next run.
+  real config config --script "$DATA/config_width.script"
+  rc_is config 0; quiet config; same config config_width.out
+  real view view "$SAMPLE" 20 --raw
+  rc_is view 0; same view sample_20_width40.page
+}
+
+case_config_apply_only() {
+  # Accepted for the running host only: the next run reads the old width.
+  real config config --script "$DATA/config_apply.script"
+  rc_is config 0; says config out "dialog closed by [8]"
+  real view view "$SAMPLE" 20 --raw
+  rc_is view 0; same view sample_20.page
+}
+
+case_info_default() {
+  real info info
+  rc_is info 0; same info info_default.txt
+  real json info --json
+  rc_is json 0; same json info_default.json
+}
+
+case_lang_ru() {
+  real list list "$SAMPLE" --json --lang ru
+  rc_is list 0; same list sample_list_ru.json
+}
+
+case_module_dir_without_lng() {
+  mkdir -p "$WORK/empty"
+  real nolng info --module-dir "$WORK/empty"
+  rc_is nolng 3; says nolng err "no language file"
+}
+
+case_esc_cancels_listing() {
+  if [ "$UNDER_WINE" = 1 ]; then
+    echo "  (skipped under wine: its console input is not ours to fill)"
+    return
+  fi
+  real esc list "$SAMPLE" --script "$DATA/esc.script"
+  rc_is esc 1; says esc err "GetFindData answered 0"
+}
+
+# ---------------------------------------------------------------------- run
+
+selected=("$@")
+[ ${#selected[@]} -eq 0 ] && selected=("${CASES[@]}")
+for CASE in "${selected[@]}"; do
+  if ! declare -F "case_$CASE" >/dev/null; then
+    echo "unknown case $CASE" >&2
+    exit 2
+  fi
+  before=$FAILED
+  REG=$WORK/reg-$CASE-$$
+  "case_$CASE"
+  if [ "$FAILED" = "$before" ]; then echo "ok   $CASE"; else echo "FAIL $CASE"; fi
+done
+[ "$FAILED" = 0 ]
