@@ -1,0 +1,191 @@
+// One dictionary and document lines through the line parser. Input: the
+// dictionary text, a zero byte, then document lines separated by LF.
+//
+// Rules checked for every line: only the four parse errors leave ParseLine;
+// the tags rebuild a prefix of the line; the counts agree with the tags; every
+// tag agrees with what the dictionary says when read key by key (so the
+// parser's per-code records cannot drift from the dictionary); and a parse
+// into records left over from another line equals a parse into fresh ones.
+#include <string>
+
+#include "fuzzcheck.h"
+#include "xxlib/xxstr.h"
+#include "zven/zven.h"
+#include "zven/zvenini.h"
+#include "zven/zvenmask.h"
+
+namespace {
+
+bool SameSubTags(const TxxZvenSubTagArr& a, const TxxZvenSubTagArr& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].LDescr != b[i].LDescr || a[i].SDescr != b[i].SDescr || a[i].SubLen != b[i].SubLen ||
+        a[i].DefVal != b[i].DefVal || a[i].Value != b[i].Value)
+      return false;
+  }
+  return true;
+}
+
+bool SameTags(const TxxZvenTagArr& a, const TxxZvenTagArr& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const TxxZvenTag& x = a[i];
+    const TxxZvenTag& y = b[i];
+    if (x.Code != y.Code || x.Header != y.Header || x.Value != y.Value || x.LDescr != y.LDescr ||
+        x.SDescr != y.SDescr || x.Mask != y.Mask || x.ErrText != y.ErrText || x.DefVal != y.DefVal ||
+        !SameSubTags(x.SubTags, y.SubTags))
+      return false;
+  }
+  return true;
+}
+
+bool SameInfo(const TxxZvenDocInfo& a, const TxxZvenDocInfo& b) {
+  return a.Signature == b.Signature && a.DocType == b.DocType && a.DocSubType == b.DocSubType &&
+         a.DocNumber == b.DocNumber && a.CrDate.dwLowDateTime == b.CrDate.dwLowDateTime &&
+         a.CrDate.dwHighDateTime == b.CrDate.dwHighDateTime && a.Sum == b.Sum && a.CrClCode == b.CrClCode &&
+         a.SdClCode == b.SdClCode && a.RcClCode == b.RcClCode;
+}
+
+std::string Fill(const std::string& Template, const std::string& Arg) {
+  std::string s = Template;
+  const size_t p = s.find("%s");
+  if (p != std::string::npos) s.replace(p, 2, Arg);
+  return s;
+}
+
+// What ResolveTag must have made of one tag, read from the dictionary key by
+// key.
+void CheckTag(const TxxZvenParser& P, const TxxZvenTag& T, const std::string& Sig) {
+  FUZZ_CHECK(T.Code.size() <= 2);
+  if (!P.Dict.SectionExists(T.Code)) {
+    FUZZ_CHECK(T.ErrText == P.MsgUnknownTag + "\r\n");
+    FUZZ_CHECK(T.LDescr.empty() && T.SDescr.empty() && T.Mask.empty() && T.DefVal.empty() && T.SubTags.empty());
+    return;
+  }
+  std::string s;
+  P.ReadDictStr(T.Code, Sig, "_LDescr0", "", s);
+  FUZZ_CHECK(T.LDescr == s);
+  P.ReadDictStr(T.Code, Sig, "_SDescr0", "", s);
+  FUZZ_CHECK(T.SDescr == s);
+  P.ReadDictStr(T.Code, Sig, "_DefVal0", "", s);
+  FUZZ_CHECK(T.DefVal == s);
+  std::string Mask;
+  const bool HasMask = P.ReadDictStr(T.Code, Sig, "_Mask0", "", Mask);
+  FUZZ_CHECK(T.Mask == Mask);
+
+  std::string Expected;
+  const std::string Allowed = P.Dict.ReadString(T.Code, "Signatures", "");
+  if (!Allowed.empty() && Allowed.find(Sig) == std::string::npos) Expected += Fill(P.MsgBadSignature, Sig) + "\r\n";
+  if (HasMask && !MatchMask(T.Value, Mask)) Expected += Fill(P.MsgBadMask, Mask) + "\r\n";
+  FUZZ_CHECK(T.ErrText == Expected);
+
+  size_t n = 0;
+  bool AllLengthsKnown = true;
+  std::string Cut;
+  for (;; ++n) {
+    int32_t Len = 0;
+    if (!P.ReadDictInt(T.Code, Sig, "_SubLen" + std::to_string(n + 1), Len)) break;
+    FUZZ_CHECK(n < T.SubTags.size());
+    const TxxZvenSubTag& S = T.SubTags[n];
+    FUZZ_CHECK(S.SubLen == Len);
+    if (Len < 0) AllLengthsKnown = false;
+    if (Len >= 0) FUZZ_CHECK(S.Value.size() <= static_cast<size_t>(Len));
+    Cut += S.Value;
+    P.ReadDictStr(T.Code, Sig, "_LDescr" + std::to_string(n + 1), "", s);
+    FUZZ_CHECK(S.LDescr == s);
+    P.ReadDictStr(T.Code, Sig, "_SDescr" + std::to_string(n + 1), "", s);
+    FUZZ_CHECK(S.SDescr == s);
+  }
+  FUZZ_CHECK(n == T.SubTags.size());
+  // Sub-tags of known lengths are consecutive pieces of the value.
+  if (AllLengthsKnown) FUZZ_CHECK(T.Value.compare(0, Cut.size(), Cut) == 0);
+}
+
+enum class Outcome { Done, NotZven, BadEnd, BadLength, BadDefine };
+
+Outcome Parse(TxxZvenParser& P, TxxZvenTagArr& Tags, int32_t& Err, TxxZvenDocInfo& Info, const std::string& Line,
+              std::string& Message) {
+  try {
+    P.ParseLine(Tags, Err, Info, Line);
+    return Outcome::Done;
+  } catch (const EZvenParseError_NotZvenString& e) {
+    Message = e.Msg();
+    return Outcome::NotZven;
+  } catch (const EZvenParseError_BadEndOfZvenString& e) {
+    Message = e.Msg();
+    return Outcome::BadEnd;
+  } catch (const EZvenParseError_BadTagLength& e) {
+    Message = e.Msg();
+    return Outcome::BadLength;
+  } catch (const EZvenParseError_BadTagLengthDefine& e) {
+    Message = e.Msg();
+    return Outcome::BadDefine;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::vector<std::string> parts = fuzz::SplitAtZero(fuzz::Bytes(data, size), 2);
+  TxxZvenIni Dict;
+  Dict.LoadFromText(parts[0]);
+  TxxZvenParser P(std::move(Dict));
+
+  TxxZvenTagArr Reused;
+  TxxZvenDocInfo ReusedInfo;
+  for (const std::string& Line : fuzz::SplitLines(parts[1])) {
+    int32_t Err = -7;
+    std::string Message;
+    const Outcome o = Parse(P, Reused, Err, ReusedInfo, Line, Message);
+
+    TxxZvenTagArr Fresh;
+    TxxZvenDocInfo FreshInfo;
+    int32_t FreshErr = -9;
+    std::string FreshMessage;
+    FUZZ_CHECK(Parse(P, Fresh, FreshErr, FreshInfo, Line, FreshMessage) == o);
+    FUZZ_CHECK(FreshMessage == Message);
+    FUZZ_CHECK(SameTags(Fresh, Reused));
+    FUZZ_CHECK(SameInfo(FreshInfo, ReusedInfo));
+    FUZZ_CHECK(FreshErr == Err);
+
+    const TxxZvenDocInfo& Info = ReusedInfo;
+    const TxxZvenTagArr& Tags = Reused;
+    FUZZ_CHECK(Info.Signature == Trim(SubStr(Line, 2, 3)));
+    if (o == Outcome::NotZven) {
+      FUZZ_CHECK(Tags.empty());
+      FUZZ_CHECK(Message == Line);
+      FUZZ_CHECK(Info.Signature.size() != 3);
+      FUZZ_CHECK(Err == 0);
+      continue;
+    }
+    FUZZ_CHECK(Info.Signature.size() == 3);
+    FUZZ_CHECK(!Tags.empty());
+    FUZZ_CHECK(Tags[0].Code == "@@" && Tags[0].Header.empty());
+
+    int32_t WithErrors = 0;
+    std::string Rebuilt;
+    for (size_t i = 0; i < Tags.size(); ++i) {
+      const TxxZvenTag& T = Tags[i];
+      if (!T.ErrText.empty()) {
+        ++WithErrors;
+        FUZZ_CHECK(T.ErrText.size() >= 2 && T.ErrText.compare(T.ErrText.size() - 2, 2, "\r\n") == 0);
+      }
+      if (i > 0) {
+        FUZZ_CHECK(T.Header.size() >= 2 && T.Header.front() == '|' && T.Header.back() == ':');
+        FUZZ_CHECK(T.Header.find(':') == T.Header.size() - 1);
+        FUZZ_CHECK(T.Code == T.Header.substr(1, 2));
+        // Only the last tag may be the end tag.
+        FUZZ_CHECK(T.Header != "|EE:" || i + 1 == Tags.size());
+      }
+      Rebuilt += T.Header;
+      Rebuilt += T.Value;
+      CheckTag(P, T, Info.Signature);
+    }
+    FUZZ_CHECK(Err == WithErrors);
+    FUZZ_CHECK(Line.compare(0, Rebuilt.size(), Rebuilt) == 0);
+    if (o == Outcome::Done) FUZZ_CHECK(Tags.size() >= 2 && Tags.back().Header == "|EE:");
+    if (o == Outcome::BadEnd) FUZZ_CHECK(Tags.size() >= 2 && Message == Tags.back().Header);
+    if (o == Outcome::BadLength) FUZZ_CHECK(Message == (Tags.size() >= 2 ? Tags.back().Header : std::string()));
+  }
+  return 0;
+}
