@@ -145,14 +145,6 @@ TEST_F(Options, LoadTakesStringsOnlyAndTrustsNoSize) {
   EXPECT_EQ(CfgParam("PanelDocsSizeAsSumma"), "");
 }
 
-TEST_F(Options, LoadUsesAtMost255CharactersOfTheHostKey) {
-  Host.RootKey = std::string(kRoot) + "\\" + std::string(300, 'p');
-  Host.Install();
-  Store("CommandPrefix", REG_SZ, std::string("long:\0", 6));
-  LoadOptions();
-  EXPECT_EQ(CfgParam("CommandPrefix"), "long:");
-}
-
 TEST_F(Options, SaveWritesTheNamedEntriesAsTerminatedStrings) {
   CfgOptions[9].Value = "";  // CommandPrefix empty: one zero byte
   SaveOptions(0, 23);

@@ -65,4 +65,15 @@ TEST_F(RegistryTrouble, AnUnreadableStoreLoadsTheDefaults) {
   EXPECT_TRUE(Host.Messages.empty());
 }
 
+// The ANSI registry calls under wine refuse a key path this long (the cut
+// one and "\JX-ZVEN" make 263 characters), so only our own registry can
+// show the cut.
+TEST_F(RegistryTrouble, LoadUsesAtMost255CharactersOfTheHostKey) {
+  Host.RootKey = std::string(kRoot) + "\\" + std::string(300, 'p');
+  Host.Install();
+  Store("CommandPrefix", REG_SZ, std::string("long:\0", 6));
+  LoadOptions();
+  EXPECT_EQ(CfgParam("CommandPrefix"), "long:");
+}
+
 }  // namespace
