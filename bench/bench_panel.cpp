@@ -1,0 +1,332 @@
+// Speed and memory of the document panel on a large file: opening it (read
+// and split into lines) and listing it, against plain reading and splitting
+// into one std::string per line; peak memory against the file size; and
+// rendering a page with a huge value, which must stay linear.
+//
+// Usage: bench_panel [documents]   (or JX_BENCH_DOCS=n; default 1000000)
+// Times are processor time of the process.
+#include <windows.h>
+
+#include <algorithm>
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+#include "main/tplugin.h"
+#include "plugin/farapi.h"
+
+namespace {
+
+// ---------------------------------------------------------------- the host
+
+const char* WINAPI HostGetMsg(int, int id) {
+  static std::vector<std::string> texts;
+  if (texts.empty()) {
+    for (int i = 0; i < 128; ++i) texts.push_back("Message " + std::to_string(i));
+  }
+  return texts.at(static_cast<size_t>(id)).c_str();
+}
+int WINAPI HostMessage(int, DWORD, const char*, const char* const*, int, int) { return -1; }
+HANDLE WINAPI HostSaveScreen(int, int, int, int) { return reinterpret_cast<HANDLE>(1); }
+void WINAPI HostRestoreScreen(HANDLE) {}
+
+// ---------------------------------------------------------------- measuring
+
+// Processor time of the process: the machines this runs on are shared, and
+// wall time there measures the neighbours as much as us. Everything measured
+// here is single-threaded and reads from the page cache.
+struct Clock {
+  using time_point = double;
+  static double now() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+  }
+};
+
+double Seconds(double since) { return Clock::now() - since; }
+
+// Peak resident size of the process in bytes (VmHWM), 0 when unknown.
+uint64_t PeakRss() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.compare(0, 6, "VmHWM:") == 0) return std::strtoull(line.c_str() + 6, nullptr, 10) * 1024;
+  }
+  return 0;
+}
+
+uint64_t CurrentRss() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.compare(0, 6, "VmRSS:") == 0) return std::strtoull(line.c_str() + 6, nullptr, 10) * 1024;
+  }
+  return 0;
+}
+
+// Starts a new peak at the present size (Linux 4.0 and later).
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+double MB(uint64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+
+// ---------------------------------------------------------------- files
+
+void Check(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "bench_panel: %s failed (error %lu)\n", what, static_cast<unsigned long>(GetLastError()));
+    std::exit(1);
+  }
+}
+
+class Writer {
+ public:
+  explicit Writer(const std::string& path) {
+    H = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    Check(H != INVALID_HANDLE_VALUE, "creating a file");
+  }
+  ~Writer() {
+    Flush();
+    CloseHandle(H);
+  }
+  void Put(const std::string& s) {
+    Buf += s;
+    if (Buf.size() > (1u << 22)) Flush();
+  }
+  void Flush() {
+    DWORD n = 0;
+    if (!Buf.empty()) Check(WriteFile(H, Buf.data(), static_cast<DWORD>(Buf.size()), &n, nullptr) != 0, "writing");
+    Buf.clear();
+  }
+  uint64_t Size = 0;
+
+ private:
+  HANDLE H;
+  std::string Buf;
+};
+
+const char Dictionary[] =
+    "[@@]\r\n_SDescr0=Head\r\n_SubLen1=1\r\n_SDescr1=Mark\r\n_SubLen2=3\r\n_SDescr2=Kind\r\n"
+    "[NU]\r\nSignatures=PP1,PP2\r\n_SDescr0=Number\r\n_Mask0=10n\r\n_InfoType0=DOCNUMBER\r\n"
+    "[TY]\r\n_SDescr0=Type\r\n_Mask0=2n\r\n_InfoType0=DOCTYPE\r\n"
+    "[ST]\r\n_SDescr0=Subtype\r\n_InfoType0=DOCSUBTYPE\r\n"
+    "[DT]\r\n_SDescr0=Date\r\n_Mask0=6d\r\n_InfoType0=CRDATE\r\n_SubLen1=2\r\n_SubLen2=2\r\n_SubLen3=2\r\n"
+    "[SM]\r\n_SDescr0=Amount\r\n_Mask0=12n\r\n_InfoType0=SUM\r\n"
+    "[CR]\r\n_SDescr0=Creator\r\n_Mask0=!10n\r\n_InfoType0=CRCLCODE\r\n"
+    "[SD]\r\n_SDescr0=Sender\r\n_Mask0=!10n\r\n_InfoType0=SDCLCODE\r\n"
+    "[RC]\r\n_SDescr0=Receiver\r\n_Mask0=!10n\r\n_InfoType0=RCCLCODE\r\n"
+    "[BK]\r\n_SDescr0=Bank\r\n_Mask0=!9n\r\n"
+    "[AC]\r\n_SDescr0=Account\r\n_Mask0=20n\r\n_SubLen1=5\r\n_SubLen2=3\r\n_SubLen3=12\r\n"
+    "[PP]\r\n_SDescr0=Purpose\r\n_LDescr0=Payment purpose\r\n"
+    "[EE]\r\n_SDescr0=End\r\n";
+
+std::string Num(uint64_t v, int width) {
+  std::string s = std::to_string(v);
+  if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<size_t>(width) - s.size(), '0');
+  return s.substr(s.size() - static_cast<size_t>(width));
+}
+
+std::string Tag(const char* code, const std::string& value) {
+  return std::string("|") + code + std::to_string(value.size()) + ":" + value;
+}
+
+// A payment order of about 280 bytes with 13 tags, the head and end tag
+// included.
+std::string DocLine(uint64_t i) {
+  static const char* const Words[] = {"payment", "for",   "goods",    "under", "contract", "of",
+                                      "services", "rent", "including", "VAT",  "invoice",  "delivery"};
+  std::string purpose = "Payment for goods under contract " + std::to_string(i % 977) + " of " +
+                        Num(i % 28 + 1, 2) + ".02.05,";
+  for (uint64_t k = i; purpose.size() < 110; k = k * 7 + 3) purpose += std::string(" ") + Words[k % 12];
+  std::string line = "1PP1 payment order";
+  line += Tag("NU", Num(i + 1, 6));
+  line += Tag("TY", Num(i % 3 + 1, 2));
+  line += Tag("ST", std::to_string(i % 2));
+  line += Tag("DT", Num(i % 28 + 1, 2) + Num(i % 12 + 1, 2) + "05");
+  line += Tag("SM", Num(i * 7919 % 100000000, 9));
+  line += Tag("CR", Num(i % 1000, 10));
+  line += Tag("SD", Num(7701234567u + i % 100, 10));
+  line += Tag("RC", Num(7709876543u - i % 100, 10));
+  line += Tag("BK", "044525225");
+  line += Tag("AC", "407028109" + Num(i, 11));
+  line += Tag("PP", purpose);
+  line += "|EE:";
+  return line;
+}
+
+std::string Words(size_t size) {
+  std::string s;
+  s.reserve(size);
+  static const char* const W[] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta"};
+  for (size_t k = 0; s.size() < size; ++k) {
+    if (!s.empty()) s += ' ';
+    s += W[k * 5 % 8];
+  }
+  s.resize(size);
+  return s;
+}
+
+// Reads the whole file and splits it into one string per line: what the
+// simplest loader would do.
+size_t PlainSplit(const std::string& path, uint64_t& bytes) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  Check(h != INVALID_HANDLE_VALUE, "opening the file");
+  DWORD high = 0;
+  const DWORD low = GetFileSize(h, &high);
+  std::string text;
+  text.resize((static_cast<uint64_t>(high) << 32) | low);
+  size_t got = 0;
+  while (got < text.size()) {
+    DWORD n = 0;
+    Check(ReadFile(h, &text[got], static_cast<DWORD>(std::min<size_t>(text.size() - got, 1u << 30)), &n, nullptr) != 0,
+          "reading");
+    if (n == 0) break;
+    got += n;
+  }
+  CloseHandle(h);
+  bytes = got;
+  std::vector<std::string> lines;
+  size_t p = 0;
+  const char* c = text.data();
+  while (p < got) {
+    size_t e = p;
+    while (e < got && c[e] != '\r' && c[e] != '\n') ++e;
+    lines.emplace_back(c + p, e - p);
+    p = e + 1;
+    if (e < got && text[e] == '\r' && p < got && text[p] == '\n') ++p;
+  }
+  return lines.size();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  long docs = 1000000;
+  if (const char* env = std::getenv("JX_BENCH_DOCS")) docs = std::strtol(env, nullptr, 10);
+  if (argc > 1) docs = std::strtol(argv[1], nullptr, 10);
+  if (docs < 1) docs = 1;
+
+  char temp[MAX_PATH + 1] = {};
+  Check(GetTempPathA(MAX_PATH, temp) > 0, "finding the temp folder");
+  std::string dir = temp;
+  if (!dir.empty() && dir.back() == '\\') dir.pop_back();
+  dir += "\\jx-bench-panel-" + std::to_string(GetTickCount());
+  Check(CreateDirectoryA(dir.c_str(), nullptr) != 0, "creating the work folder");
+  const std::string docsFile = dir + "\\docs.txt";
+  const std::string dictFile = dir + "\\zven3.ini";
+  const std::string bigFile = dir + "\\big.txt";
+  const std::string pageFile = dir + "\\page.txt";
+
+  PluginStartupInfo info{};
+  info.StructSize = sizeof info;
+  std::strncpy(info.ModuleName, (dir + "\\jxzven.dll").c_str(), sizeof info.ModuleName - 1);
+  info.GetMsg = HostGetMsg;
+  info.Message = HostMessage;
+  info.SaveScreen = HostSaveScreen;
+  info.RestoreScreen = HostRestoreScreen;
+  SetFarStartupInfo(&info);
+
+  uint64_t fileSize = 0;
+  {
+    Writer(dictFile).Put(Dictionary);
+    Writer w(docsFile);
+    std::string head = "ZVEN3:bench\r\n";
+    w.Put(head);
+    fileSize += head.size();
+    for (long i = 0; i < docs; ++i) {
+      std::string line = DocLine(static_cast<uint64_t>(i)) + "\r\n";
+      fileSize += line.size();
+      w.Put(line);
+    }
+    w.Put("EOF\r\n");
+    fileSize += 5;
+  }
+  std::printf("documents file: %ld documents, %.1f MB (%.0f bytes a line)\n", docs, MB(fileSize),
+              static_cast<double>(fileSize) / static_cast<double>(docs));
+
+  // Plain reading and splitting, the yardstick.
+  ResetPeak();
+  const uint64_t splitBase = CurrentRss();
+  uint64_t readBytes = 0;
+  auto t = Clock::now();
+  const size_t plainLines = PlainSplit(docsFile, readBytes);
+  const double split = Seconds(t);
+  const uint64_t splitPeak = PeakRss() - splitBase;
+  std::printf("read + split into strings: %.3f s (%zu lines), peak +%.1f MB (%.2fx file)\n", split, plainLines,
+              MB(splitPeak), static_cast<double>(splitPeak) / static_cast<double>(fileSize));
+
+  // Opening and listing.
+  ResetPeak();
+  const uint64_t base = CurrentRss();
+  t = Clock::now();
+  auto plugin = std::make_unique<TPlugin>(docsFile);
+  const double open = Seconds(t);
+  const uint64_t openPeak = PeakRss() - base;
+  OpenPluginInfo opi{};
+  plugin->DescribePanel(&opi);
+  PluginPanelItem* items = nullptr;
+  int count = 0;
+  t = Clock::now();
+  const int listed = plugin->ListDocs(&items, &count, OPM_SILENT);
+  const double list = Seconds(t);
+  const uint64_t listPeak = PeakRss() - base;
+  if (listed != 1 || count != docs) {
+    std::fprintf(stderr, "bench_panel: listing failed (%d, %d items)\n", listed, count);
+    return 1;
+  }
+  int withErrors = 0;
+  for (int i = 0; i < count; ++i) withErrors += items[i].CustomColumnData[5][0] == '!';
+  std::printf("open (read + split + dictionary): %.3f s = %.2fx split (goal <= 1.5x), peak +%.1f MB (%.2fx file)\n",
+              open, open / split, MB(openPeak), static_cast<double>(openPeak) / static_cast<double>(fileSize));
+  std::printf("ListDocs: %.3f s = %.2fx split (goal <= 4x), %d items, %d with a parse error, first \"%s\"\n", list,
+              list / split, count, withErrors, items[0].FindData.cFileName);
+  std::printf("peak while open and listed: +%.1f MB = %.2fx file (goal <= 1.5x); the items alone are %zu bytes each, "
+              "%.1f MB = %.2fx file\n",
+              MB(listPeak), static_cast<double>(listPeak) / static_cast<double>(fileSize), sizeof(PluginPanelItem),
+              MB(sizeof(PluginPanelItem) * static_cast<uint64_t>(count)),
+              static_cast<double>(sizeof(PluginPanelItem) * static_cast<uint64_t>(count)) /
+                  static_cast<double>(fileSize));
+  plugin->FreeDocList(items, count);
+  plugin.reset();
+  DeleteFileA(docsFile.c_str());
+
+  // Rendering: a value of 1 MB and one of 10 MB.
+  {
+    Writer w(bigFile);
+    w.Put("ZVEN3:big\r\n");
+    w.Put("1PP1" + Tag("PP", Words(1u << 20)) + "|EE:\r\n");
+    w.Put("1PP1" + Tag("PP", Words(10u << 20)) + "|EE:\r\n");
+  }
+  TPlugin big(bigFile);
+  const std::string out = dir;
+  // The best of several rounds, the two sizes taking turns, so that a busy
+  // machine disturbs both alike.
+  double times[2] = {1e9, 1e9};
+  for (int r = 0; r < 8; ++r) {
+    for (int d = 0; d < 2; ++d) {
+      PluginPanelItem item{};
+      std::strcpy(item.FindData.cFileName, "page.txt");
+      item.UserData = static_cast<DWORD_PTR>(d);
+      for (int k = 0; k < (d == 0 ? 3 : 1); ++k) {
+        t = Clock::now();
+        big.RenderDoc(&item, 1, out.c_str(), OPM_SILENT | OPM_VIEW);
+        times[d] = std::min(times[d], Seconds(t));
+      }
+    }
+  }
+  std::printf("RenderDoc: 1 MB value %.4f s, 10 MB value %.4f s = %.1fx (goal <= 12x)\n", times[0], times[1],
+              times[1] / times[0]);
+
+  DeleteFileA(pageFile.c_str());
+  DeleteFileA(bigFile.c_str());
+  DeleteFileA(dictFile.c_str());
+  RemoveDirectoryA(dir.c_str());
+  return 0;
+}
