@@ -228,6 +228,9 @@ TEST_F(Dialogs, HelpNamesTheOptionUnderTheCursor) {
     EXPECT_EQ(d.Help(5), "DocTxtTagDescriptWidth");
     // Labels, lines and buttons keep the dialog's own topic.
     for (int i : {0, 2, 4, 6, 7, 9}) EXPECT_EQ(d.Help(i), "Configure") << i;
+    // Entries outside the dialog carry -1, which names no item.
+    static const char topic[] = "Configure";
+    EXPECT_EQ(d.Send(DN_HELP, -1, reinterpret_cast<LONG_PTR>(topic)), reinterpret_cast<LONG_PTR>(topic));
     return -1;
   };
   ConfigDialog(20, 23);
@@ -236,8 +239,8 @@ TEST_F(Dialogs, HelpNamesTheOptionUnderTheCursor) {
   size_t helps = 0, defaults = 0;
   for (const auto& m : Host.ProcMessages) helps += m.Msg == DN_HELP;
   for (const auto& m : Host.DefProcMessages) defaults += m.Msg == DN_HELP;
-  EXPECT_EQ(helps, 9u);
-  EXPECT_EQ(defaults, 9u);
+  EXPECT_EQ(helps, 10u);
+  EXPECT_EQ(defaults, 10u);
 }
 
 // A table of our own with the kinds the shipped one does not use.
