@@ -167,11 +167,19 @@ unsigned char Fold(unsigned char c, UINT cp) {
   if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 'a' + 'A');
   if (cp == 1251) {
     if (c >= 0xE0) return static_cast<unsigned char>(c - 0x20);
-    if (c == 0xB8) return 0xA8;
+    switch (c) {
+      case 0xB8: return 0xA8;  // ё
+      case 0xBA: return 0xAA;  // є
+      case 0xBF: return 0xAF;  // ї
+      case 0xB3: return 0xB2;  // і
+      case 0xB4: return 0xA5;  // ґ
+      case 0xA2: return 0xA1;  // ў
+      default: break;
+    }
   } else {
     if (c >= 0xA0 && c <= 0xAF) return static_cast<unsigned char>(c - 0x20);
     if (c >= 0xE0 && c <= 0xEF) return static_cast<unsigned char>(c - 0x50);
-    if (c == 0xF1) return 0xF0;
+    if (c == 0xF1 || c == 0xF3 || c == 0xF5 || c == 0xF7) return static_cast<unsigned char>(c - 1);  // ё є ї ў
   }
   return c;
 }

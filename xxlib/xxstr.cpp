@@ -245,11 +245,10 @@ std::string AnsiToOemStr(const std::string& s) {
 
 void WrapLines(std::string& text, int32_t width, int32_t indent, const std::string& lineBreak) {
   if (width < 1 || indent >= width) return;
-  // A negative indent would mean no indent at all; the minimum line stays
-  // computed from the given numbers so the break rule is the same.
+  // A negative indent is no indent.
   const int64_t W = width;
   const int64_t I = indent < 0 ? 0 : indent;
-  const int64_t M = static_cast<int64_t>(indent) + (W - indent) / 10;
+  const int64_t M = I + (W - I) / 10;
   const int64_t len = static_cast<int64_t>(text.size());
   if (W >= len) return;  // the first line already holds everything
 
@@ -258,13 +257,15 @@ void WrapLines(std::string& text, int32_t width, int32_t indent, const std::stri
   // begins inside out (at its indent) or right at its end, and every position
   // that the break search looks at lies in the unread rest.
   std::string out;
-  out.reserve(text.size() + text.size() / static_cast<size_t>(W - I > 0 ? W - I : 1) *
-                                (lineBreak.size() + static_cast<size_t>(I)) +
+  // Room for the breaks of lines filled to the width; runs of blanks can make
+  // far fewer, so the guess never exceeds twice the text.
+  double guess = static_cast<double>(len) / static_cast<double>(W - I) *
+                 static_cast<double>(lineBreak.size() + static_cast<size_t>(I));
+  out.reserve(text.size() + static_cast<size_t>(guess < static_cast<double>(len) ? guess : static_cast<double>(len)) +
               16);
   const char* src = text.data();
   int64_t in = 0;
   int64_t p = 0;  // 0-based start of the current line in the edited text
-  const int64_t minStart = M < I ? I : M;
   for (;;) {
     const int64_t base = static_cast<int64_t>(out.size());
     const int64_t editedLen = base + (len - in);
@@ -272,7 +273,7 @@ void WrapLines(std::string& text, int32_t width, int32_t indent, const std::stri
     if (e >= editedLen - 1) break;
     int64_t q = e + 1;
     bool atBlank = false;
-    for (int64_t pos = e + 1; pos >= p + minStart; --pos) {
+    for (int64_t pos = e + 1; pos >= p + M; --pos) {
       if (IsWrapBlank(src[in + (pos - base)])) {
         q = pos;
         atBlank = true;

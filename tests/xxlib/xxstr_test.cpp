@@ -133,6 +133,25 @@ TEST(XxStr, ReplaceAll) {
   for (const Case& c : cases) EXPECT_EQ(ReplaceAll(c.S, c.Old, c.New), c.Want) << c.S << " / " << c.Old;
 }
 
+TEST(XxStr, ReplaceAllMatchesAPlainSearchOnRandomText) {
+  uint32_t seed = 777;
+  auto next = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  for (int round = 0; round < 500; ++round) {
+    std::string s, old;
+    for (int i = static_cast<int>(next() % 60); i > 0; --i) s += static_cast<char>('a' + next() % 2);
+    for (int i = 1 + static_cast<int>(next() % 5); i > 0; --i) old += static_cast<char>('a' + next() % 2);
+    std::string want;
+    size_t at = 0;
+    for (size_t hit; (hit = s.find(old, at)) != std::string::npos; at = hit + old.size())
+      want += s.substr(at, hit - at) + "<>";
+    want += s.substr(at);
+    ASSERT_EQ(ReplaceAll(s, old, "<>"), want) << s << " / " << old;
+  }
+}
+
 TEST(XxStr, AllCharsInAndSets) {
   xx::CharSet digits = xx::CharSet::Range('0', '9');
   EXPECT_TRUE(AllCharsIn("", xx::CharSet()));
@@ -267,6 +286,8 @@ TEST(XxStr, WrapLines) {
       {"one\r\ntwo three four", 9, 1, "\r\n", "one\r\ntwo\r\n three\r\n four"},  // breaks in the text count
       {"aaaa bbbb", 5, 0, "", "aaaabbbb"},  // an empty break only eats the blanks
       {"ab cd ef", 2, 0, "", "abcdef"},
+      {"aaaa bbbb cccc", 10, -4, "\r\n", "aaaa bbbb\r\ncccc"},  // a negative indent is none
+      {"   ", 1, 0, "|", " |"},  // nothing but blanks
   };
   for (const Case& c : cases) {
     std::string t = c.Text;
@@ -299,6 +320,16 @@ std::string WrapByTheRule(std::string t, int32_t W, int32_t I, const std::string
     t.insert(static_cast<size_t>(q - 1), B + std::string(static_cast<size_t>(I), ' '));
     p = q + static_cast<int64_t>(B.size());
   }
+}
+
+// Runs of blanks may leave far fewer lines than the width suggests; the text
+// must not be sized by that guess.
+TEST(XxStr, WrapLinesWithAWideIndentAndFewBreaks) {
+  std::string text(1 << 20, ' ');
+  text[0] = 'x';
+  WrapLines(text, 500001, 500000, "\r\n");
+  EXPECT_EQ(text.size(), 500001u + 2u + 500000u);
+  EXPECT_EQ(text.compare(500001, 2, "\r\n"), 0);
 }
 
 TEST(XxStr, WrapLinesMatchesTheRuleOnRandomText) {
