@@ -1,8 +1,19 @@
 #!/usr/bin/env bash
-# Builds the module and the host emulator, then opens the bundled sample.
+# Builds the module and the host emulator, then does what an operator does
+# with the day's file: opens the bundled sample as a panel and reads its first
+# document. The settings live in a store of this run's own, so the user's are
+# left alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build/linux -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/linux -j "$(nproc)"
-echo "build ok"
+cmake --build build/linux -j "$(nproc)" --target jxzven zvenhost
+store=$(mktemp -d)
+trap 'rm -rf "$store"' EXIT
+host=(build/linux/zvenhost --registry "$store/registry")
+sample=dist/samples/payments.txt
+echo "\$ zvenhost list $sample"
+"${host[@]}" list "$sample"
+echo
+echo "\$ zvenhost view $sample 0"
+"${host[@]}" view "$sample" 0
