@@ -9,6 +9,12 @@ namespace {
 
 const int kEsc = 27;
 
+// Tests that type keys need a console to type into.
+#define NEED_CONSOLE_INPUT()                                                         \
+  do {                                                                               \
+    if (!testhost::TestHost::HasConsoleInput()) GTEST_SKIP() << "no console input"; \
+  } while (0)
+
 class Progress : public ::testing::Test {
  protected:
   void SetUp() override { host.Install(); }
@@ -117,6 +123,7 @@ TEST_F(Progress, SecondBeginEndsTheFirst) {
 }
 
 TEST_F(Progress, EscEndsTheBoxRestoresTheScreenAndAbortsSilently) {
+  NEED_CONSOLE_INPUT();
   ProgressBegin("t", "m", 100);
   testhost::TestHost::PushKey(kEsc);
   EXPECT_THROW(ProgressStep(1, true), EAbort);
@@ -129,6 +136,7 @@ TEST_F(Progress, EscEndsTheBoxRestoresTheScreenAndAbortsSilently) {
 }
 
 TEST_F(Progress, EscIsOnlySeenWhenAsked) {
+  NEED_CONSOLE_INPUT();
   ProgressBegin("t", "m", 100);
   testhost::TestHost::PushKey(kEsc);
   EXPECT_NO_THROW(ProgressStep(1, false));
@@ -136,12 +144,14 @@ TEST_F(Progress, EscIsOnlySeenWhenAsked) {
 }
 
 TEST_F(Progress, EscAbortsEvenWithoutABox) {
+  NEED_CONSOLE_INPUT();
   testhost::TestHost::PushKey(kEsc);
   EXPECT_THROW(ProgressStep(1, true), EAbort);
   EXPECT_TRUE(host.Screens.empty());
 }
 
 TEST_F(Progress, EachCheckedStepConsumesOneRecordAndOtherRecordsAreLost) {
+  NEED_CONSOLE_INPUT();
   ProgressBegin("t", "m", 100);
   testhost::TestHost::PushMouse();
   testhost::TestHost::PushKey('A');
@@ -155,7 +165,8 @@ TEST_F(Progress, EachCheckedStepConsumesOneRecordAndOtherRecordsAreLost) {
 
 TEST(PeekKey, ReturnsTheKeyOfTheNextRecordWithoutWaiting) {
   testhost::TestHost host;
-  EXPECT_EQ(PeekKey(), -1);  // empty: no wait
+  EXPECT_EQ(PeekKey(), -1);  // empty (or no console at all): no wait
+  NEED_CONSOLE_INPUT();
   testhost::TestHost::PushKey(kEsc, false);  // a release counts as well
   testhost::TestHost::PushMouse();
   testhost::TestHost::PushKey(VK_RETURN);

@@ -728,6 +728,11 @@ bool TestHost::WriteTextFile(const std::string& fileName, const std::string& con
   return CloseHandle(f) && ok;
 }
 
+bool TestHost::HasConsoleInput() {
+  DWORD n = 0;
+  return GetNumberOfConsoleInputEvents(GetStdHandle(STD_INPUT_HANDLE), &n) != FALSE;
+}
+
 void TestHost::PushKey(WORD virtualKey, bool down) {
   INPUT_RECORD r{};
   r.EventType = KEY_EVENT;

@@ -252,7 +252,10 @@ class TestHost {
   static bool ReadTextFile(const std::string& fileName, std::string& contents);
   static bool WriteTextFile(const std::string& fileName, const std::string& contents);
   static bool FileExists(const std::string& fileName);
-  // Console input queue (GetStdHandle(STD_INPUT_HANDLE)).
+  // Console input queue (GetStdHandle(STD_INPUT_HANDLE)). A Windows test
+  // run without a console (wine under ctest) has none: tests that type keys
+  // skip themselves then (GTEST_SKIP when HasConsoleInput is false).
+  static bool HasConsoleInput();
   static void PushKey(WORD virtualKey, bool down = true);
   static void PushMouse();
   static void ClearInput();
