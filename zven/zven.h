@@ -131,8 +131,12 @@ class TxxZvenParser {
   void BuildTagRec(TxxZvenTagRec& Rec, std::string_view Code, std::string_view Signature) const;
   void ApplyTagRec(const TxxZvenTagRec& Rec, TxxZvenTag& Tag, bool& HasError, TxxZvenDocInfo& DocInfo,
                    std::string_view Code, std::string_view Value) const;
+  void ResizeSubTags(TxxZvenSubTagArr& Subs, size_t Count) const;
 
   std::unique_ptr<TxxZvenRecCache> Cache;
+  // Tag records a shorter line left over, kept with their strings' storage
+  // for the next longer line.
+  std::vector<TxxZvenTag> SpareTags;
 };
 
 #endif  // JX_ZVEN_ZVEN_H

@@ -3,6 +3,7 @@
 // worked out once per (code, signature) into a record and reused for every
 // later tag of that kind; only the value-dependent work (the mask check, the
 // sub-tag cut, the summary fields) is done per tag.
+#include <algorithm>
 #include <cstring>
 
 #include "xxlib/xxstr.h"
@@ -30,7 +31,7 @@ TInfoKind InfoKindOf(const std::string& name) {
   return TInfoKind::None;
 }
 
-void ApplyInfoKind(TxxZvenDocInfo& info, TInfoKind kind, const std::string& value) {
+void StoreInfo(TxxZvenDocInfo& info, TInfoKind kind, const std::string& value) {
   switch (kind) {
     case TInfoKind::None:
       break;
@@ -64,6 +65,11 @@ void ApplyInfoKind(TxxZvenDocInfo& info, TInfoKind kind, const std::string& valu
   }
 }
 
+// Most tags and sub-tags feed no summary field.
+inline void ApplyInfoKind(TxxZvenDocInfo& info, TInfoKind kind, const std::string& value) {
+  if (kind != TInfoKind::None) StoreInfo(info, kind, value);
+}
+
 // The template with its "%s" replaced by arg as plain text: signatures and
 // masks come from the data and are never taken as format directives.
 std::string FillTemplate(const std::string& tmpl, std::string_view arg) {
@@ -84,6 +90,44 @@ std::string_view SubView(const std::string& s, int64_t start, int64_t count) {
   size_t avail = s.size() - from;
   size_t n = count < 0 || static_cast<uint64_t>(count) > avail ? avail : static_cast<size_t>(count);
   return std::string_view(s).substr(from, n);
+}
+
+// Copies n bytes that may overlap (a field copied onto itself): everything
+// is loaded before anything is stored. Short runs, most fields here, are
+// moved without a library call.
+inline void MoveBytes(char* d, const char* s, size_t n) {
+  if (n > 16) {
+    std::memmove(d, s, n);
+  } else if (n >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, s, 8);
+    std::memcpy(&b, s + n - 8, 8);
+    std::memcpy(d, &a, 8);
+    std::memcpy(d + n - 8, &b, 8);
+  } else if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, s, 4);
+    std::memcpy(&b, s + n - 4, 4);
+    std::memcpy(d, &a, 4);
+    std::memcpy(d + n - 4, &b, 4);
+  } else if (n > 0) {
+    char a = s[0], b = s[n / 2], c = s[n - 1];
+    d[0] = a;
+    d[n / 2] = b;
+    d[n - 1] = c;
+  }
+}
+
+// Copies src into dst. Most fields keep their length from one document to
+// the next (descriptions of the same tag, fixed-width values), and then the
+// bytes are simply overwritten in place.
+inline void Put(std::string& dst, std::string_view src) {
+  if (dst.size() == src.size())
+    MoveBytes(&dst[0], src.data(), src.size());
+  else if (src.size() < dst.size() && src.data() != dst.data())
+    MoveBytes(&dst[0], src.data(), src.size()), dst.erase(src.size());
+  else
+    dst.assign(src.data(), src.size());
 }
 
 }  // namespace
@@ -109,22 +153,60 @@ struct TxxZvenTagRec {
 // uses a few dozen codes with a few signatures; should hostile data bring
 // endless new pairs, the table is emptied when full rather than grown.
 struct TxxZvenRecCache {
-  static constexpr size_t kMaxRecs = 16384;
-  static constexpr int kBits = 15;  // twice kMaxRecs slots
+  static constexpr size_t kMaxRecs = 4096;
   std::vector<std::unique_ptr<TxxZvenTagRec>> Recs;
-  std::vector<uint64_t> Keys;
+  std::vector<uint64_t> Keys;  // slots: at least twice as many as records
   std::vector<TxxZvenTagRec*> Slots;
+  int Bits = 0;
   TxxZvenTagRec Scratch;  // for a code or signature of an unusual length
+  // Sub-tag records a shorter table left over, kept with their strings'
+  // storage for the next tag with a longer one.
+  std::vector<TxxZvenSubTag> SpareSubs;
+  static constexpr size_t kMaxSpareSubs = 256;
 
-  TxxZvenRecCache() : Keys(size_t(1) << kBits, 0), Slots(size_t(1) << kBits, nullptr) {}
+  TxxZvenRecCache() { Reset(8); }
 
-  void Clear() {
-    Recs.clear();
-    std::fill(Keys.begin(), Keys.end(), 0);
-    std::fill(Slots.begin(), Slots.end(), nullptr);
+  void Reset(int bits) {
+    Bits = bits;
+    Keys.assign(size_t(1) << bits, 0);
+    Slots.assign(size_t(1) << bits, nullptr);
   }
 
-  static size_t Home(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kBits)); }
+  size_t Home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - Bits)); }
+
+  TxxZvenTagRec* Find(uint64_t key) const {
+    size_t mask = Keys.size() - 1;
+    for (size_t i = Home(key); Keys[i] != 0; i = (i + 1) & mask)
+      if (Keys[i] == key) return Slots[i];
+    return nullptr;
+  }
+
+  void Place(uint64_t key, TxxZvenTagRec* rec) {
+    size_t mask = Keys.size() - 1;
+    size_t i = Home(key);
+    while (Keys[i] != 0) i = (i + 1) & mask;
+    Keys[i] = key;
+    Slots[i] = rec;
+  }
+
+  // Takes in a new record: the table doubles while records are few, and is
+  // emptied once they reach the limit.
+  void Add(uint64_t key, std::unique_ptr<TxxZvenTagRec> rec) {
+    if (Recs.size() >= kMaxRecs) {
+      Recs.clear();
+      Reset(Bits);
+    } else if ((Recs.size() + 1) * 2 > Keys.size()) {
+      std::vector<uint64_t> oldKeys;
+      oldKeys.swap(Keys);
+      std::vector<TxxZvenTagRec*> oldSlots;
+      oldSlots.swap(Slots);
+      Reset(Bits + 1);
+      for (size_t i = 0; i < oldKeys.size(); ++i)
+        if (oldKeys[i] != 0) Place(oldKeys[i], oldSlots[i]);
+    }
+    Place(key, rec.get());
+    Recs.push_back(std::move(rec));
+  }
 };
 
 namespace {
@@ -157,6 +239,11 @@ std::string DictStr(const TxxZvenIni::TSection& sec, std::string_view sig, const
 
 uint16_t DosDateOfDdmmyy(const std::string& Text) {
   int32_t year = 1980, month = 0, day = 0;
+  if (Text.size() >= 6 && std::all_of(Text.begin(), Text.begin() + 6, [](char ch) { return ch >= '0' && ch <= '9'; })) {
+    // Six digits, the usual case, read at once.
+    auto two = [&](size_t at) { return (Text[at] - '0') * 10 + (Text[at + 1] - '0'); };
+    return static_cast<uint16_t>((2000 + two(4) - 1980) * 512 + two(2) * 32 + two(0));
+  }
   if (!TryStrToInt("20" + SubStr(Text, 5, 2), year)) year = 1980;
   if (!TryStrToInt(SubStr(Text, 3, 2), month)) month = 0;
   if (!TryStrToInt(SubStr(Text, 1, 2), day)) day = 0;
@@ -249,62 +336,71 @@ const TxxZvenTagRec& TxxZvenParser::TagRec(std::string_view Code, std::string_vi
     BuildTagRec(c.Scratch, Code, Signature);
     return c.Scratch;
   }
-  size_t mask = c.Keys.size() - 1;
-  size_t i = TxxZvenRecCache::Home(key);
-  while (c.Keys[i] != 0) {
-    if (c.Keys[i] == key) return *c.Slots[i];
-    i = (i + 1) & mask;
-  }
-  if (c.Recs.size() >= TxxZvenRecCache::kMaxRecs) {
-    c.Clear();
-    i = TxxZvenRecCache::Home(key);
-  }
+  if (TxxZvenTagRec* rec = c.Find(key)) return *rec;
   auto rec = std::make_unique<TxxZvenTagRec>();
   BuildTagRec(*rec, Code, Signature);
-  c.Recs.push_back(std::move(rec));
-  c.Keys[i] = key;
-  c.Slots[i] = c.Recs.back().get();
-  return *c.Slots[i];
+  TxxZvenTagRec& out = *rec;
+  c.Add(key, std::move(rec));
+  return out;
 }
 
 void TxxZvenParser::ApplyTagRec(const TxxZvenTagRec& Rec, TxxZvenTag& Tag, bool& HasError, TxxZvenDocInfo& DocInfo,
                                 std::string_view Code, std::string_view Value) const {
-  // Fields are assigned rather than rebuilt so that a caller reusing its tag
-  // array keeps the strings' storage from line to line.
-  Tag.Code.assign(Code.substr(0, 2));
+  // Fields are overwritten rather than rebuilt so that a caller reusing its
+  // tag array keeps the strings' storage from line to line.
+  Put(Tag.Code, Code.substr(0, 2));
   Tag.Header.clear();
-  Tag.Value.assign(Value);
-  Tag.ErrText.assign(Rec.Err);
+  Put(Tag.Value, Value);
+  Put(Tag.ErrText, Rec.Err);
   HasError = !Rec.Err.empty();
   if (!Rec.Known) {
     Tag.LDescr.clear();
     Tag.SDescr.clear();
     Tag.Mask.clear();
     Tag.DefVal.clear();
-    Tag.SubTags.clear();
+    if (!Tag.SubTags.empty()) ResizeSubTags(Tag.SubTags, 0);
     return;
   }
-  Tag.LDescr.assign(Rec.LDescr);
-  Tag.SDescr.assign(Rec.SDescr);
-  Tag.DefVal.assign(Rec.DefVal);
-  Tag.Mask.assign(Rec.Mask);
+  Put(Tag.LDescr, Rec.LDescr);
+  Put(Tag.SDescr, Rec.SDescr);
+  Put(Tag.DefVal, Rec.DefVal);
+  Put(Tag.Mask, Rec.Mask);
   if (Rec.HasMask && !Rec.MaskProg.Match(Value)) {
     Tag.ErrText.append(Rec.MaskErr);
     HasError = true;
   }
   ApplyInfoKind(DocInfo, Rec.Info, Tag.Value);
-  Tag.SubTags.resize(Rec.Subs.size());
+  if (Tag.SubTags.size() != Rec.Subs.size()) ResizeSubTags(Tag.SubTags, Rec.Subs.size());
   int64_t p = 1;
   for (size_t n = 0; n < Rec.Subs.size(); ++n) {
     const TxxZvenSubRec& r = Rec.Subs[n];
     TxxZvenSubTag& sub = Tag.SubTags[n];
     sub.SubLen = r.SubLen;
-    sub.Value.assign(SubView(Tag.Value, p, r.SubLen));
-    sub.LDescr.assign(r.LDescr);
-    sub.SDescr.assign(r.SDescr);
-    sub.DefVal.assign(r.DefVal);
+    Put(sub.Value, SubView(Tag.Value, p, r.SubLen));
+    Put(sub.LDescr, r.LDescr);
+    Put(sub.SDescr, r.SDescr);
+    Put(sub.DefVal, r.DefVal);
     ApplyInfoKind(DocInfo, r.Info, sub.Value);
     p += r.SubLen;
+  }
+}
+
+void TxxZvenParser::ResizeSubTags(TxxZvenSubTagArr& Subs, size_t Count) const {
+  std::vector<TxxZvenSubTag>& spare = Cache->SpareSubs;
+  while (Subs.size() > Count) {
+    if (spare.size() < TxxZvenRecCache::kMaxSpareSubs) spare.push_back(std::move(Subs.back()));
+    Subs.pop_back();
+  }
+  if (Subs.size() < Count) {
+    Subs.reserve(Count);
+    while (Subs.size() < Count) {
+      if (spare.empty()) {
+        Subs.emplace_back();
+      } else {
+        Subs.push_back(std::move(spare.back()));
+        spare.pop_back();
+      }
+    }
   }
 }
 

@@ -44,9 +44,21 @@ bool AllIn(std::string_view s, const bool* table) {
 
 // Two characters of the field from the 0-based index, read as an integer;
 // a part that is missing or not a number makes the date or time invalid.
+// The class test has let only digits and spaces through, so the integer
+// reading comes down to: leading spaces, then digits to the end of the part.
 bool ReadPart(std::string_view field, size_t at, int32_t& value) {
   if (at >= field.size()) return false;
-  return TryStrToInt(std::string(field.substr(at, 2)), value);
+  std::string_view part = field.substr(at, 2);
+  size_t i = 0;
+  while (i < part.size() && part[i] == ' ') ++i;
+  if (i == part.size()) return false;
+  int32_t v = 0;
+  for (; i < part.size(); ++i) {
+    if (part[i] < '0' || part[i] > '9') return false;
+    v = v * 10 + (part[i] - '0');
+  }
+  value = v;
+  return true;
 }
 
 // Dates of the documents are DDMMYY within the years 2000 to 2099.

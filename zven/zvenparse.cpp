@@ -43,20 +43,33 @@ void ResetDocInfo(TxxZvenDocInfo& info) {
 
 // Hands out the caller's tag records one by one, reusing those left from the
 // previous line, and cuts the array to what was handed out when the parse
-// ends, by return or by error.
+// ends, by return or by error. Records cut off are kept aside with their
+// storage for a later, longer line.
 class TTagSlots {
  public:
-  explicit TTagSlots(TxxZvenTagArr& tags) : Tags(tags) {}
+  TTagSlots(TxxZvenTagArr& tags, std::vector<TxxZvenTag>& spare) : Tags(tags), Spare(spare) {}
   ~TTagSlots() {
-    if (Tags.size() > Used) Tags.resize(Used);
+    while (Tags.size() > Used) {
+      if (Spare.size() < kMaxSpare) Spare.push_back(std::move(Tags.back()));
+      Tags.pop_back();
+    }
   }
   TxxZvenTag& Next() {
-    if (Used == Tags.size()) Tags.emplace_back();
+    if (Used == Tags.size()) {
+      if (Spare.empty()) {
+        Tags.emplace_back();
+      } else {
+        Tags.push_back(std::move(Spare.back()));
+        Spare.pop_back();
+      }
+    }
     return Tags[Used++];
   }
 
  private:
+  static constexpr size_t kMaxSpare = 64;
   TxxZvenTagArr& Tags;
+  std::vector<TxxZvenTag>& Spare;
   size_t Used = 0;
 };
 
@@ -72,7 +85,7 @@ bool IsZvenData(const char* data) {
 
 void TxxZvenParser::ParseLine(TxxZvenTagArr& Tags, int32_t& ErrCount, TxxZvenDocInfo& DocInfo,
                               const std::string& Line) {
-  TTagSlots slots(Tags);
+  TTagSlots slots(Tags, SpareTags);
   ErrCount = 0;
   ResetDocInfo(DocInfo);
   const char* s = Line.data();
@@ -131,7 +144,10 @@ void TxxZvenParser::ParseLine(TxxZvenTagArr& Tags, int32_t& ErrCount, TxxZvenDoc
     const std::string_view code = header.substr(1, 2);
     TxxZvenTag& tag = slots.Next();
     ApplyTagRec(TagRec(code, sig), tag, err, DocInfo, code, value);
-    tag.Header.assign(header);
+    if (tag.Header.size() == header.size())
+      std::memcpy(&tag.Header[0], header.data(), header.size());
+    else
+      tag.Header.assign(header.data(), header.size());
     if (err) ++ErrCount;
     if (header == "|EE:") return;
     prev = header;

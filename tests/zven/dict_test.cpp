@@ -183,6 +183,20 @@ TEST_F(DictTest, CreationDate) {
   EXPECT_EQ(st.wDay, 29);
 }
 
+// More kinds of document than the parser keeps records for: every answer
+// stays right while old records are dropped.
+TEST_F(DictTest, EndlessSignatures) {
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 5000; ++i) {
+      std::string sig = {static_cast<char>('A' + i % 26), static_cast<char>(i / 26 % 256), static_cast<char>(i / 6656 + 'a')};
+      if (i % 500 == 7) sig = "AB7";
+      Resolve("NU", sig, "");
+      ASSERT_EQ(Tag.ErrText, sig == "AB7" ? std::string() : AnsiBadSignature(sig) + "\r\n") << i;
+      ASSERT_EQ(Tag.LDescr, "lower-case names");
+    }
+  }
+}
+
 TEST(DictFunctionsTest, DosDateOfDdmmyy) {
   struct {
     const char* Text;

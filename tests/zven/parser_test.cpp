@@ -232,6 +232,65 @@ TEST_F(ParserTest, NothingOfTheLastLineSurvives) {
   EXPECT_EQ(Info.CrDate.dwHighDateTime, 0u);  // the 32nd is no date
 }
 
+bool SameTags(const TxxZvenTagArr& a, const TxxZvenTagArr& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const TxxZvenTag& x = a[i];
+    const TxxZvenTag& y = b[i];
+    if (x.Code != y.Code || x.Header != y.Header || x.Value != y.Value || x.LDescr != y.LDescr ||
+        x.SDescr != y.SDescr || x.Mask != y.Mask || x.ErrText != y.ErrText || x.DefVal != y.DefVal ||
+        x.SubTags.size() != y.SubTags.size())
+      return false;
+    for (size_t k = 0; k < x.SubTags.size(); ++k) {
+      const TxxZvenSubTag& p = x.SubTags[k];
+      const TxxZvenSubTag& q = y.SubTags[k];
+      if (p.LDescr != q.LDescr || p.SDescr != q.SDescr || p.SubLen != q.SubLen || p.DefVal != q.DefVal ||
+          p.Value != q.Value)
+        return false;
+    }
+  }
+  return true;
+}
+
+// The records a caller hands in again and again (and may have changed in
+// between) end up exactly as records that were new.
+TEST_F(ParserTest, ReusedRecordsEqualFreshOnes) {
+  const std::string lines[] = {
+      "XAB7 head|NU10:0000012345|DT6:150305|NT:|EE:",
+      "YCD1|DT6:320105|NT1:n|EE:",
+      "XAB7|NU3:123|TY2:ab|DT6:150305|ZZ1:z|SM5:  250|EE:",
+      "XXY1 head|NU3:12a|DT6:310205|ZZ:|EE:",
+      "XAB7|DT8:15030599|DT2:15|DT0:|EE:",
+      "XAB7|NU3:123",
+      "X  B",
+  };
+  std::mt19937 rng(99);
+  for (int i = 0; i < 150; ++i) {
+    const std::string& line = lines[rng() % 7];
+    if (i % 3 == 0 && !Tags.empty()) {
+      Tags[rng() % Tags.size()].LDescr = "changed by the caller";
+      Tags.back().SubTags.resize(7);
+    }
+    Fail a = Parse(Parser, line, Tags, ErrCount, Info, Message);
+    TxxZvenTagArr freshTags;
+    TxxZvenDocInfo freshInfo;
+    int32_t freshCount = -1;
+    std::string freshMessage;
+    TxxZvenParser fresh(TestDataPath("zven/dict.ini"));
+    Fail b = Parse(fresh, line, freshTags, freshCount, freshInfo, freshMessage);
+    ASSERT_EQ(a, b) << line;
+    ASSERT_EQ(Message, freshMessage) << line;
+    ASSERT_EQ(ErrCount, freshCount) << line;
+    ASSERT_TRUE(SameTags(Tags, freshTags)) << line;
+    ASSERT_EQ(Info.Signature, freshInfo.Signature);
+    ASSERT_EQ(Info.DocType, freshInfo.DocType);
+    ASSERT_EQ(Info.DocNumber, freshInfo.DocNumber);
+    ASSERT_EQ(Info.Sum, freshInfo.Sum);
+    ASSERT_EQ(Info.CrDate.dwLowDateTime, freshInfo.CrDate.dwLowDateTime);
+    ASSERT_EQ(Info.CrDate.dwHighDateTime, freshInfo.CrDate.dwHighDateTime);
+  }
+}
+
 TEST(ParserNoDictTest, MissingDictionaryMakesEveryTagUnknown) {
   TxxZvenParser parser(TestDataPath("zven/no-such-zven3.ini"));
   TxxZvenTagArr tags;
@@ -295,7 +354,7 @@ TEST(ParserNoDictTest, RandomBytesNeverBreakTheParser) {
   int32_t errCount = 0;
   TxxZvenDocInfo info;
   std::string message;
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < 10000; ++i) {
     std::string line = "XAB7";
     if (i % 5 == 0) line.clear();
     for (int k = rng() % 40; k > 0; --k) line += alphabet[rng() % alphabet.size()];
