@@ -34,7 +34,7 @@ std::string WorkedLine(const std::string& Type = "01") {
          Tag("XX", "42") + "|EE:";
 }
 
-uint64_t Ticks(const FILETIME& t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
+uint64_t Ticks(FILETIME t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
 
 // Here the zone follows TZ; a Windows run keeps the system's zone, and the
 // test then compares against the system's own conversion.
@@ -75,18 +75,18 @@ TEST_F(PanelTest, WorkedItem) {
   const PluginPanelItem& it = l.Items[0];
   EXPECT_STREQ(it.FindData.cFileName, "000123. 01(0)");
   EXPECT_STREQ(l.Items[1].FindData.cFileName, "000123.001(0)");
-  ASSERT_EQ(it.CustomColumnNumber, 6);
+  ASSERT_EQ(jxtest::V(it.CustomColumnNumber), 6);
   const char* const Expected[] = {"     12345.67", "111", "222", "333", "12/1", " "};
   for (int k = 0; k < 6; ++k) EXPECT_EQ(Col(it, k), Expected[k]) << "column " << k;
-  ASSERT_NE(it.Description, nullptr);
+  ASSERT_NE(jxtest::V(it.Description), nullptr);
   EXPECT_STREQ(it.Description, "");
-  EXPECT_EQ(it.FindData.nFileSizeLow, WorkedLine().size());
-  EXPECT_EQ(it.FindData.nFileSizeHigh, 0u);
-  EXPECT_EQ(it.UserData, 0u);
-  EXPECT_EQ(l.Items[1].UserData, 1u);
-  EXPECT_EQ(it.FindData.dwFileAttributes, 0u);
-  EXPECT_EQ(it.Flags, 0u);
-  EXPECT_EQ(it.Owner, nullptr);
+  EXPECT_EQ(jxtest::V(it.FindData.nFileSizeLow), WorkedLine().size());
+  EXPECT_EQ(jxtest::V(it.FindData.nFileSizeHigh), 0u);
+  EXPECT_EQ(jxtest::V(it.UserData), 0u);
+  EXPECT_EQ(jxtest::V(l.Items[1].UserData), 1u);
+  EXPECT_EQ(jxtest::V(it.FindData.dwFileAttributes), 0u);
+  EXPECT_EQ(jxtest::V(it.Flags), 0u);
+  EXPECT_EQ(jxtest::V(it.Owner), nullptr);
 
   // 15 March 2005, local midnight, handed over as UTC.
   FILETIME local{};
@@ -227,8 +227,8 @@ TEST_F(PanelTest, SizeAsSumma) {
     Listing l = List(*p);
     ASSERT_EQ(l.Result, 1);
     const DWORD expected = IsBlank(on) ? static_cast<DWORD>(line.size()) : 0xFFFFFFFBu;
-    EXPECT_EQ(l.Items[0].FindData.nFileSizeLow, expected) << "'" << on << "'";
-    EXPECT_EQ(l.Items[0].FindData.nFileSizeHigh, 0u);
+    EXPECT_EQ(jxtest::V(l.Items[0].FindData.nFileSizeLow), expected) << "'" << on << "'";
+    EXPECT_EQ(jxtest::V(l.Items[0].FindData.nFileSizeHigh), 0u);
     p->FreeDocList(l.Items, l.Count);
   }
 }

@@ -16,6 +16,14 @@
 
 namespace jxtest {
 
+// A field of one of the host's packed records, read by value: the host's
+// layout leaves many fields misaligned, so they must not be bound to
+// references (as the comparison macros do).
+template <class T>
+T V(T v) {
+  return v;
+}
+
 // One tag of a document line: "|", code, length, ":", value.
 std::string Tag(const std::string& Code, const std::string& Value);
 
