@@ -32,6 +32,7 @@ class ExportsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Saved = CfgOptions;
+    Host.RootKey = "Software\\JxzvenTest\\Exports";
     Host.WithStartupInfo([](const PluginStartupInfo* info) { SetStartupInfo(info); });
   }
   void TearDown() override { CfgOptions = Saved; }
