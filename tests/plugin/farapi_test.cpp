@@ -9,6 +9,13 @@
 
 namespace {
 
+// The records are 2-byte packed: on 64-bit their pointers are misaligned, so
+// they are compared as copies, never bound to references.
+template <typename T>
+T V(T v) {
+  return v;
+}
+
 TEST(FarApi, CopiesBothRecordsAndPointsFsfAtItsOwnCopy) {
   testhost::TestHost host;
   host.ModuleNumber = 42;
@@ -24,10 +31,10 @@ TEST(FarApi, CopiesBothRecordsAndPointsFsfAtItsOwnCopy) {
   EXPECT_EQ(FarInfo.ModuleNumber, 42);
   EXPECT_STREQ(FarInfo.RootKey, "Software\\Far\\Users\\u\\Plugins");
   EXPECT_EQ(std::string(FarInfo.ModuleName), host.ModuleName);
-  EXPECT_EQ(FarInfo.FSF, &FarFsf);
+  EXPECT_EQ(V(FarInfo.FSF), &FarFsf);
   EXPECT_NE(static_cast<const void*>(&FarInfo), static_cast<const void*>(handed));
   EXPECT_NE(static_cast<const void*>(&FarFsf), static_cast<const void*>(handedFsf));
-  ASSERT_NE(FarFsf.MkTemp, nullptr);
+  ASSERT_NE(V(FarFsf.MkTemp), nullptr);
   char name[MAX_PATH] = {};
   EXPECT_EQ(FarFsf.MkTemp(name, "JX~"), name);
   EXPECT_EQ(host.MkTemps.size(), 1u);
@@ -42,20 +49,20 @@ TEST(FarApi, TakesOnlyWhatAShorterRecordHolds) {
   info.StructSize = static_cast<int>(offsetof(PluginStartupInfo, ShowHelp));
   fsf.StructSize = static_cast<int>(offsetof(FarStandardFunctions, MkTemp));
   SetFarStartupInfo(&info);
-  EXPECT_EQ(FarInfo.GetMsg, info.GetMsg);
-  EXPECT_EQ(FarInfo.DialogEx, nullptr);
-  EXPECT_EQ(FarInfo.DefDlgProc, nullptr);
-  EXPECT_EQ(FarFsf.MkTemp, nullptr);
-  EXPECT_EQ(FarFsf.FarRecursiveSearch, fsf.FarRecursiveSearch);
-  EXPECT_EQ(FarInfo.FSF, &FarFsf);
+  EXPECT_EQ(V(FarInfo.GetMsg), V(info.GetMsg));
+  EXPECT_EQ(V(FarInfo.DialogEx), nullptr);
+  EXPECT_EQ(V(FarInfo.DefDlgProc), nullptr);
+  EXPECT_EQ(V(FarFsf.MkTemp), nullptr);
+  EXPECT_EQ(V(FarFsf.FarRecursiveSearch), V(fsf.FarRecursiveSearch));
+  EXPECT_EQ(V(FarInfo.FSF), &FarFsf);
   host.Install();
 }
 
 TEST(FarApi, NoRecordLeavesZeroCopies) {
   SetFarStartupInfo(nullptr);
-  EXPECT_EQ(FarInfo.GetMsg, nullptr);
-  EXPECT_EQ(FarFsf.MkTemp, nullptr);
-  EXPECT_EQ(FarInfo.FSF, &FarFsf);
+  EXPECT_EQ(V(FarInfo.GetMsg), nullptr);
+  EXPECT_EQ(V(FarFsf.MkTemp), nullptr);
+  EXPECT_EQ(V(FarInfo.FSF), &FarFsf);
 }
 
 TEST(Mess, AsksTheLowSevenBitsAndReturnsTheHostTextUnchanged) {

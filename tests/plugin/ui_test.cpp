@@ -90,7 +90,7 @@ TEST_F(HostUi, SetDialogItemFillsFieldsAndCutsData) {
   static const char mask[] = "99.99";
   SetDialogItem(item, 1, 1, 10, 1, DI_FIXEDIT, DIF_MASKEDIT, nullptr, reinterpret_cast<INT_PTR>(mask));
   EXPECT_STREQ(item.Data, "value");
-  EXPECT_EQ(item.Mask, mask);
+  EXPECT_EQ(static_cast<const char*>(item.Mask), mask);
 
   std::string longData(600, 'd');
   std::memset(item.Data, 'z', sizeof item.Data);
