@@ -228,7 +228,7 @@ TPanelCopy TPanel::Read() {
 
 UINT ColumnPage(size_t k) { return k >= 1 && k <= 3 ? CpAnsi : CpOem; }
 
-std::string FileTimeText(const FILETIME& ft, bool date, bool time) {
+std::string FileTimeText(FILETIME ft, bool date, bool time) {
   if (ft.dwHighDateTime == 0) return std::string();
   FILETIME local;
   SYSTEMTIME st;
@@ -250,7 +250,7 @@ unsigned long long FileSize(const PluginPanelItem& it) {
   return (static_cast<unsigned long long>(it.FindData.nFileSizeHigh) << 32) | it.FindData.nFileSizeLow;
 }
 
-unsigned long long TimeValue(const FILETIME& ft) {
+unsigned long long TimeValue(FILETIME ft) {
   return (static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
 }
 

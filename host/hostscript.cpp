@@ -1,6 +1,9 @@
 #include "host/hostscript.h"
 
 #include <windows.h>
+#ifndef _WIN32
+#include <winlinux.h>
+#endif
 
 #include <cctype>
 #include <cstring>
@@ -234,7 +237,15 @@ bool TScript::Next(TAsk ask, TAnswer& answer) {
       Out(Screen, std::string(AskName(ask)) + "> ");
       std::fflush(Screen);
       char buf[4096];
-      if (std::fgets(buf, sizeof buf, stdin) == nullptr) {
+#ifndef _WIN32
+      // The prompt reads whole lines, which the raw key mode would not give.
+      if (TerminalKeys) WinAttachTerminalInput(FALSE);
+      bool got = std::fgets(buf, sizeof buf, stdin) != nullptr;
+      if (TerminalKeys) WinAttachTerminalInput(TRUE);
+#else
+      bool got = std::fgets(buf, sizeof buf, stdin) != nullptr;
+#endif
+      if (!got) {
         Out(Screen, "\n");
         return false;
       }

@@ -51,6 +51,8 @@ class TScript {
   void SetInteractive(bool on, FILE* screen);
   bool HasScript() const { return Loaded; }
   bool Interactive() const { return InteractiveMode; }
+  // Key presses on the terminal go to the console input between prompts.
+  void SetTerminalKeys(bool on) { TerminalKeys = on; }
 
   // Queues the key presses that stand next in the script.
   void FeedKeys();
@@ -69,6 +71,7 @@ class TScript {
   size_t Pos = 0;
   bool Loaded = false;
   bool InteractiveMode = false;
+  bool TerminalKeys = false;
   FILE* Screen = stdout;
   int EscAfterEnd = 0;
 };

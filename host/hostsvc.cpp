@@ -211,7 +211,10 @@ int WINAPI SvcControl(HANDLE hPlugin, int Command, void* Param) {
 
 HANDLE WINAPI SvcSaveScreen(int X1, int Y1, int X2, int Y2) {
   HOST_SERVICE_BEGIN
-  void* h = new char[1];
+  // A screen handle is a number: nothing to free if the module never
+  // restores it.
+  static INT_PTR next = 0x5C000000;
+  void* h = reinterpret_cast<void*>(++next);
   Screens.insert(h);
   Trace("SaveScreen(" + Num(X1) + ", " + Num(Y1) + ", " + Num(X2) + ", " + Num(Y2) + ")");
   return static_cast<HANDLE>(h);
@@ -227,7 +230,6 @@ void WINAPI SvcRestoreScreen(HANDLE hScreen) {
     Note("RestoreScreen with a handle that SaveScreen did not give or that was restored already");
     return;
   }
-  delete[] static_cast<char*>(*it);
   Screens.erase(it);
   HOST_SERVICE_END("RestoreScreen")
 }

@@ -158,7 +158,9 @@ std::vector<std::string> ScriptLines(const std::string& arg) {
 
 bool StdinIsTerminal() {
 #ifdef _WIN32
-  return _isatty(_fileno(stdin)) != 0;
+  // A console, not merely a character device: NUL is one too.
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
 #else
   return isatty(0) != 0;
 #endif
@@ -207,7 +209,10 @@ int Run(int argc, char** argv) {
 #ifndef _WIN32
     // Esc on the terminal reaches the module's progress box as it would on
     // the console.
-    if (!config && o.Script.empty() && StdinIsTerminal()) WinAttachTerminalInput(TRUE);
+    if (!config && o.Script.empty() && StdinIsTerminal()) {
+      WinAttachTerminalInput(TRUE);
+      script.SetTerminalKeys(true);
+    }
 #endif
     SetupHost(s);
     for (const auto& kv : o.Sets) SetForThisRun(s.RootKey, ArgText(kv.first, CpOem), ArgText(kv.second, CpOem));

@@ -297,9 +297,11 @@ FAKE_EXPORT int WINAPI GetFindData(HANDLE h, PluginPanelItem** pItems, int* pCou
     PluginPanelItem& it = items[i];
     std::strncpy(it.FindData.cFileName, r[0].c_str(), MAX_PATH - 1);
     it.FindData.nFileSizeLow = static_cast<DWORD>(std::atoi(r[1].c_str()));
+    // Field by field: the packed item leaves its times unaligned.
     it.FindData.ftCreationTime.dwLowDateTime = 0x12345678u + static_cast<DWORD>(i);
     it.FindData.ftCreationTime.dwHighDateTime = 0x01C00000u;
-    it.FindData.ftLastWriteTime = it.FindData.ftCreationTime;
+    it.FindData.ftLastWriteTime.dwLowDateTime = it.FindData.ftCreationTime.dwLowDateTime;
+    it.FindData.ftLastWriteTime.dwHighDateTime = it.FindData.ftCreationTime.dwHighDateTime;
     it.Description = Dup(r[2]);
     it.UserData = i;
     if (r[0] == "badcolumns") {
@@ -337,7 +339,9 @@ FAKE_EXPORT int WINAPI GetFiles(HANDLE h, PluginPanelItem* items, int n, int Mov
   for (int k = 0; k < items[0].CustomColumnNumber && items[0].CustomColumnData; ++k)
     page += "column " + std::to_string(k) + " " + items[0].CustomColumnData[k] + "\r\n";
   page += "value " + Setting("FakeValue") + "\r\n";
-  if (!WriteAll(dest + "\\" + items[0].FindData.cFileName + ".txt", page)) return 0;
+  // Item names may hold letters the file system takes differently here and
+  // under wine; the page's own name stays plain.
+  if (!WriteAll(dest + "\\item" + std::to_string(items[0].UserData) + ".txt", page)) return 0;
   return 1;
 }
 

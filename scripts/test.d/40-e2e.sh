@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The end-to-end cases once more with the x86-64 Windows build under wine,
+# compared byte for byte with the Linux build's outputs (ctest ran the Linux
+# side already). Needs the builds of stages 10 and 30; JX_WIN_TESTS=OFF skips.
+set -euo pipefail
+JX_ROOT=${JX_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
+cd "$JX_ROOT"
+linux=build/linux
+win=${JX_WIN_BUILD:-build/win}-x64
+if [ "${JX_WIN_TESTS:-ON}" = OFF ]; then
+  echo "40-e2e: wine comparison skipped (JX_WIN_TESTS=OFF)"
+  exit 0
+fi
+cmake --build "$win" -j "${JX_JOBS:-$(nproc)}" --target zvenhost zvenfake jxzven
+timeout -k 10 1800 bash tests/e2e/compare.sh "$linux" "$win"

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Runs the end-to-end cases with the Linux build and with the x86-64 Windows
+# build under wine, and compares every output byte for byte: listings, pages,
+# check reports and dialog transcripts must be the same on both.
+#
+#   compare.sh LINUX_BUILD_DIR WINDOWS_X64_BUILD_DIR [CASE...]
+#
+# The wine prefix is scripts/wine-env.sh's (JX_WINEPREFIX chooses another).
+set -uo pipefail
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+if [ $# -lt 2 ]; then
+  echo "usage: $0 LINUX_BUILD_DIR WINDOWS_X64_BUILD_DIR [CASE...]" >&2
+  exit 2
+fi
+linux=$(cd "$1" && pwd) || exit 2
+win=$(cd "$2" && pwd) || exit 2
+shift 2
+for f in "$linux/zvenhost" "$win/zvenhost.exe" "$win/jxzven.dll" "$win/fakemod/zvenfake.dll"; do
+  [ -e "$f" ] || { echo "compare: $f is missing" >&2; exit 2; }
+done
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+status=0
+echo "== Linux"
+JX_BUILD_DIR=$linux JX_E2E_OUT=$out/linux bash "$ROOT/tests/e2e/run.sh" "$@" || status=1
+echo "== wine"
+ZVENHOST="bash $ROOT/scripts/wine-env.sh run $win/zvenhost.exe" JX_FAKEMOD=$win/fakemod/zvenfake.dll \
+  JX_E2E_OUT=$out/wine bash "$ROOT/tests/e2e/run.sh" "$@" || status=1
+
+echo "== Linux against wine"
+same=0
+for f in "$out/linux"/*.out; do
+  name=$(basename "$f")
+  # The usage text names the module file of its own system.
+  [ "$name" = help.out ] && continue
+  # Cases that only run here (console keys) have no wine output.
+  [ -e "$out/wine/$name" ] || continue
+  if cmp -s "$f" "$out/wine/$name"; then
+    same=$((same + 1))
+  else
+    echo "  differs: $name"
+    diff <(cat -A "$f") <(cat -A "$out/wine/$name") | head -10 | sed 's/^/    /'
+    status=1
+  fi
+done
+echo "  $same outputs the same"
+exit $status
