@@ -86,6 +86,7 @@ void AddTagError(TxxZvenTag& Tag, bool& HasError, const std::string& Text);
 // any case); an unknown name stores nothing.
 void ApplyInfoType(TxxZvenDocInfo& DocInfo, const std::string& InfoType, const std::string& Value);
 
+struct TxxZvenTagBody;
 struct TxxZvenTagRec;
 struct TxxZvenRecCache;
 
@@ -129,6 +130,8 @@ class TxxZvenParser {
  private:
   const TxxZvenTagRec& TagRec(std::string_view Code, std::string_view Signature);
   void BuildTagRec(TxxZvenTagRec& Rec, std::string_view Code, std::string_view Signature) const;
+  void BuildTagBody(TxxZvenTagBody& Body, const TxxZvenIni::TSection& Sec, std::string_view Signature) const;
+  std::string SignatureError(const std::string* Signatures, std::string_view Signature) const;
   void ApplyTagRec(const TxxZvenTagRec& Rec, TxxZvenTag& Tag, bool& HasError, TxxZvenDocInfo& DocInfo,
                    std::string_view Code, std::string_view Value) const;
   void ResizeSubTags(TxxZvenSubTagArr& Subs, size_t Count) const;

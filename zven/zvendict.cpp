@@ -5,6 +5,8 @@
 // sub-tag cut, the summary fields) is done per tag.
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "xxlib/xxstr.h"
 #include "zven/zven.h"
@@ -138,20 +140,39 @@ struct TxxZvenSubRec {
   TInfoKind Info = TInfoKind::None;
 };
 
-struct TxxZvenTagRec {
+// What a tag gets from its section: the same for every signature, except
+// where the section has keys written for one signature.
+struct TxxZvenTagBody {
   bool Known = false;
   std::string LDescr, SDescr, DefVal, Mask;
   bool HasMask = false;
   TxxZvenMask MaskProg;
-  std::string Err;      // unknown tag or signature not allowed, with CR LF
   std::string MaskErr;  // added when a value fails the mask
   TInfoKind Info = TInfoKind::None;
   std::vector<TxxZvenSubRec> Subs;
 };
 
+// A tag code together with one signature.
+struct TxxZvenTagRec {
+  const TxxZvenTagBody* Body = nullptr;
+  std::string Err;      // unknown tag or signature not allowed, with CR LF
+  TxxZvenTagBody Own;   // the body, when the record is not kept
+};
+
+// A section as the parser uses it: the three-byte prefixes of its keys tell
+// which signatures have keys of their own; all others share one body.
+struct TxxZvenSectionInfo {
+  const TxxZvenIni::TSection* Sec = nullptr;
+  const std::string* Signatures = nullptr;
+  std::unordered_set<uint32_t> Prefixes;
+  std::unique_ptr<TxxZvenTagBody> Generic;
+  std::unordered_map<uint32_t, std::unique_ptr<TxxZvenTagBody>> Specific;
+};
+
 // Records by (code, signature) in an open-addressed table. A documents file
 // uses a few dozen codes with a few signatures; should hostile data bring
-// endless new pairs, the table is emptied when full rather than grown.
+// endless new pairs, the table is emptied when full rather than grown (the
+// records are cheap to make again: the bodies stay).
 struct TxxZvenRecCache {
   static constexpr size_t kMaxRecs = 4096;
   std::vector<std::unique_ptr<TxxZvenTagRec>> Recs;
@@ -159,6 +180,9 @@ struct TxxZvenRecCache {
   std::vector<TxxZvenTagRec*> Slots;
   int Bits = 0;
   TxxZvenTagRec Scratch;  // for a code or signature of an unusual length
+  TxxZvenTagBody Unknown;
+  // By code (its length and bytes): at most one for every code of two bytes.
+  std::unordered_map<uint32_t, TxxZvenSectionInfo> Sections;
   // Sub-tag records a shorter table left over, kept with their strings'
   // storage for the next tag with a longer one.
   std::vector<TxxZvenSubTag> SpareSubs;
@@ -230,6 +254,17 @@ const std::string* FindDictKey(const TxxZvenIni::TSection& sec, std::string_view
   return TxxZvenIni::FindKey(sec, key);
 }
 
+uint32_t Pack3(std::string_view s) {
+  return uint32_t(static_cast<unsigned char>(s[0])) | uint32_t(static_cast<unsigned char>(s[1])) << 8 |
+         uint32_t(static_cast<unsigned char>(s[2])) << 16;
+}
+
+uint32_t CodeKey(std::string_view code) {
+  uint32_t key = uint32_t(code.size()) << 16;
+  for (size_t i = 0; i < code.size(); ++i) key |= uint32_t(static_cast<unsigned char>(code[i])) << (8 * i);
+  return key;
+}
+
 std::string DictStr(const TxxZvenIni::TSection& sec, std::string_view sig, const std::string& key) {
   const std::string* v = FindDictKey(sec, sig, key);
   return v ? *v : std::string();
@@ -290,19 +325,10 @@ bool TxxZvenParser::ReadDictInt(const std::string& Section, const std::string& S
   return v != nullptr;
 }
 
-void TxxZvenParser::BuildTagRec(TxxZvenTagRec& Rec, std::string_view Code, std::string_view Signature) const {
-  Rec = TxxZvenTagRec();
-  const TxxZvenIni::TSection* sec = Dict.FindSection(std::string(Code));
-  if (sec == nullptr) {
-    Rec.Err = MsgUnknownTag + kCrLf;
-    return;
-  }
+void TxxZvenParser::BuildTagBody(TxxZvenTagBody& Rec, const TxxZvenIni::TSection& Sec,
+                                 std::string_view Signature) const {
+  const TxxZvenIni::TSection* sec = &Sec;
   Rec.Known = true;
-  // The list is searched as one text: any separator will do, and a match
-  // may span two neighbouring entries.
-  const std::string* sigs = TxxZvenIni::FindKey(*sec, "Signatures");
-  if (sigs != nullptr && !sigs->empty() && sigs->find(Signature) == std::string::npos)
-    Rec.Err = FillTemplate(MsgBadSignature, Signature) + kCrLf;
   Rec.LDescr = DictStr(*sec, Signature, "_LDescr0");
   Rec.SDescr = DictStr(*sec, Signature, "_SDescr0");
   Rec.DefVal = DictStr(*sec, Signature, "_DefVal0");
@@ -329,6 +355,27 @@ void TxxZvenParser::BuildTagRec(TxxZvenTagRec& Rec, std::string_view Code, std::
   }
 }
 
+std::string TxxZvenParser::SignatureError(const std::string* Signatures, std::string_view Signature) const {
+  // The list is searched as one text: any separator will do, and a match
+  // may span two neighbouring entries.
+  if (Signatures == nullptr || Signatures->empty() || Signatures->find(Signature) != std::string::npos)
+    return std::string();
+  return FillTemplate(MsgBadSignature, Signature) + kCrLf;
+}
+
+void TxxZvenParser::BuildTagRec(TxxZvenTagRec& Rec, std::string_view Code, std::string_view Signature) const {
+  Rec.Own = TxxZvenTagBody();
+  const TxxZvenIni::TSection* sec = Dict.FindSection(std::string(Code));
+  if (sec == nullptr) {
+    Rec.Body = &Cache->Unknown;
+    Rec.Err = MsgUnknownTag + kCrLf;
+    return;
+  }
+  BuildTagBody(Rec.Own, *sec, Signature);
+  Rec.Body = &Rec.Own;
+  Rec.Err = SignatureError(TxxZvenIni::FindKey(*sec, "Signatures"), Signature);
+}
+
 const TxxZvenTagRec& TxxZvenParser::TagRec(std::string_view Code, std::string_view Signature) {
   TxxZvenRecCache& c = *Cache;
   uint64_t key = 0;
@@ -337,8 +384,41 @@ const TxxZvenTagRec& TxxZvenParser::TagRec(std::string_view Code, std::string_vi
     return c.Scratch;
   }
   if (TxxZvenTagRec* rec = c.Find(key)) return *rec;
+
+  auto found = c.Sections.find(CodeKey(Code));
+  if (found == c.Sections.end()) {
+    TxxZvenSectionInfo info;
+    info.Sec = Dict.FindSection(std::string(Code));
+    if (info.Sec != nullptr) {
+      info.Signatures = TxxZvenIni::FindKey(*info.Sec, "Signatures");
+      // Keys written for a signature are the signature followed by a key
+      // name, and every key name begins with "_".
+      for (const auto& kv : info.Sec->Keys)
+        if (kv.first.size() >= 4 && kv.first[3] == '_') info.Prefixes.insert(Pack3(kv.first));
+    }
+    found = c.Sections.emplace(CodeKey(Code), std::move(info)).first;
+  }
+  TxxZvenSectionInfo& info = found->second;
+
   auto rec = std::make_unique<TxxZvenTagRec>();
-  BuildTagRec(*rec, Code, Signature);
+  if (info.Sec == nullptr) {
+    rec->Body = &c.Unknown;
+    rec->Err = MsgUnknownTag + kCrLf;
+  } else {
+    uint32_t folded = Pack3(TxxZvenIni::FoldName(Signature));
+    std::unique_ptr<TxxZvenTagBody>* body = &info.Generic;
+    std::string_view bodySig;  // no key of its own: the plain keys only
+    if (info.Prefixes.count(folded) != 0) {
+      body = &info.Specific[folded];
+      bodySig = Signature;
+    }
+    if (!*body) {
+      *body = std::make_unique<TxxZvenTagBody>();
+      BuildTagBody(**body, *info.Sec, bodySig);
+    }
+    rec->Body = body->get();
+    rec->Err = SignatureError(info.Signatures, Signature);
+  }
   TxxZvenTagRec& out = *rec;
   c.Add(key, std::move(rec));
   return out;
@@ -353,7 +433,8 @@ void TxxZvenParser::ApplyTagRec(const TxxZvenTagRec& Rec, TxxZvenTag& Tag, bool&
   Put(Tag.Value, Value);
   Put(Tag.ErrText, Rec.Err);
   HasError = !Rec.Err.empty();
-  if (!Rec.Known) {
+  const TxxZvenTagBody& body = *Rec.Body;
+  if (!body.Known) {
     Tag.LDescr.clear();
     Tag.SDescr.clear();
     Tag.Mask.clear();
@@ -361,19 +442,19 @@ void TxxZvenParser::ApplyTagRec(const TxxZvenTagRec& Rec, TxxZvenTag& Tag, bool&
     if (!Tag.SubTags.empty()) ResizeSubTags(Tag.SubTags, 0);
     return;
   }
-  Put(Tag.LDescr, Rec.LDescr);
-  Put(Tag.SDescr, Rec.SDescr);
-  Put(Tag.DefVal, Rec.DefVal);
-  Put(Tag.Mask, Rec.Mask);
-  if (Rec.HasMask && !Rec.MaskProg.Match(Value)) {
-    Tag.ErrText.append(Rec.MaskErr);
+  Put(Tag.LDescr, body.LDescr);
+  Put(Tag.SDescr, body.SDescr);
+  Put(Tag.DefVal, body.DefVal);
+  Put(Tag.Mask, body.Mask);
+  if (body.HasMask && !body.MaskProg.Match(Value)) {
+    Tag.ErrText.append(body.MaskErr);
     HasError = true;
   }
-  ApplyInfoKind(DocInfo, Rec.Info, Tag.Value);
-  if (Tag.SubTags.size() != Rec.Subs.size()) ResizeSubTags(Tag.SubTags, Rec.Subs.size());
+  ApplyInfoKind(DocInfo, body.Info, Tag.Value);
+  if (Tag.SubTags.size() != body.Subs.size()) ResizeSubTags(Tag.SubTags, body.Subs.size());
   int64_t p = 1;
-  for (size_t n = 0; n < Rec.Subs.size(); ++n) {
-    const TxxZvenSubRec& r = Rec.Subs[n];
+  for (size_t n = 0; n < body.Subs.size(); ++n) {
+    const TxxZvenSubRec& r = body.Subs[n];
     TxxZvenSubTag& sub = Tag.SubTags[n];
     sub.SubLen = r.SubLen;
     Put(sub.Value, SubView(Tag.Value, p, r.SubLen));
