@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -172,6 +174,27 @@ TEST_F(Files, ShareModes) {
   EXPECT_EQ(Open("keep", GENERIC_WRITE, ShareRW, CREATE_ALWAYS), INVALID_HANDLE_VALUE);
   EXPECT_EQ(Get("keep"), "content");
   CloseHandle(reader);
+}
+
+// The share modes hold between processes too.
+TEST_F(Files, ShareModesAcrossProcesses) {
+  Put("p", "data");
+  HANDLE h = Open("p", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  auto inChild = [this](DWORD access, DWORD share) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      HANDLE c = Open("p", access, share, OPEN_EXISTING);
+      _exit(c == INVALID_HANDLE_VALUE ? static_cast<int>(GetLastError()) : 0);
+    }
+    int status = -1;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(inChild(GENERIC_WRITE, ShareRW), static_cast<int>(ERROR_SHARING_VIOLATION));
+  EXPECT_EQ(inChild(GENERIC_READ, ShareRW), 0);
+  CloseHandle(h);
+  EXPECT_EQ(inChild(GENERIC_WRITE, ShareRW), 0);
 }
 
 TEST_F(Files, DeleteAndMoveRespectOpenHandles) {
