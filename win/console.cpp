@@ -141,9 +141,10 @@ void TranslateBytes(const std::string& bytes, std::deque<INPUT_RECORD>& queue) {
   }
 }
 
-// Moves what the terminal has ready into the queue, without waiting.
-void DrainTerminal(ConsoleState& s) {
-  if (!s.Attached || !s.RawMode) return;
+// Moves what the terminal has ready into the queue, without waiting; the
+// number of bytes read.
+size_t DrainTerminal(ConsoleState& s) {
+  if (!s.Attached || !s.RawMode) return 0;
   std::string bytes;
   char buf[256];
   for (;;) {
@@ -153,6 +154,7 @@ void DrainTerminal(ConsoleState& s) {
     if (static_cast<size_t>(n) < sizeof buf) break;
   }
   TranslateBytes(bytes, s.Queue);
+  return bytes.size();
 }
 
 void RestoreTerminal() {
@@ -247,8 +249,8 @@ BOOL WINAPI ReadConsoleInputA(HANDLE hConsoleInput, PINPUT_RECORD lpBuffer, DWOR
     int ready = poll(&p, 1, -1);
     g.lock();
     if (ready < 0 && errno != EINTR) break;
-    if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & POLLIN)) break;
-    DrainTerminal(*s);
+    // Readable but nothing to read: the terminal is gone.
+    if (ready > 0 && DrainTerminal(*s) == 0) break;
   }
   return CopyOut(*s, lpBuffer, nLength, lpNumberOfEventsRead, true);
 }

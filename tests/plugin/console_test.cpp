@@ -211,6 +211,15 @@ TEST_F(TerminalInput, ReadWaitsForAKey) {
   EXPECT_EQ(r.Event.KeyEvent.wVirtualKeyCode, 'Z');
 }
 
+TEST_F(TerminalInput, ReadGivesUpWhenTheTerminalHangsUp) {
+  close(master);
+  master = -1;
+  INPUT_RECORD r{};
+  DWORD n = 99;
+  ASSERT_TRUE(ReadConsoleInputA(in, &r, 1, &n));
+  EXPECT_EQ(n, 0u);
+}
+
 TEST_F(TerminalInput, PeekDoesNotWait) {
   INPUT_RECORD r{};
   DWORD n = 99;
