@@ -8,9 +8,11 @@
 #include <io.h>
 #else
 #include <winlinux.h>
+#include <csignal>
 #include <unistd.h>
 #endif
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -245,6 +247,52 @@ int Run(int argc, char** argv) {
   }
 }
 
+// The host catches a module's crash and unloads the module; here the run
+// ends instead, but still gives back the settings of this run and removes its
+// temporary folders, as far as the damaged process allows.
+#ifdef _WIN32
+LONG WINAPI OnCrash(EXCEPTION_POINTERS* e) {
+  static volatile LONG entered = 0;
+  if (InterlockedExchange(&entered, 1) != 0) ExitProcess(ExitHostFailure);
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "zvenhost: the module crashed (exception 0x%08lX)\n",
+                static_cast<unsigned long>(e->ExceptionRecord->ExceptionCode));
+  std::fflush(stdout);
+  std::fputs(buf, stderr);
+  RunCleanup();
+  std::fflush(stderr);
+  ExitProcess(ExitHostFailure);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
+void GuardCrashes() { SetUnhandledExceptionFilter(OnCrash); }
+#else
+void OnCrash(int sig) {
+  static volatile sig_atomic_t entered = 0;
+  if (entered) _exit(ExitHostFailure);
+  entered = 1;
+  const char* what = sig == SIGSEGV ? "segmentation fault)\n"
+                     : sig == SIGBUS ? "bus error)\n"
+                     : sig == SIGFPE ? "arithmetic fault)\n"
+                                     : "illegal instruction)\n";
+  std::fflush(stdout);
+  static const char kHead[] = "zvenhost: the module crashed (";
+  ssize_t ignored = write(2, kHead, sizeof kHead - 1);
+  ignored = write(2, what, std::strlen(what));
+  (void)ignored;
+  RunCleanup();
+  _exit(ExitHostFailure);
+}
+
+void GuardCrashes() {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = OnCrash;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) sigaction(sig, &sa, nullptr);
+}
+#endif
+
 }  // namespace
 }  // namespace host
 
@@ -254,6 +302,7 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
 #endif
+  host::GuardCrashes();
   int code = host::Run(argc, argv);
   std::fflush(stdout);
   host::RunCleanup();

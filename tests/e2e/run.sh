@@ -27,8 +27,8 @@ SAMPLE=$SAMPLES/payments.txt
 NOTDOC=$SAMPLES/notzven.txt
 
 CASES=(
-  host_list host_view host_config host_lng host_missing_message host_misbehaviour host_command_line
-  host_args
+  host_list host_view host_config host_lng host_missing_message host_misbehaviour host_crash
+  host_command_line host_args
   sample_list sample_list_text sample_view sample_check notdoc_refused missing_file
   command_line_enabled command_line_refused set_is_for_one_run config_width config_apply_only
   info_default lang_ru module_dir_without_lng esc_cancels_listing
@@ -177,6 +177,14 @@ case_host_misbehaviour() {
   rc_is ask 0; says ask out "button -1"
   fake answered list "$FAKEDATA/ask.fake" --script "$FAKEDATA/ask.script"
   rc_is answered 0; says answered out "button 1"
+}
+
+case_host_crash() {
+  # The run ends, but the setting given for it goes back all the same.
+  fake crash list "$FAKEDATA/crash.fake" --set FakePrefix=fk
+  rc_is crash 4; says crash err "the module crashed"
+  fake after info
+  rc_is after 0; says after out "command prefix: none"
 }
 
 case_host_command_line() {

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -283,6 +284,14 @@ FAKE_EXPORT int WINAPI GetFindData(HANDLE h, PluginPanelItem** pItems, int* pCou
         rows.push_back({"answer", "0", "button " + std::to_string(r)});
       }
       if (w[0] == "badcolumns") rows.push_back({"badcolumns"});
+      if (w[0] == "crash") {
+#if defined(_WIN32)
+        volatile int* nowhere = nullptr;
+        *nowhere = 1;
+#else
+        raise(SIGSEGV);
+#endif
+      }
       continue;
     }
     rows.push_back(Split(line, '|'));
