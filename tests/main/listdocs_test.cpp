@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <ctime>
 
 #include "mainfixture.h"
 #include "xxlib/xxerror.h"
@@ -36,34 +35,7 @@ std::string WorkedLine(const std::string& Type = "01") {
 
 uint64_t Ticks(FILETIME t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
 
-// Here the zone follows TZ; a Windows run keeps the system's zone, and the
-// test then compares against the system's own conversion.
-class TimeZone {
- public:
-  explicit TimeZone(const char* tz) {
-#ifndef _WIN32
-    if (const char* old = std::getenv("TZ")) Old = old, HadOld = true;
-    setenv("TZ", tz, 1);
-    tzset();
-    Set = true;
-#endif
-  }
-  ~TimeZone() {
-#ifndef _WIN32
-    if (HadOld) setenv("TZ", Old.c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-#endif
-  }
-  bool Set = false;
-
- private:
-  std::string Old;
-  bool HadOld = false;
-};
-
 TEST_F(PanelTest, WorkedItem) {
-  TimeZone tz("UTC-3");  // three hours ahead of UTC
   auto p = OpenDocs({WorkedLine(), WorkedLine("001")});
   OpenPluginInfo info{};
   p->DescribePanel(&info);  // default columns: the amount is 13 wide
@@ -88,16 +60,14 @@ TEST_F(PanelTest, WorkedItem) {
   EXPECT_EQ(jxtest::V(it.Flags), 0u);
   EXPECT_EQ(jxtest::V(it.Owner), nullptr);
 
-  // 15 March 2005, local midnight, handed over as UTC.
+  // 15 March 2005, local midnight, handed over as UTC (item_time_test.cpp
+  // sets the zone).
   FILETIME local{};
   ASSERT_TRUE(DosDateTimeToFileTime(12911, 0, &local));
   EXPECT_EQ(Ticks(p->DocInfo.CrDate), Ticks(local));  // the parser's own value stays
   FILETIME system{};
   ASSERT_TRUE(LocalFileTimeToFileTime(&local, &system));
   const uint64_t utc = Ticks(system);
-  if (tz.Set) {
-    EXPECT_EQ(utc, Ticks(local) - 3ull * 3600 * 10000000);
-  }
   EXPECT_EQ(Ticks(it.FindData.ftCreationTime), utc);
   EXPECT_EQ(Ticks(it.FindData.ftLastAccessTime), utc);
   EXPECT_EQ(Ticks(it.FindData.ftLastWriteTime), utc);

@@ -60,11 +60,18 @@ std::string Golden(const std::string& Name) {
 
 TEST_F(RenderTest, WorkedPage) {
   auto p = OpenDocs({"ABC01", WorkedDoc});
+  PluginPanelItem* items = nullptr;
+  int count = 0;
+  ASSERT_EQ(p->ListDocs(&items, &count, 0), 1);
   EXPECT_EQ(Render(*p, "000123. 01(0)", 1), 1);
   std::string page;
   ASSERT_TRUE(ReadFile("000123. 01(0)", page));
   EXPECT_EQ(page, Golden("worked.page"));
-  EXPECT_EQ(p->ListState, 0);  // nothing of the host's was released
+  // The item array the host passes is the host's own: the listing stays
+  // outstanding until the host releases it.
+  EXPECT_EQ(p->ListState, 1);
+  p->FreeDocList(items, count);
+  EXPECT_EQ(p->ListState, 2);
 
   // A destination with its backslash, and the editor, give the same page.
   const std::string dest = OutDir() + "\\";
@@ -101,7 +108,9 @@ TEST_F(RenderTest, WidthRules) {
       {"abc", "  0", "ABC01" + Tag("XX", "1") + "|EE:",
        {"  @@: ABC01", "    : ABC", "    : 01", "  XX: 1", "  EE: ", "--" + Dashes13 + "Tag errors" + Dashes13 + "--",
         "XX - " + Unknown}},
-      {"  3", "  0", "ABC01" + Tag("XX", "1") + "|EE:",
+      {"  1", "  0", "ABC01" + Tag("XX", "1") + "|EE:",
+       {"  @@: ABC01", "    : ABC", "    : 01", "  XX: 1", "  EE: ", "----", "XX - " + Unknown}},
+      {"  4", "  0", "ABC01" + Tag("XX", "1") + "|EE:",
        {"  @@: ABC01", "    : ABC", "    : 01", "  XX: 1", "  EE: ", "----", "XX - " + Unknown}},
       {" 10", "  0", "ABC01" + Tag("XX", "1") + "|EE:",
        {"  @@: ABC0", "      1", "    : ABC", "    : 01", "  XX: 1", "  EE: ", "--Tag er--", "XX - " + Unknown}},
