@@ -39,6 +39,7 @@ size_t NameStart(const std::string& Path) {
   return p == std::string::npos ? 0 : p + 1;
 }
 
+// Closes a file however the operation that opened it ends.
 class TxxHandle {
  public:
   explicit TxxHandle(HANDLE h) : H(h) {}
@@ -48,9 +49,11 @@ class TxxHandle {
   HANDLE H;
 };
 
-[[noreturn]] void RaiseLastError(const std::string& What) {
+// The system's error of the call that just failed; read before anything else
+// can touch it.
+[[noreturn]] void RaiseLastError(const char* What, const std::string& Name) {
   const DWORD code = GetLastError();
-  throw EOSError(What + " (system error " + IntToStr(code) + ")", code);
+  throw EOSError(What + Name + " (system error " + IntToStr(code) + ")", code);
 }
 
 // Amounts are kept in hundredths; a negative amount reads as its sign and
@@ -116,12 +119,16 @@ void FreeItemTexts(PluginPanelItem& Item) {
 
 constexpr int CustomColumns = 6;
 
+// Writes all of Text: a page that could not be written whole is an error, not
+// a page the host should show as if it were complete.
 void WriteText(HANDLE h, const std::string& Text) {
   size_t done = 0;
   while (done < Text.size()) {
     const DWORD chunk = static_cast<DWORD>(std::min<size_t>(Text.size() - done, 0x40000000));
     DWORD written = 0;
-    if (!WriteFile(h, Text.data() + done, chunk, &written, nullptr)) RaiseLastError("cannot write the page");
+    if (!WriteFile(h, Text.data() + done, chunk, &written, nullptr)) {
+      RaiseLastError("cannot write the page", std::string());
+    }
     if (written == 0) throw EOSError("cannot write the page (disk full)", ERROR_DISK_FULL);
     done += written;
   }
@@ -190,12 +197,12 @@ TPlugin::~TPlugin() {
 void TPlugin::LoadLines() {
   HANDLE h = CreateFileA(FileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) RaiseLastError("cannot open " + FileName);
+  if (h == INVALID_HANDLE_VALUE) RaiseLastError("cannot open ", FileName);
   TxxHandle File(h);
   DWORD High = 0;
   SetLastError(NO_ERROR);
   const DWORD Low = GetFileSize(h, &High);
-  if (Low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) RaiseLastError("cannot read " + FileName);
+  if (Low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) RaiseLastError("cannot read ", FileName);
   const uint64_t Size = (static_cast<uint64_t>(High) << 32) | Low;
   if (Size >= SIZE_MAX) throw std::bad_alloc();
   std::unique_ptr<char[]> Buf(new char[static_cast<size_t>(Size) + 1]);
@@ -203,7 +210,7 @@ void TPlugin::LoadLines() {
   while (Got < Size) {
     const DWORD Chunk = static_cast<DWORD>(std::min<uint64_t>(Size - Got, 0x40000000));
     DWORD Read = 0;
-    if (!ReadFile(h, Buf.get() + Got, Chunk, &Read, nullptr)) RaiseLastError("cannot read " + FileName);
+    if (!ReadFile(h, Buf.get() + Got, Chunk, &Read, nullptr)) RaiseLastError("cannot read ", FileName);
     if (Read == 0) break;
     Got += Read;
   }
@@ -433,7 +440,7 @@ int TPlugin::RenderDoc(PluginPanelItem* Items, int ItemsNumber, const char* Dest
 
   HANDLE h = CreateFileA(Path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                          nullptr);
-  if (h == INVALID_HANDLE_VALUE) RaiseLastError("cannot create " + Path);
+  if (h == INVALID_HANDLE_VALUE) RaiseLastError("cannot create ", Path);
   TxxHandle File(h);
 
   const intptr_t d = static_cast<intptr_t>(Item.UserData);
