@@ -161,7 +161,7 @@ std::vector<std::string> ReadAndSplit(const std::string& path) {
   return lines;
 }
 
-double BestSplitSeconds = 1e9, BestParseSeconds = 1e9;
+double BestSplitSeconds = 1e9, BestParseSeconds = 1e9, BestGroupedSeconds = 1e9;
 
 // Processor time of this thread: the machine is shared, and wall time would
 // count the other processes.
@@ -182,12 +182,18 @@ void BM_ReadAndSplit(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fx.FileText.size()));
 }
 
-void BM_ParseLine(benchmark::State& state) {
+// Parses every document of the file; with grouped, the documents come sorted
+// by their kind (as in a file written one kind after another), so that each
+// tag record mostly meets the tag it held for the line before.
+void ParseAll(benchmark::State& state, bool grouped, double& best) {
   const TFixture& fx = Fixture();
   std::vector<std::string> lines = ReadAndSplit(fx.FilePath);
   // Only the documents: the header and the end line are not parsed.
   lines.erase(lines.begin());
   lines.pop_back();
+  if (grouped)
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const std::string& a, const std::string& b) { return a.compare(1, 3, b, 1, 3) < 0; });
   TxxZvenIni dict;
   dict.LoadFromText(fx.DictText);
   TxxZvenParser parser(std::move(dict));
@@ -207,15 +213,19 @@ void BM_ParseLine(benchmark::State& state) {
       errors += errCount;
     }
     benchmark::DoNotOptimize(errors);
-    BestParseSeconds = std::min(BestParseSeconds, CpuSeconds() - t0);
+    best = std::min(best, CpuSeconds() - t0);
   }
   state.counters["tag_errors"] = static_cast<double>(errors);
   state.counters["parse_errors"] = static_cast<double>(failures);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fx.FileText.size()));
 }
 
+void BM_ParseLine(benchmark::State& state) { ParseAll(state, false, BestParseSeconds); }
+void BM_ParseLineGrouped(benchmark::State& state) { ParseAll(state, true, BestGroupedSeconds); }
+
 BENCHMARK(BM_ReadAndSplit)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ParseLine)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ParseLineGrouped)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 
@@ -233,6 +243,11 @@ int main(int argc, char** argv) {
     const double mb = fx.FileText.size() / 1e6;
     std::printf("best runs: read+split %.0f MB/s, ParseLine %.0f MB/s; parse costs %.2fx the split (goal: 3x at most)\n",
                 mb / BestSplitSeconds, mb / BestParseSeconds, BestParseSeconds / BestSplitSeconds);
+  }
+  if (BestSplitSeconds < 1e9 && BestGroupedSeconds < 1e9) {
+    const double mb = fx.FileText.size() / 1e6;
+    std::printf("documents grouped by kind: ParseLine %.0f MB/s, %.2fx the split\n", mb / BestGroupedSeconds,
+                BestGroupedSeconds / BestSplitSeconds);
   }
   return 0;
 }
