@@ -602,7 +602,8 @@ int GetPage(THostModule& m, TPanel& panel, TItemCopy& item, bool edit, std::stri
     if (IsDir(dir)) RemoveTree(dir);
   });
   std::vector<char> dest(dir.begin(), dir.end());
-  dest.resize(MAX_PATH, '\0');
+  // The host's buffer: MAX_PATH bytes, or more for a longer folder name.
+  dest.resize(std::max<size_t>(MAX_PATH, dir.size() + 1), '\0');
   int opMode = OPM_SILENT | (edit ? OPM_EDIT : OPM_VIEW);
   int r = m.Exports().GetFiles(panel.Handle(), &item.Item, 1, 0, dest.data(), opMode);
   if (r == 1) {

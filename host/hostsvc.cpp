@@ -59,7 +59,7 @@ const char* WINAPI SvcGetMsg(int PluginNumber, int MsgId) {
   if (MsgId < 0 || static_cast<size_t>(MsgId) >= msgs.size())
     Fatal(ExitHostFailure, "Incorrect or damaged " + ToUtf8(LangFile, CP_OEMCP) + ": Message " + Num(MsgId) +
                                " not found");
-  Trace("GetMsg(" + Num(MsgId) + ") -> " + Quote(msgs[MsgId]));
+  if (TheSetup.Trace) Trace("GetMsg(" + Num(MsgId) + ") -> " + Quote(msgs[MsgId]));
   return msgs[MsgId].c_str();
   HOST_SERVICE_END("GetMsg")
 }
