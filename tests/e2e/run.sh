@@ -31,7 +31,7 @@ CASES=(
   host_command_line host_args
   sample_list sample_list_text sample_view sample_check notdoc_refused missing_file
   command_line_enabled command_line_refused set_is_for_one_run config_width config_apply_only
-  info_default lang_ru module_dir_without_lng esc_cancels_listing
+  info_default lang_ru module_dir_dictionary module_dir_without_lng esc_cancels_listing
 )
 
 if [ "${1:-}" = --list ]; then
@@ -301,6 +301,16 @@ case_info_default() {
 case_lang_ru() {
   real list list "$SAMPLE" --json --lang ru
   rc_is list 0; same list sample_list_ru.json
+}
+
+case_module_dir_dictionary() {
+  # The dictionary comes from where the host says the module lives: an empty
+  # one knows no tag.
+  mkdir -p "$WORK/dir"
+  cp "$ROOT/dist/jxzven_en.lng" "$WORK/dir/"
+  : >"$WORK/dir/zven3.ini"
+  real list list "$SAMPLE" --json --module-dir "$WORK/dir"
+  rc_is list 0; says list out '"18/18"'
 }
 
 case_module_dir_without_lng() {
