@@ -5,6 +5,7 @@
 # Sourced:  . scripts/wine-env.sh; jx_wine_init; jx_wine prog.exe args...
 # Called:   bash scripts/wine-env.sh init
 #           bash scripts/wine-env.sh run prog.exe args...
+#           bash scripts/wine-env.sh console prog.exe args...  (with a console)
 #           bash scripts/wine-env.sh stop
 #
 # JX_WINEPREFIX chooses the prefix (default build/wine in the source tree);
@@ -17,11 +18,30 @@ export WINEDEBUG=-all
 export WINEARCH=win64
 # No Mono or Gecko download prompts on the first start, no window on screen.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-# The locale only selects wine's code pages; no glibc locale needs to exist.
-# Wine takes them from LC_ALL (LANG alone is not enough when the locale is not
-# installed); it is given to wine only, so the shell does not try to load it.
+# The Russian locale gives wine its code pages (and its LC_ALL name alone is
+# enough for that), but wine also converts file names through the locale's
+# character set: without a real UTF-8 locale no file name beyond ASCII can be
+# created. When the system has no ru_RU.UTF-8, one is compiled once into the
+# prefix folder and found through LOCPATH. It is given to wine only, so the
+# shell does not try to load it.
 JX_WINE_LOCALE=(env LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8)
-unset DISPLAY WAYLAND_DISPLAY
+jx_wine_locale() {
+  local dir=$WINEPREFIX/.jx-locale
+  if locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\?8'; then
+    return 0
+  fi
+  if [ ! -f "$dir/ru_RU.UTF-8/LC_CTYPE" ]; then
+    if command -v localedef >/dev/null && [ -f /usr/share/i18n/locales/ru_RU ]; then
+      mkdir -p "$dir"
+      localedef -i ru_RU -f UTF-8 "$dir/ru_RU.UTF-8" >/dev/null 2>&1 || true
+    fi
+  fi
+  if [ -f "$dir/ru_RU.UTF-8/LC_CTYPE" ]; then
+    JX_WINE_LOCALE=(env LOCPATH="$dir" LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8)
+  else
+    echo "wine-env: no ru_RU.UTF-8 locale (Debian package 'locales'): file names beyond ASCII will fail" >&2
+  fi
+}
 JX_WINE64=${JX_WINE64:-/usr/lib/wine/wine64}
 JX_WINESERVER=${JX_WINESERVER:-/usr/lib/wine/wineserver}
 JX_WINE_TIMEOUT=${JX_WINE_TIMEOUT:-300}
@@ -32,10 +52,11 @@ jx_wine_init() {
     echo "wine-env: $JX_WINE64 is missing (install wine64)" >&2
     return 1
   fi
+  mkdir -p "$WINEPREFIX"
+  jx_wine_locale
   if [ -f "$WINEPREFIX/system.reg" ] && [ -f "$WINEPREFIX/.jx-ready" ]; then
     return 0
   fi
-  mkdir -p "$WINEPREFIX"
   local start=$SECONDS
   if ! timeout -k 10 "$JX_WINE_TIMEOUT" "${JX_WINE_LOCALE[@]}" "$JX_WINE64" wineboot --init </dev/null >"$WINEPREFIX/.jx-boot.log" 2>&1; then
     echo "wine-env: creating the prefix $WINEPREFIX failed or timed out; log:" >&2
@@ -60,6 +81,22 @@ jx_wine() {
   timeout -k 10 "$JX_WINE_TIMEOUT" "${JX_WINE_LOCALE[@]}" "$JX_WINE64" "$@" </dev/null
 }
 
+# Runs one x86-64 console program with a console of its own: input comes from
+# a pseudo-terminal (so WriteConsoleInput, PeekConsoleInput and the other
+# console calls work as on Windows), output goes to a file that is shown when
+# the program ends. The program's exit code is the result (124 on timeout).
+jx_wine_console() {
+  jx_wine_init || return 1
+  command -v script >/dev/null || { echo "wine-env: 'script' (util-linux) is missing" >&2; return 1; }
+  local log rc=0 cmd
+  log=$(mktemp "${TMPDIR:-/tmp}/jx-wine.XXXXXX")
+  cmd=$(printf '%q ' "${JX_WINE_LOCALE[@]}" "$JX_WINE64" "$@")
+  timeout -k 10 "$JX_WINE_TIMEOUT" script -qec "$cmd >$(printf %q "$log") 2>&1" /dev/null </dev/null >/dev/null || rc=$?
+  cat "$log"
+  rm -f "$log"
+  return "$rc"
+}
+
 # Waits for this prefix's wine server to end (it lingers a few seconds).
 jx_wine_stop() {
   timeout -k 5 30 "$JX_WINESERVER" -w 2>/dev/null || true
@@ -72,7 +109,8 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   case $cmd in
     init) jx_wine_init ;;
     run) jx_wine "$@" ;;
+    console) jx_wine_console "$@" ;;
     stop) jx_wine_stop ;;
-    *) echo "usage: $0 init | run prog.exe [args...] | stop" >&2; exit 2 ;;
+    *) echo "usage: $0 init | run|console prog.exe [args...] | stop" >&2; exit 2 ;;
   esac
 fi
