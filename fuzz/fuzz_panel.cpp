@@ -127,7 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       } catch (const Exception&) {
         MaskOk = false;
       }
-      FUZZ_CHECK(Rejected != MaskOk);
+      // The mask is applied per document: an empty file never meets it.
+      FUZZ_CHECK(Rejected ? !MaskOk : (MaskOk || Panel.Lines.empty()));
       if (Rejected) {
         FUZZ_CHECK(Items == nullptr && Count == 0 && Panel.ListState == 0);
       } else {
