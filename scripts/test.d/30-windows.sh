@@ -46,6 +46,15 @@ step "unit tests built for Windows"
 
 status=0
 ctest --test-dir "$build-x64" -L wine --output-on-failure -j "$jobs" --timeout 600 || status=$?
-jx_wine_stop
-[ "$status" = 0 ] || fail "unit tests under wine"
+[ "$status" = 0 ] || { jx_wine_stop; fail "unit tests under wine"; }
 step "unit tests under wine"
+
+# The end-to-end cases again, with the Windows host emulator and module.
+if [ -f "$build-x64/zvenhost.exe" ] && [ -f tests/e2e/run.sh ]; then
+  fakemod=$(ls "$build-x64"/fakemod/*.dll 2>/dev/null | head -n1 || true)
+  ZVENHOST="bash $JX_ROOT/scripts/wine-env.sh run $build-x64/zvenhost.exe" JX_BUILD_DIR="$build-x64" \
+    JX_FAKEMOD="$fakemod" timeout -k 10 1200 bash tests/e2e/run.sh || status=$?
+  [ "$status" = 0 ] || { jx_wine_stop; fail "end-to-end cases under wine"; }
+  step "end-to-end cases under wine"
+fi
+jx_wine_stop
