@@ -13,18 +13,26 @@
 #include <vector>
 
 #include "xxlib/xxerror.h"
+#include "xxlib/xxrcstr.h"
 #include "zven/zvenini.h"
 
+// The texts that come from the dictionary are shared with it (xx::RcStr):
+// a listing hands the same descriptions to every document, and sharing them
+// spares a copy per field and line. They read as const std::string&.
 struct TxxZvenSubTag {
-  std::string LDescr, SDescr;
+  xx::RcStr LDescr, SDescr;
   int32_t SubLen = 0;
-  std::string DefVal, Value;
+  xx::RcStr DefVal;
+  std::string Value;
 };
 using TxxZvenSubTagArr = std::vector<TxxZvenSubTag>;
 
 struct TxxZvenTag {
   std::string Code;  // at most two characters; "@@" for the head text
-  std::string Header, Value, LDescr, SDescr, Mask, ErrText, DefVal;
+  std::string Header, Value;
+  xx::RcStr LDescr, SDescr, Mask;
+  std::string ErrText;
+  xx::RcStr DefVal;
   TxxZvenSubTagArr SubTags;
 };
 using TxxZvenTagArr = std::vector<TxxZvenTag>;
@@ -133,7 +141,7 @@ class TxxZvenParser {
   void BuildTagBody(TxxZvenTagBody& Body, const TxxZvenIni::TSection& Sec, std::string_view Signature) const;
   std::string SignatureError(const std::string* Signatures, std::string_view Signature) const;
   void ApplyTagRec(const TxxZvenTagRec& Rec, TxxZvenTag& Tag, bool& HasError, TxxZvenDocInfo& DocInfo,
-                   std::string_view Code, std::string_view Value) const;
+                   std::string_view Code, std::string_view Header, std::string_view Value) const;
   void ResizeSubTags(TxxZvenSubTagArr& Subs, size_t Count) const;
 
   std::unique_ptr<TxxZvenRecCache> Cache;

@@ -11,8 +11,11 @@
 #include "xxlib/xxstr.h"
 #include "zven/zven.h"
 #include "zven/zvenmask.h"
+#include "zven/zvenput.h"
 
 namespace {
+
+using zvenput::Put;
 
 const char kCrLf[] = "\r\n";
 
@@ -33,12 +36,27 @@ TInfoKind InfoKindOf(const std::string& name) {
   return TInfoKind::None;
 }
 
+// StrToIntDef, with plain runs of at most nine digits (the usual summary
+// values) read here.
+int32_t PlainInt(const std::string& value, int32_t def) {
+  if (!value.empty() && value.size() <= 9) {
+    int32_t v = 0;
+    for (char ch : value) {
+      unsigned d = static_cast<unsigned char>(ch) - '0';
+      if (d > 9) return StrToIntDef(value, def);
+      v = v * 10 + static_cast<int32_t>(d);
+    }
+    return v;
+  }
+  return StrToIntDef(value, def);
+}
+
 void StoreInfo(TxxZvenDocInfo& info, TInfoKind kind, const std::string& value) {
   switch (kind) {
     case TInfoKind::None:
       break;
     case TInfoKind::DocNumber:
-      info.DocNumber = StrToIntDef(value, 0);
+      info.DocNumber = PlainInt(value, 0);
       break;
     case TInfoKind::DocType:
       info.DocType = value;
@@ -53,7 +71,7 @@ void StoreInfo(TxxZvenDocInfo& info, TInfoKind kind, const std::string& value) {
       break;
     }
     case TInfoKind::Sum:
-      info.Sum = StrToIntDef(value, 0);
+      info.Sum = PlainInt(value, 0);
       break;
     case TInfoKind::CrClCode:
       info.CrClCode = value;
@@ -94,49 +112,11 @@ std::string_view SubView(const std::string& s, int64_t start, int64_t count) {
   return std::string_view(s).substr(from, n);
 }
 
-// Copies n bytes that may overlap (a field copied onto itself): everything
-// is loaded before anything is stored. Short runs, most fields here, are
-// moved without a library call.
-inline void MoveBytes(char* d, const char* s, size_t n) {
-  if (n > 16) {
-    std::memmove(d, s, n);
-  } else if (n >= 8) {
-    uint64_t a, b;
-    std::memcpy(&a, s, 8);
-    std::memcpy(&b, s + n - 8, 8);
-    std::memcpy(d, &a, 8);
-    std::memcpy(d + n - 8, &b, 8);
-  } else if (n >= 4) {
-    uint32_t a, b;
-    std::memcpy(&a, s, 4);
-    std::memcpy(&b, s + n - 4, 4);
-    std::memcpy(d, &a, 4);
-    std::memcpy(d + n - 4, &b, 4);
-  } else if (n > 0) {
-    char a = s[0], b = s[n / 2], c = s[n - 1];
-    d[0] = a;
-    d[n / 2] = b;
-    d[n - 1] = c;
-  }
-}
-
-// Copies src into dst. Most fields keep their length from one document to
-// the next (descriptions of the same tag, fixed-width values), and then the
-// bytes are simply overwritten in place.
-inline void Put(std::string& dst, std::string_view src) {
-  if (dst.size() == src.size())
-    MoveBytes(&dst[0], src.data(), src.size());
-  else if (src.size() < dst.size() && src.data() != dst.data())
-    MoveBytes(&dst[0], src.data(), src.size()), dst.erase(src.size());
-  else
-    dst.assign(src.data(), src.size());
-}
-
 }  // namespace
 
 struct TxxZvenSubRec {
   int32_t SubLen = 0;
-  std::string LDescr, SDescr, DefVal;
+  xx::RcStr LDescr, SDescr, DefVal;
   TInfoKind Info = TInfoKind::None;
 };
 
@@ -144,7 +124,7 @@ struct TxxZvenSubRec {
 // where the section has keys written for one signature.
 struct TxxZvenTagBody {
   bool Known = false;
-  std::string LDescr, SDescr, DefVal, Mask;
+  xx::RcStr LDescr, SDescr, DefVal, Mask;
   bool HasMask = false;
   TxxZvenMask MaskProg;
   std::string MaskErr;  // added when a value fails the mask
@@ -425,27 +405,25 @@ const TxxZvenTagRec& TxxZvenParser::TagRec(std::string_view Code, std::string_vi
 }
 
 void TxxZvenParser::ApplyTagRec(const TxxZvenTagRec& Rec, TxxZvenTag& Tag, bool& HasError, TxxZvenDocInfo& DocInfo,
-                                std::string_view Code, std::string_view Value) const {
+                                std::string_view Code, std::string_view Header, std::string_view Value) const {
   // Fields are overwritten rather than rebuilt so that a caller reusing its
   // tag array keeps the strings' storage from line to line.
   Put(Tag.Code, Code.substr(0, 2));
-  Tag.Header.clear();
+  Put(Tag.Header, Header);
   Put(Tag.Value, Value);
   Put(Tag.ErrText, Rec.Err);
   HasError = !Rec.Err.empty();
   const TxxZvenTagBody& body = *Rec.Body;
+  // The dictionary's texts are shared, not copied; an unknown tag's body
+  // holds empty ones.
+  Tag.LDescr = body.LDescr;
+  Tag.SDescr = body.SDescr;
+  Tag.DefVal = body.DefVal;
+  Tag.Mask = body.Mask;
   if (!body.Known) {
-    Tag.LDescr.clear();
-    Tag.SDescr.clear();
-    Tag.Mask.clear();
-    Tag.DefVal.clear();
     if (!Tag.SubTags.empty()) ResizeSubTags(Tag.SubTags, 0);
     return;
   }
-  Put(Tag.LDescr, body.LDescr);
-  Put(Tag.SDescr, body.SDescr);
-  Put(Tag.DefVal, body.DefVal);
-  Put(Tag.Mask, body.Mask);
   if (body.HasMask && !body.MaskProg.Match(Value)) {
     Tag.ErrText.append(body.MaskErr);
     HasError = true;
@@ -458,18 +436,22 @@ void TxxZvenParser::ApplyTagRec(const TxxZvenTagRec& Rec, TxxZvenTag& Tag, bool&
     TxxZvenSubTag& sub = Tag.SubTags[n];
     sub.SubLen = r.SubLen;
     Put(sub.Value, SubView(Tag.Value, p, r.SubLen));
-    Put(sub.LDescr, r.LDescr);
-    Put(sub.SDescr, r.SDescr);
-    Put(sub.DefVal, r.DefVal);
+    sub.LDescr = r.LDescr;
+    sub.SDescr = r.SDescr;
+    sub.DefVal = r.DefVal;
     ApplyInfoKind(DocInfo, r.Info, sub.Value);
     p += r.SubLen;
   }
 }
 
 void TxxZvenParser::ResizeSubTags(TxxZvenSubTagArr& Subs, size_t Count) const {
+  // Sub-tag values are mostly short and live inside their string; only
+  // records whose value has storage of its own are worth keeping aside.
+  static const size_t kInline = std::string().capacity();
   std::vector<TxxZvenSubTag>& spare = Cache->SpareSubs;
   while (Subs.size() > Count) {
-    if (spare.size() < TxxZvenRecCache::kMaxSpareSubs) spare.push_back(std::move(Subs.back()));
+    if (Subs.back().Value.capacity() > kInline && spare.size() < TxxZvenRecCache::kMaxSpareSubs)
+      spare.push_back(std::move(Subs.back()));
     Subs.pop_back();
   }
   if (Subs.size() < Count) {
@@ -489,5 +471,5 @@ void TxxZvenParser::ResolveTag(TxxZvenTag& Tag, bool& HasError, TxxZvenDocInfo& 
                                const std::string& Signature, const std::string& Value) {
   // The value may be one of Tag's own strings: copy it before Tag is reset.
   std::string value(Value);
-  ApplyTagRec(TagRec(Code, Signature), Tag, HasError, DocInfo, Code, value);
+  ApplyTagRec(TagRec(Code, Signature), Tag, HasError, DocInfo, Code, std::string_view(), value);
 }

@@ -5,6 +5,7 @@
 
 #include "xxlib/xxstr.h"
 #include "zven/zven.h"
+#include "zven/zvenput.h"
 
 namespace {
 
@@ -29,8 +30,8 @@ bool ReadTagLength(std::string_view text, int32_t& len) {
   return TryStrToInt(std::string(text), len);
 }
 
+// The signature is overwritten right after.
 void ResetDocInfo(TxxZvenDocInfo& info) {
-  info.Signature.clear();
   info.DocType.clear();
   info.DocSubType.clear();
   info.DocNumber = 0;
@@ -95,7 +96,7 @@ void TxxZvenParser::ParseLine(TxxZvenTagArr& Tags, int32_t& ErrCount, TxxZvenDoc
   size_t sb = n < 1 ? n : 1, se = n < 4 ? n : 4;
   while (sb < se && IsTrimmed(s[sb])) ++sb;
   while (se > sb && IsTrimmed(s[se - 1])) --se;
-  DocInfo.Signature.assign(s + sb, se - sb);
+  zvenput::Put(DocInfo.Signature, std::string_view(s + sb, se - sb));
   if (se - sb != 3) throw EZvenParseError_NotZvenString(Line);
   const std::string_view sig(s + sb, 3);
 
@@ -113,7 +114,8 @@ void TxxZvenParser::ParseLine(TxxZvenTagArr& Tags, int32_t& ErrCount, TxxZvenDoc
   bool err = false;
   {
     TxxZvenTag& head = slots.Next();
-    ApplyTagRec(TagRec("@@", sig), head, err, DocInfo, "@@", std::string_view(s, static_cast<size_t>(p)));
+    ApplyTagRec(TagRec("@@", sig), head, err, DocInfo, "@@", std::string_view(),
+                std::string_view(s, static_cast<size_t>(p)));
     if (err) ++ErrCount;
   }
 
@@ -143,11 +145,7 @@ void TxxZvenParser::ParseLine(TxxZvenTagArr& Tags, int32_t& ErrCount, TxxZvenDoc
 
     const std::string_view code = header.substr(1, 2);
     TxxZvenTag& tag = slots.Next();
-    ApplyTagRec(TagRec(code, sig), tag, err, DocInfo, code, value);
-    if (tag.Header.size() == header.size())
-      std::memcpy(&tag.Header[0], header.data(), header.size());
-    else
-      tag.Header.assign(header.data(), header.size());
+    ApplyTagRec(TagRec(code, sig), tag, err, DocInfo, code, header, value);
     if (err) ++ErrCount;
     if (header == "|EE:") return;
     prev = header;
