@@ -3,6 +3,8 @@
 // is a field of ten digits after a "-".
 #include "zven/zvenmask.h"
 
+#include <cstring>
+
 #include "xxlib/xxstr.h"
 
 namespace {
@@ -121,6 +123,49 @@ bool CheckFieldView(std::string_view& rest, int32_t len, bool fixed, char cls) {
 
 // The collected digits as a field length; -1 when there are none or they do
 // not fit.
+// Whether all of s lies in the class table; digits, by far the most common
+// class, are tested eight bytes at a time.
+bool AllInFast(const char* s, size_t n, const bool* table, bool digits) {
+  size_t i = 0;
+  if (digits) {
+    for (; i + 8 <= n; i += 8) {
+      uint64_t x;
+      std::memcpy(&x, s + i, 8);
+      // Every byte 0x30..0x3F, and none of them past 0x39 (adding 6 then
+      // carries into the high half of a byte).
+      if ((x & 0xF0F0F0F0F0F0F0F0ull) != 0x3030303030303030ull) return false;
+      if (((x + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) != 0x3030303030303030ull) return false;
+    }
+  }
+  const unsigned char* u = reinterpret_cast<const unsigned char*>(s);
+  for (; i + 4 <= n; i += 4)
+    if (!(table[u[i]] & table[u[i + 1]] & table[u[i + 2]] & table[u[i + 3]])) return false;
+  for (; i < n; ++i)
+    if (!table[u[i]]) return false;
+  return true;
+}
+
+inline int32_t TwoDigits(const char* s) { return (s[0] - '0') * 10 + (s[1] - '0'); }
+
+// A date (and time) field already known to hold digits only: six or twelve
+// of them, the usual widths, are read straight away; other widths take the
+// general reading.
+bool ValidDigitDate(std::string_view field) {
+  if (field.size() < 6) return ValidDate(field);
+  int32_t day = TwoDigits(field.data()), month = TwoDigits(field.data() + 2), year = TwoDigits(field.data() + 4);
+  if (month < 1 || month > 12 || day < 1) return false;
+  static const int32_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = year % 4 == 0;  // 2000 to 2099: every fourth year, 2000 included
+  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+bool ValidDigitTime(std::string_view field) {
+  if (field.size() < 12) return ValidTime(field);
+  int32_t hour = TwoDigits(field.data() + 6), minute = TwoDigits(field.data() + 8),
+          second = TwoDigits(field.data() + 10);
+  return hour <= 23 && minute <= 59 && second <= 59;
+}
+
 int32_t FieldLength(const std::string& digits) {
   int32_t n = -1;
   if (digits.empty() || !TryStrToInt(digits, n)) return -1;
@@ -171,32 +216,67 @@ TxxZvenMask::TxxZvenMask(const std::string& Mask) {
     } else if (ch >= '0' && ch <= '9') {
       digits += ch;
     } else if (ch == '[') {
-      Steps.push_back({TStepKind::Tail, ch, false, 0});
+      Steps.push_back({TStepKind::Tail, ch, false, TCheck::None, 0, nullptr});
     } else if (ch == ']') {
     } else if (IsClassLetter(ch)) {
-      Steps.push_back({TStepKind::Field, ch, fixed, FieldLength(digits)});
+      const TClassTables& t = Classes();
+      TStep step{TStepKind::Field, ch, fixed, TCheck::None, FieldLength(digits), nullptr};
+      switch (ch) {
+        case 'c': case 'x': step.Admits = t.Text; break;
+        case 'n': case 's': step.Admits = t.Digits; break;
+        case 'i': step.Admits = t.Spaced; break;
+        case 'm': step.Admits = t.Hex; break;
+        case 'd': step.Admits = t.Digits; step.Check = TCheck::Date; break;
+        case 't': step.Admits = t.Digits; step.Check = TCheck::DateTime; break;
+        default: step.Admits = t.Spaced; step.Check = TCheck::BlankOrDate; break;  // g
+      }
+      step.Digits = step.Admits == t.Digits;
+      Steps.push_back(step);
       digits.clear();
       fixed = false;
     } else {
-      Steps.push_back({TStepKind::Literal, ch, false, 0});
+      Steps.push_back({TStepKind::Literal, ch, false, TCheck::None, 0, nullptr});
     }
   }
 }
 
 bool TxxZvenMask::Match(std::string_view Value) const {
-  std::string_view rest = Value;
+  const char* at = Value.data();
+  size_t left = Value.size();
   for (const TStep& step : Steps) {
     switch (step.Kind) {
       case TStepKind::Literal:
-        if (rest.empty() || rest.front() != step.Ch) return false;
-        rest.remove_prefix(1);
+        if (left == 0 || *at != step.Ch) return false;
+        ++at;
+        --left;
         break;
       case TStepKind::Tail:
-        if (rest.empty()) return true;
+        if (left == 0) return true;
         break;
-      case TStepKind::Field:
-        if (!CheckFieldView(rest, step.Len, step.Fixed, step.Ch)) return false;
+      case TStepKind::Field: {
+        if (step.Len < 0) return false;
+        size_t n = static_cast<size_t>(step.Len);
+        if (step.Fixed ? n > left : n < left) return false;
+        if (!step.Fixed) n = left;
+        const std::string_view field(at, n);
+        at += n;
+        left -= n;
+        if (!AllInFast(field.data(), n, step.Admits, step.Digits)) return false;
+        switch (step.Check) {
+          case TCheck::None:
+            break;
+          case TCheck::Date:
+            if (!ValidDigitDate(field)) return false;
+            break;
+          case TCheck::DateTime:
+            if (!ValidDigitDate(field) || !ValidDigitTime(field)) return false;
+            break;
+          case TCheck::BlankOrDate:
+            if (!(field == "      " || ValidDate(field))) return false;
+            break;
+        }
         break;
+      }
     }
   }
   return true;

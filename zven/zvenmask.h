@@ -31,11 +31,16 @@ class TxxZvenMask {
 
  private:
   enum class TStepKind : uint8_t { Literal, Tail, Field };
+  // What a field checks beyond its characters.
+  enum class TCheck : uint8_t { None, Date, DateTime, BlankOrDate };
   struct TStep {
     TStepKind Kind;
     char Ch;        // the literal, or the class letter of a field
     bool Fixed;
+    TCheck Check;
     int32_t Len;    // -1: no usable length, the field never matches
+    const bool* Admits = nullptr;  // the bytes the field's class lets through
+    bool Digits = false;           // Admits is the digits' table
   };
   std::vector<TStep> Steps;
 };
