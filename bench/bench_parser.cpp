@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <time.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -106,9 +107,12 @@ const TFixture& Fixture() {
       for (int i = 0; i < 8; ++i) l.push_back(5 + static_cast<int>(rng() % 53));
       layouts.push_back(l);
     }
-    // 100,000 lines.
+    // 100,000 lines; JX_BENCH_LINES asks for another count (a short run
+    // under a profiler).
+    int lineCount = 100000;
+    if (const char* env = std::getenv("JX_BENCH_LINES")) lineCount = std::max(1, std::atoi(env));
     std::string text = "ZVEN3:generated documents\r\n";
-    for (int line = 0; line < 100000; ++line) {
+    for (int line = 0; line < lineCount; ++line) {
       size_t sig = rng() % 5;
       std::string s = std::string("1") + kSignatures[sig] + " " + DigitValue(rng, 6) + " head";
       auto tag = [&](const TTagKind& k) {
@@ -129,7 +133,7 @@ const TFixture& Fixture() {
       text += s + "\r\n";
     }
     text += "EOF\r\n";
-    fx.LineCount = 100001;
+    fx.LineCount = static_cast<size_t>(lineCount) + 1;
     fx.FileText = text;
     fx.FilePath = "/tmp/jx_bench_parser_" + std::to_string(::getpid()) + ".txt";
     std::ofstream(fx.FilePath, std::ios::binary) << text;
