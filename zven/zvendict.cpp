@@ -36,17 +36,17 @@ TInfoKind InfoKindOf(const std::string& name) {
   return TInfoKind::None;
 }
 
-// StrToIntDef, with plain runs of at most nine digits (the usual summary
-// values) read here.
+// StrToIntDef, with plain runs of at most ten digits that fit 32 bits (the
+// usual summary values) read here.
 int32_t PlainInt(const std::string& value, int32_t def) {
-  if (!value.empty() && value.size() <= 9) {
-    int32_t v = 0;
+  if (!value.empty() && value.size() <= 10) {
+    int64_t v = 0;
     for (char ch : value) {
       unsigned d = static_cast<unsigned char>(ch) - '0';
       if (d > 9) return StrToIntDef(value, def);
-      v = v * 10 + static_cast<int32_t>(d);
+      v = v * 10 + static_cast<int64_t>(d);
     }
-    return v;
+    if (v <= INT32_MAX) return static_cast<int32_t>(v);
   }
   return StrToIntDef(value, def);
 }
