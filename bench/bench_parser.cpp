@@ -1,6 +1,6 @@
 // Speed of the document line parser against the cheapest thing a listing can
 // do with the same bytes: read the file and split it into one string per
-// line. A file of 100,000 documents of about 250 bytes and 12 tags each is
+// line. A file of 100,000 documents of about 215 bytes and 12 tags each is
 // generated with a dictionary of about 60 sections (signature-specific keys,
 // masks, sub-tags, summary fields). The parse is meant to cost at most three
 // times the split.
