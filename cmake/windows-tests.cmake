@@ -2,8 +2,8 @@
 # real Windows API (run under wine: scripts/wine-env.sh, ctest in the build).
 # Included by part-windows.cmake.
 #
-# A test file that depends on the Linux stand-in itself (its extensions in
-# winlinux.h, POSIX headers, the Z: mapping) cannot build here and is left out;
+# A test file that depends on the Linux stand-in itself (named *_linux_test.cpp,
+# or using winlinux.h, POSIX headers or calls) cannot build here and is left out;
 # the list of left-out files is printed at configure time. Files named in
 # JX_WIN_TESTS_SKIP (names relative to tests/) are left out as well.
 include_guard(GLOBAL)
@@ -15,10 +15,6 @@ else()
 endif()
 option(JX_WIN_TESTS "Build the unit tests as Windows programs for wine" ${jx_win_tests_default})
 set(JX_WIN_TESTS_SKIP "" CACHE STRING "Test files (relative to tests/) not built for Windows")
-# Written against the Linux stand-in's own types: WCHAR there is char16_t
-# (std::u16string buffers), on Windows wchar_t; and WC_ERR_INVALID_CHARS needs
-# a Vista target where the module builds for XP.
-set(jx_win_tests_skip_builtin win/codepage_test.cpp)
 set(JX_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources for the Windows tests")
 if(NOT JX_WIN_TESTS)
   return()
@@ -47,6 +43,11 @@ target_include_directories(gtest BEFORE PUBLIC ${CMAKE_CURRENT_LIST_DIR}/gtest-m
 # of the tests it includes) builds on Linux only, or empty.
 function(jx_linux_only src out)
   set(reason "")
+  get_filename_component(name ${src} NAME_WE)
+  if(name MATCHES "_linux(_test)?$")
+    set(${out} "named as Linux only" PARENT_SCOPE)
+    return()
+  endif()
   file(STRINGS ${src} hits REGEX
     "^[ \t]*#[ \t]*include[ \t]*[<\"](winlinux|unistd|dirent|dlfcn|fcntl|signal|termios|pwd|sys/[a-z_]+)\\.h[>\"]")
   if(hits)
@@ -84,7 +85,7 @@ function(jx_windows_sources out)
   foreach(src ${ARGN})
     file(RELATIVE_PATH rel ${JX_ROOT}/tests ${src})
     jx_linux_only(${src} why)
-    if(rel IN_LIST JX_WIN_TESTS_SKIP OR rel IN_LIST jx_win_tests_skip_builtin)
+    if(rel IN_LIST JX_WIN_TESTS_SKIP)
       message(STATUS "Windows tests: ${rel} left out (JX_WIN_TESTS_SKIP)")
     elseif(why)
       message(STATUS "Windows tests: ${rel} left out: ${why}")
