@@ -94,7 +94,7 @@ TEST_F(Progress, BarLineStaysBlankUntilTheFirstCellFills) {
 }
 
 TEST_F(Progress, ARunDrawsAtMostFiftyOneTimes) {
-  for (int32_t total : {1, 7, 50, 51, 1000, 100000}) {
+  for (int32_t total : {1, 7, 50, 51, 1000, 12345}) {
     host.Messages.clear();
     ProgressBegin("t", "m", total);
     for (int32_t p = 1; p <= total; ++p) ProgressStep(p, true);
