@@ -137,6 +137,7 @@ class TxxZvenParser {
 
  private:
   const TxxZvenTagRec& TagRec(std::string_view Code, std::string_view Signature);
+  const TxxZvenTagRec& NewTagRec(std::string_view Code, std::string_view Signature);
   void BuildTagRec(TxxZvenTagRec& Rec, std::string_view Code, std::string_view Signature) const;
   void BuildTagBody(TxxZvenTagBody& Body, const TxxZvenIni::TSection& Sec, std::string_view Signature) const;
   std::string SignatureError(const std::string* Signatures, std::string_view Signature) const;

@@ -46,7 +46,8 @@ int32_t PlainInt(const std::string& value, int32_t def) {
       if (d > 9) return StrToIntDef(value, def);
       v = v * 10 + static_cast<int64_t>(d);
     }
-    if (v <= INT32_MAX) return static_cast<int32_t>(v);
+    // Ten digits past the 32-bit range are no number to the reader either.
+    return v <= INT32_MAX ? static_cast<int32_t>(v) : def;
   }
   return StrToIntDef(value, def);
 }
@@ -357,6 +358,18 @@ void TxxZvenParser::BuildTagRec(TxxZvenTagRec& Rec, std::string_view Code, std::
 }
 
 const TxxZvenTagRec& TxxZvenParser::TagRec(std::string_view Code, std::string_view Signature) {
+  // Two-byte codes of a three-byte signature, all but every tag, are looked
+  // up here without building the key byte by byte.
+  if (Code.size() == 2 && Signature.size() == 3) {
+    const unsigned char* k = reinterpret_cast<const unsigned char*>(Code.data());
+    const uint64_t key = (uint64_t(1) << 63) | (uint64_t(2) << 40) | uint64_t(k[0]) << 24 | uint64_t(k[1]) << 32 |
+                         Pack3(Signature);
+    if (TxxZvenTagRec* rec = Cache->Find(key)) return *rec;
+  }
+  return NewTagRec(Code, Signature);
+}
+
+const TxxZvenTagRec& TxxZvenParser::NewTagRec(std::string_view Code, std::string_view Signature) {
   TxxZvenRecCache& c = *Cache;
   uint64_t key = 0;
   if (!CacheKey(Code, Signature, key)) {

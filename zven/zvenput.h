@@ -41,22 +41,17 @@ inline void MoveBytes(char* d, const char* s, size_t n) {
 }
 
 // Copies src into dst. Most fields keep their length from one document to
-// the next (descriptions of the same tag, fixed-width values), and then the
-// bytes are simply overwritten in place; a shorter text only moves the end,
-// and a longer one that still fits appends just the difference, so a field
-// that once held a long text keeps its storage without a reallocation.
+// the next (descriptions of the same tag, fixed-width values, codes, empty
+// error texts), and then the bytes are simply overwritten in place; that case
+// is handled here, every other one by PutResized.
+void PutResized(std::string& dst, std::string_view src);
+
 inline void Put(std::string& dst, std::string_view src) {
-  const size_t n = src.size(), had = dst.size();
-  if (n <= had) {
-    MoveBytes(&dst[0], src.data(), n);
-    if (n < had) dst.erase(n);
-  } else if (n <= dst.capacity()) {
-    // A longer text cannot lie within dst: the appended part is read before
-    // anything of dst is overwritten.
-    dst.append(src.data() + had, n - had);
-    MoveBytes(&dst[0], src.data(), had);
+  const size_t n = src.size();
+  if (n == dst.size() && n <= 16) {
+    if (n != 0) MoveBytes(&dst[0], src.data(), n);
   } else {
-    dst.assign(src.data(), n);
+    PutResized(dst, src);
   }
 }
 
