@@ -459,23 +459,27 @@ void TxxZvenParser::ApplyTagRec(const TxxZvenTagRec& Rec, TxxZvenTag& Tag, bool&
 
 void TxxZvenParser::ResizeSubTags(TxxZvenSubTagArr& Subs, size_t Count) const {
   // Sub-tag values are mostly short and live inside their string; only
-  // records whose value has storage of its own are worth keeping aside.
+  // records whose value has storage of its own are worth keeping aside, the
+  // others are simply cut off or made anew within the array's room.
   static const size_t kInline = std::string().capacity();
   std::vector<TxxZvenSubTag>& spare = Cache->SpareSubs;
-  while (Subs.size() > Count) {
-    if (Subs.back().Value.capacity() > kInline && spare.size() < TxxZvenRecCache::kMaxSpareSubs)
-      spare.push_back(std::move(Subs.back()));
-    Subs.pop_back();
+  if (Subs.size() > Count) {
+    for (size_t i = Count; i < Subs.size() && spare.size() < TxxZvenRecCache::kMaxSpareSubs; ++i)
+      if (Subs[i].Value.capacity() > kInline) spare.push_back(std::move(Subs[i]));
+    Subs.erase(Subs.begin() + static_cast<std::ptrdiff_t>(Count), Subs.end());
+    return;
   }
-  if (Subs.size() < Count) {
-    Subs.reserve(Count);
-    while (Subs.size() < Count) {
-      if (spare.empty()) {
-        Subs.emplace_back();
-      } else {
-        Subs.push_back(std::move(spare.back()));
-        spare.pop_back();
-      }
+  if (spare.empty()) {
+    Subs.resize(Count);
+    return;
+  }
+  Subs.reserve(Count);
+  while (Subs.size() < Count) {
+    if (spare.empty()) {
+      Subs.emplace_back();
+    } else {
+      Subs.push_back(std::move(spare.back()));
+      spare.pop_back();
     }
   }
 }
