@@ -78,7 +78,7 @@ bool AllocFails() {
   if (!s.Armed || s.Paused > 0) return false;
   if (s.K == Kind::Alloc && InPlatform()) return false;
   ++s.Allocs;
-  if (s.K == Kind::Alloc && s.Allocs == s.N && !s.Hit) {
+  if ((s.K == Kind::Alloc || s.K == Kind::AllocAll) && s.Allocs == s.N && !s.Hit) {
     s.Hit = true;
     return true;
   }

@@ -26,6 +26,7 @@ namespace faults {
 enum class Kind {
   Count,       // count allocations and service calls, fail nothing
   Alloc,       // allocation number N throws std::bad_alloc (nothrow forms: null)
+  AllocAll,    // the same, the Windows layer's own allocations counted too
   HostThrow,   // service call number N throws HostFault
   HostFail,    // service call number N answers its failure value, doing nothing
 };

@@ -55,7 +55,7 @@ constexpr long kMaxCallPoints = 200;
 // Broken points reported per operation before it stops.
 constexpr int kMaxBroken = 3;
 
-const char* const kKindNames[] = {"count", "allocation", "service throws", "service fails"};
+const char* const kKindNames[] = {"count", "allocation", "allocation", "service throws", "service fails"};
 
 std::string ReadData(const std::string& name) {
   std::ifstream in(std::string(JX_TEST_DATA) + "/" + name, std::ios::binary);
@@ -249,8 +249,9 @@ class FaultTest : public ::testing::Test {
 
 std::string FaultTest::RegistryFile;
 
-// The host asks for the panel's contents.
-Operation Listing() {
+// The host asks for the panel's contents. Screens: whether the check covers
+// the screen under the progress box.
+Operation Listing(bool Screens = true) {
   auto Result = std::make_shared<int>(-1);
   return {[](Trial& r) { r.Open(); },
           [Result](Trial& r) {
@@ -258,7 +259,7 @@ Operation Listing() {
             r.Count = 0;
             *Result = GetFindData(r.Panel, &r.Items, &r.Count, 0);
           },
-          [Result](Trial& r, const std::string& where) {
+          [Result, Screens](Trial& r, const std::string& where) {
             EXPECT_TRUE(*Result == 0 || *Result == 1) << where;
             if (*Result == 1) {
               EXPECT_EQ(r.Count, 3) << where;
@@ -269,7 +270,7 @@ Operation Listing() {
               EXPECT_EQ(r.Count, 0) << where;
               r.Items = nullptr;
             }
-            if (where.find("RestoreScreen(saved)") == std::string::npos) {
+            if (Screens && where.find("RestoreScreen(saved)") == std::string::npos) {
               EXPECT_EQ(r.Host->OpenScreens(), 0u) << where << ": the progress box left the screen saved";
             } else {
               r.ForgetScreens();
@@ -277,7 +278,11 @@ Operation Listing() {
           }};
 }
 
-TEST_F(FaultTest, DISABLED_ListingUnderServiceFaults) { EveryPoint(Listing(), {Kind::HostThrow, Kind::HostFail}); }
+TEST_F(FaultTest, ListingUnderServiceFaults) { EveryPoint(Listing(false), {Kind::HostThrow, Kind::HostFail}); }
+
+TEST_F(FaultTest, DISABLED_ListingRestoresTheScreenUnderServiceFaults) {
+  EveryPoint(Listing(), {Kind::HostThrow, Kind::HostFail});
+}
 
 TEST_F(FaultTest, DISABLED_ListingUnderAllocationFailures) { EveryPoint(Listing(), {Kind::Alloc}); }
 

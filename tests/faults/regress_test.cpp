@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <windows.h>
+
 #include "faultinject.h"
 #include "far/far.h"
 #include "testhost/testhost.h"
@@ -104,6 +106,35 @@ TEST(Regressions, DISABLED_ParseOfAShorterLineSurvivesAnAllocationFailure) {
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// The Windows layer answers like the system it stands for: a file call that
+// runs out of memory fails with its error code, throws nothing, and keeps
+// neither the file open nor a handle record.
+TEST(Regressions, DISABLED_CreateFileUnderAllocationFailureFailsCleanly) {
+  testhost::TestHost host;
+  const std::string path = host.TempDir() + "\\page.txt";
+  for (long point = 1; point < 100; ++point) {
+    HANDLE h = INVALID_HANDLE_VALUE;
+    bool escaped = false;
+    faults::Arm(faults::Kind::AllocAll, point);
+    try {
+      h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                      nullptr);
+    } catch (...) {
+      escaped = true;
+    }
+    faults::Disarm();
+    const bool hit = faults::Hit();
+    EXPECT_FALSE(escaped) << "allocation " << point << ": an exception left CreateFileA";
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    HANDLE again =
+        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(again, INVALID_HANDLE_VALUE) << "allocation " << point << ": the file is still held open";
+    if (again != INVALID_HANDLE_VALUE) CloseHandle(again);
+    EXPECT_FALSE(faults::Leaks()) << "allocation " << point << ": a handle record is lost";
+    if (!hit || ::testing::Test::HasFailure()) break;
+  }
 }
 
 }  // namespace
