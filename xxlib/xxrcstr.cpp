@@ -1,7 +1,5 @@
 #include "xxlib/xxrcstr.h"
 
-#include <ostream>
-
 namespace xx {
 
 const std::string& RcStr::EmptyText() noexcept {
@@ -10,7 +8,5 @@ const std::string& RcStr::EmptyText() noexcept {
 }
 
 void RcStr::Free(TRep* p) noexcept { delete p; }
-
-std::ostream& operator<<(std::ostream& os, const RcStr& s) { return os << s.str(); }
 
 }  // namespace xx

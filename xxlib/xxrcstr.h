@@ -100,7 +100,12 @@ inline std::string operator+(const std::string& a, const RcStr& b) { return a + 
 inline std::string operator+(const RcStr& a, const char* b) { return a.str() + b; }
 inline std::string operator+(const char* a, const RcStr& b) { return a + b.str(); }
 
-std::ostream& operator<<(std::ostream& os, const RcStr& s);
+// Printing (test messages); a template, so the module itself never pulls in
+// the stream library.
+template <class Char, class Traits>
+std::basic_ostream<Char, Traits>& operator<<(std::basic_ostream<Char, Traits>& os, const RcStr& s) {
+  return os << s.str();
+}
 
 }  // namespace xx
 
