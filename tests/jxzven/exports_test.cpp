@@ -28,6 +28,13 @@ namespace {
 
 const HANDLE NoHandle = INVALID_HANDLE_VALUE;
 
+// The host's records are packed, so on 64-bit their pointer fields may sit
+// off their natural alignment: they are compared as copies.
+template <class T>
+T Ptr(T value) {
+  return value;
+}
+
 class ExportsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -82,7 +89,7 @@ TEST_F(ExportsTest, DefaultInfoHidesThePanelsEntryAndOffersNoPrefix) {
   PluginInfo info = Info();
   EXPECT_EQ(info.StructSize, static_cast<int>(sizeof(PluginInfo)));
   EXPECT_EQ(info.Flags, static_cast<DWORD>(PF_DISABLEPANELS));
-  EXPECT_EQ(info.CommandPrefix, nullptr);
+  EXPECT_EQ(Ptr(info.CommandPrefix), nullptr);
   EXPECT_EQ(info.DiskMenuStringsNumber, 0);
   ASSERT_EQ(info.PluginMenuStringsNumber, 1);
   ASSERT_EQ(info.PluginConfigStringsNumber, 1);
@@ -116,7 +123,7 @@ TEST_F(ExportsTest, DiskMenuAndPrefixWhenSwitchedOn) {
   PluginInfo info = Info();
   ASSERT_EQ(info.DiskMenuStringsNumber, 1);
   EXPECT_STREQ(info.DiskMenuStrings[0], "M0");
-  ASSERT_NE(info.CommandPrefix, nullptr);
+  ASSERT_NE(Ptr(info.CommandPrefix), nullptr);
   EXPECT_STREQ(info.CommandPrefix, "zven:");
 
   // A prefix handed out earlier stays readable after the setting changed.
@@ -173,7 +180,7 @@ TEST_F(ExportsTest, CommandLineOpensRelativeToTheActivePanel) {
   OpenPluginInfo opi;
   std::memset(&opi, 0, sizeof opi);
   GetOpenPluginInfo(h, &opi);
-  ASSERT_NE(opi.HostFile, nullptr);
+  ASSERT_NE(Ptr(opi.HostFile), nullptr);
   EXPECT_EQ(std::string(opi.HostFile), Host.TempDir() + "\\cmd.txt");
   ClosePlugin(h);
 
