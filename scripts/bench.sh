@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (Release) and runs every one, each figure printed
+# beside its baseline from the same run (reading and splitting the same bytes
+# into lines) with the ratio. Sizes: JX_BENCH_LINES (parser, default 100000),
+# JX_BENCH_DOCS (panel, default 1000000).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DJX_TESTS=OFF -DJX_HOST=OFF >/dev/null
+cmake --build build/bench -j "$(nproc)" --target bench_xxlib bench_parser bench_panel >/dev/null
+echo "== text utilities (ns per byte at 1 MB and 10 MB; goal: within 30% of each other)"
+build/bench/bench_xxlib --benchmark_min_time=0.5 2>/dev/null | grep -E '^BM_'
+echo
+echo "== parser (baseline: read + split the same bytes into lines)"
+build/bench/bench_parser --benchmark_min_time=1 2>/dev/null | grep -E '^(best runs|documents grouped)'
+echo
+echo "== panel: open, list, page (baseline: read + split the same file into lines)"
+build/bench/bench_panel 2>/dev/null
