@@ -217,13 +217,20 @@ bool EditInEditor(std::string& text, const std::string& separator, const std::st
 void ProgressBegin(const std::string& title, const std::string& message, int32_t total) {
   if (Box.Active) ProgressEnd();
   Box.Screen = FarInfo.SaveScreen(0, 0, -1, -1);
-  Box.Total = total;
-  Box.Position = 0;
-  Box.Filled = 0;
-  Box.Lines[0] = title;
-  Box.Lines[1] = CenterStr(message, kBarWidth, ' ');
-  Box.Lines[2] = std::string(kBarWidth, ' ');
-  DrawProgress();
+  // From here on the saved screen is ours: a box that cannot be drawn gives
+  // it back before the error goes on.
+  try {
+    Box.Total = total;
+    Box.Position = 0;
+    Box.Filled = 0;
+    Box.Lines[0] = title;
+    Box.Lines[1] = CenterStr(message, kBarWidth, ' ');
+    Box.Lines[2] = std::string(kBarWidth, ' ');
+    DrawProgress();
+  } catch (...) {
+    ProgressEnd();
+    throw;
+  }
   Box.Active = true;
 }
 
@@ -251,7 +258,13 @@ void ProgressEnd() {
   HANDLE screen = Box.Screen;
   Box = Progress{};
   if (screen != INVALID_HANDLE_VALUE) {
-    FarInfo.RestoreScreen(nullptr);
+    // The saved screen goes back even when the re-read before it fails.
+    try {
+      FarInfo.RestoreScreen(nullptr);
+    } catch (...) {
+      FarInfo.RestoreScreen(screen);
+      throw;
+    }
     FarInfo.RestoreScreen(screen);
   }
 }

@@ -221,9 +221,10 @@ bool MaskMatches(const std::string& mask, const std::string& name, UINT cp) {
 
 }  // namespace
 
-extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
-                                     LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
-                                     DWORD dwFlagsAndAttributes, HANDLE hTemplateFile) {
+namespace {
+
+HANDLE CreateFileImpl(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                      DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes) {
   std::string path;
   if (!winimpl::DosToUnix(lpFileName, true, path)) return INVALID_HANDLE_VALUE;
   const bool read = (dwDesiredAccess & GENERIC_READ) != 0;
@@ -236,7 +237,10 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
   int mode = write ? (read ? O_RDWR : O_WRONLY) : O_RDONLY;
   mode |= O_CLOEXEC | O_NOCTTY;
   mode_t perm = (dwFlagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
-  int fd = -1;
+  // The object owns the descriptor from the moment it is open, so no way out
+  // of here leaves it open.
+  auto file = std::make_unique<FileObj>();
+  int& fd = file->Fd;
   bool existed = false;
   const char* p = path.c_str();
   switch (dwCreationDisposition) {
@@ -266,8 +270,6 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
     SetErrno(errno, path);
     return INVALID_HANDLE_VALUE;
   }
-  auto file = std::make_unique<FileObj>();
-  file->Fd = fd;
   file->CanRead = read;
   file->CanWrite = write;
   struct stat st;
@@ -287,7 +289,24 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
     SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   else
     SetLastError(ERROR_SUCCESS);
-  return winimpl::Register(file.release());
+  HANDLE handle = winimpl::Register(file.get());
+  file.release();
+  return handle;
+}
+
+}  // namespace
+
+// A C entry point: running out of memory is an error code here, as on
+// Windows, never an exception into the caller.
+extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                                     LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
+                                     DWORD dwFlagsAndAttributes, HANDLE hTemplateFile) {
+  try {
+    return CreateFileImpl(lpFileName, dwDesiredAccess, dwShareMode, dwCreationDisposition, dwFlagsAndAttributes);
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return INVALID_HANDLE_VALUE;
+  }
 }
 
 extern "C" BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,

@@ -48,10 +48,14 @@ void ResetDocInfo(TxxZvenDocInfo& info) {
 // storage for a later, longer line.
 class TTagSlots {
  public:
-  TTagSlots(TxxZvenTagArr& tags, std::vector<TxxZvenTag>& spare) : Tags(tags), Spare(spare) {}
+  // The room for spare records is taken up front: the destructor runs while
+  // an error may be on its way and must not allocate.
+  TTagSlots(TxxZvenTagArr& tags, std::vector<TxxZvenTag>& spare) : Tags(tags), Spare(spare) {
+    Spare.reserve(kMaxSpare);
+  }
   ~TTagSlots() {
     while (Tags.size() > Used) {
-      if (Spare.size() < kMaxSpare) Spare.push_back(std::move(Tags.back()));
+      if (Spare.size() < kMaxSpare && Spare.size() < Spare.capacity()) Spare.push_back(std::move(Tags.back()));
       Tags.pop_back();
     }
   }

@@ -280,11 +280,11 @@ Operation Listing(bool Screens = true) {
 
 TEST_F(FaultTest, ListingUnderServiceFaults) { EveryPoint(Listing(false), {Kind::HostThrow, Kind::HostFail}); }
 
-TEST_F(FaultTest, DISABLED_ListingRestoresTheScreenUnderServiceFaults) {
+TEST_F(FaultTest, ListingRestoresTheScreenUnderServiceFaults) {
   EveryPoint(Listing(), {Kind::HostThrow, Kind::HostFail});
 }
 
-TEST_F(FaultTest, DISABLED_ListingUnderAllocationFailures) { EveryPoint(Listing(), {Kind::Alloc}); }
+TEST_F(FaultTest, ListingUnderAllocationFailures) { EveryPoint(Listing(), {Kind::Alloc}); }
 
 TEST_F(FaultTest, Page) {
   int Result = -1;

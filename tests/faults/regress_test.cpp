@@ -40,7 +40,7 @@ HANDLE OpenPanel(testhost::TestHost& host) {
 
 // The progress box saves the screen and then draws itself; when the drawing
 // fails, the saved screen must still be given back.
-TEST(Regressions, DISABLED_ListingRestoresTheScreenWhenTheProgressBoxCannotBeDrawn) {
+TEST(Regressions, ListingRestoresTheScreenWhenTheProgressBoxCannotBeDrawn) {
   testhost::TestHost host;
   HANDLE panel = OpenPanel(host);
   ASSERT_NE(panel, INVALID_HANDLE_VALUE);
@@ -54,7 +54,7 @@ TEST(Regressions, DISABLED_ListingRestoresTheScreenWhenTheProgressBoxCannotBeDra
 
 // Closing the progress box asks for a redraw and then restores the saved
 // screen; a failing redraw must not keep the screen from coming back.
-TEST(Regressions, DISABLED_ListingRestoresTheScreenWhenTheRedrawFails) {
+TEST(Regressions, ListingRestoresTheScreenWhenTheRedrawFails) {
   testhost::TestHost host;
   HANDLE panel = OpenPanel(host);
   ASSERT_NE(panel, INVALID_HANDLE_VALUE);
@@ -81,7 +81,7 @@ TEST(Regressions, DISABLED_ListingRestoresTheScreenWhenTheRedrawFails) {
 // A line with fewer tags than the one before gives its spare tag records
 // back; running out of memory there must be an error like any other, not the
 // end of the host's process.
-TEST(Regressions, DISABLED_ParseOfAShorterLineSurvivesAnAllocationFailure) {
+TEST(Regressions, ParseOfAShorterLineSurvivesAnAllocationFailure) {
   EXPECT_EXIT(
       {
         const std::string longer = "XAB7|NU3:123|NU3:456|NU3:789|NU3:012|EE:";
@@ -111,7 +111,7 @@ TEST(Regressions, DISABLED_ParseOfAShorterLineSurvivesAnAllocationFailure) {
 // The Windows layer answers like the system it stands for: a file call that
 // runs out of memory fails with its error code, throws nothing, and keeps
 // neither the file open nor a handle record.
-TEST(Regressions, DISABLED_CreateFileUnderAllocationFailureFailsCleanly) {
+TEST(Regressions, CreateFileUnderAllocationFailureFailsCleanly) {
   testhost::TestHost host;
   const std::string path = host.TempDir() + "\\page.txt";
   for (long point = 1; point < 100; ++point) {
