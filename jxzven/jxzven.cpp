@@ -10,6 +10,7 @@
 
 #include "config/config.h"
 #include "far/far.h"
+#include "jxzven/jxzven.h"
 #include "main/tplugin.h"
 #include "mess/mess.h"
 #include "plugin/farapi.h"

@@ -27,21 +27,9 @@
 #include "config/config.h"
 #include "faultinject.h"
 #include "far/far.h"
+#include "jxzven/jxzven.h"
 #include "testhost/testhost.h"
 
-extern "C" {
-void WINAPI SetStartupInfo(const PluginStartupInfo* Info);
-void WINAPI GetPluginInfo(PluginInfo* Info);
-HANDLE WINAPI OpenPlugin(int OpenFrom, INT_PTR Item);
-HANDLE WINAPI OpenFilePlugin(char* Name, const unsigned char* Data, int DataSize);
-void WINAPI GetOpenPluginInfo(HANDLE hPlugin, OpenPluginInfo* Info);
-int WINAPI GetFindData(HANDLE hPlugin, PluginPanelItem** pPanelItem, int* pItemsNumber, int OpMode);
-void WINAPI FreeFindData(HANDLE hPlugin, PluginPanelItem* PanelItem, int ItemsNumber);
-int WINAPI GetFiles(HANDLE hPlugin, PluginPanelItem* PanelItem, int ItemsNumber, int Move, char* DestPath,
-                    int OpMode);
-void WINAPI ClosePlugin(HANDLE hPlugin);
-int WINAPI Configure(int ItemNumber);
-}
 
 namespace {
 

@@ -12,17 +12,11 @@
 
 #include "faultinject.h"
 #include "far/far.h"
+#include "jxzven/jxzven.h"
 #include "testhost/testhost.h"
 #include "zven/zven.h"
 #include "zven/zvenini.h"
 
-extern "C" {
-void WINAPI SetStartupInfo(const PluginStartupInfo* Info);
-HANDLE WINAPI OpenFilePlugin(char* Name, const unsigned char* Data, int DataSize);
-int WINAPI GetFindData(HANDLE hPlugin, PluginPanelItem** pPanelItem, int* pItemsNumber, int OpMode);
-void WINAPI FreeFindData(HANDLE hPlugin, PluginPanelItem* PanelItem, int ItemsNumber);
-void WINAPI ClosePlugin(HANDLE hPlugin);
-}
 
 namespace {
 
