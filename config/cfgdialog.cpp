@@ -7,6 +7,7 @@
 
 #include "config/cfgutil.h"
 #include "config/config.h"
+#include "plugin/boundary.h"
 #include "plugin/farapi.h"
 #include "plugin/plugin.h"
 #include "xxlib/xxstr.h"
@@ -206,9 +207,15 @@ void ConfigDialog(int32_t First, int32_t Last) {
 }
 
 LONG_PTR WINAPI ConfigDlgProc(HANDLE hDlg, int Message, int Param1, LONG_PTR Param2) {
-  LONG_PTR result = FarInfo.DefDlgProc != nullptr ? FarInfo.DefDlgProc(hDlg, Message, Param1, Param2) : 0;
   // This runs inside the host's dialog loop: nothing may be thrown into it.
-  try {
+  // The default procedure's answer stands whenever our own handling does not
+  // finish; 0 when even that failed.
+  LONG_PTR standard = 0;
+  AnswerHost([&] {
+    if (FarInfo.DefDlgProc != nullptr) standard = FarInfo.DefDlgProc(hDlg, Message, Param1, Param2);
+  });
+  return AnswerHost<LONG_PTR>({standard, standard}, [&] {
+    LONG_PTR result = standard;
     if (Message == DN_BTNCLICK) {
       TxxPluginOption* o = EntryOfItem(Param1);
       if (o != nullptr && o->Kind == okEditorButton && FarInfo.SendDlgMessage != nullptr) {
@@ -225,7 +232,6 @@ LONG_PTR WINAPI ConfigDlgProc(HANDLE hDlg, int Message, int Param1, LONG_PTR Par
       // The topic must outlive this call: it is the table's own string.
       if (TxxPluginOption* o = EntryOfItem(Param1)) result = reinterpret_cast<LONG_PTR>(o->Name.c_str());
     }
-  } catch (...) {
-  }
-  return result;
+    return result;
+  });
 }

@@ -1,8 +1,8 @@
 // The ten functions the host finds by name. This layer keeps the host's
 // records, answers the host's questions from the settings, opens panels and
-// hands every panel call to its TPlugin. Every function here is an error
-// boundary: the host's frames cannot unwind a C++ exception, so nothing
-// leaves, and each call answers the host's failure value instead.
+// hands every panel call to its TPlugin. Each function runs its work through
+// AnswerHost (plugin/boundary.h) and states there what the host gets when the
+// work fails and when it is cancelled.
 #include <windows.h>
 
 #include <list>
@@ -13,9 +13,9 @@
 #include "jxzven/jxzven.h"
 #include "main/tplugin.h"
 #include "mess/mess.h"
+#include "plugin/boundary.h"
 #include "plugin/farapi.h"
 #include "plugin/plugin.h"
-#include "xxlib/xxerror.h"
 #include "xxlib/xxstr.h"
 #include "zven/zven.h"
 
@@ -54,6 +54,10 @@ void FetchMenuTexts() {
   ConfigMenuText = Msg(0);
 }
 
+// The host's answers for "no panel" and for "the user cancelled the opening".
+HANDLE NoPanel() { return INVALID_HANDLE_VALUE; }
+HANDLE OpenCancelled() { return reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-2)); }
+
 TPlugin* PanelOf(HANDLE hPlugin) {
   if (hPlugin == nullptr || hPlugin == INVALID_HANDLE_VALUE) return nullptr;
   return static_cast<TPlugin*>(hPlugin);
@@ -64,17 +68,16 @@ TPlugin* PanelOf(HANDLE hPlugin) {
 extern "C" {
 
 void WINAPI SetStartupInfo(const PluginStartupInfo* Info) {
-  try {
+  AnswerHost([&] {
     SetFarStartupInfo(Info);
     LoadOptions();
     FetchMenuTexts();
-  } catch (...) {
-  }
+  });
 }
 
 void WINAPI GetPluginInfo(PluginInfo* Info) {
-  if (Info == nullptr) return;
-  try {
+  AnswerHost([&] {
+    if (Info == nullptr) return;
     Info->StructSize = sizeof(PluginInfo);
     Info->Flags = 0;
     // Note the inverted sense: the setting offers the entry, the flag hides it.
@@ -94,91 +97,78 @@ void WINAPI GetPluginInfo(PluginInfo* Info) {
     PluginConfigStrings[0] = ConfigMenuText;
     Info->PluginConfigStrings = PluginConfigStrings;
     Info->PluginConfigStringsNumber = 1;
-  } catch (...) {
-  }
+  });
 }
 
 HANDLE WINAPI OpenPlugin(int OpenFrom, INT_PTR Item) {
-  // Only the command line opens a panel; the menus offer nothing to open.
-  if (OpenFrom != OPEN_COMMANDLINE) return INVALID_HANDLE_VALUE;
-  try {
-    if (!IsOn("Allow_OPEN_COMMANDLINE")) return INVALID_HANDLE_VALUE;
+  // Every refusal is silent, the silent abort included.
+  return AnswerHost<HANDLE>({NoPanel(), NoPanel()}, [&]() -> HANDLE {
+    // Only the command line opens a panel; the menus offer nothing to open.
+    if (OpenFrom != OPEN_COMMANDLINE) return NoPanel();
+    if (!IsOn("Allow_OPEN_COMMANDLINE")) return NoPanel();
     const char* typed = reinterpret_cast<const char*>(Item);
     std::string text = typed != nullptr ? std::string(typed) : std::string();
     std::string path = ResolvePath(PanelCurDir(true), text);
     return static_cast<HANDLE>(new TPlugin(path));
-  } catch (...) {
-    return INVALID_HANDLE_VALUE;
-  }
+  });
 }
 
 HANDLE WINAPI OpenFilePlugin(char* Name, const unsigned char* Data, int DataSize) {
-  try {
-    if (!IsOn("Allow_OPEN_FILE")) return INVALID_HANDLE_VALUE;
+  return AnswerHost<HANDLE>({NoPanel(), OpenCancelled()}, [&]() -> HANDLE {
+    if (!IsOn("Allow_OPEN_FILE")) return NoPanel();
     // The host's buffer need not end with a zero, so the magic is tested on a
     // bounded copy of at most its first bytes.
-    if (Data == nullptr || DataSize < 6 || Name == nullptr) return INVALID_HANDLE_VALUE;
+    if (Data == nullptr || DataSize < 6 || Name == nullptr) return NoPanel();
     char head[7] = {};
     for (int i = 0; i < 6; ++i) head[i] = static_cast<char>(Data[i]);
-    if (!IsZvenData(head)) return INVALID_HANDLE_VALUE;
+    if (!IsZvenData(head)) return NoPanel();
     return static_cast<HANDLE>(new TPlugin(Name));
-  } catch (const EAbort&) {
-    return reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-2));
-  } catch (...) {
-    return INVALID_HANDLE_VALUE;
-  }
+  });
 }
 
 void WINAPI GetOpenPluginInfo(HANDLE hPlugin, OpenPluginInfo* Info) {
-  try {
+  AnswerHost([&] {
     TPlugin* panel = PanelOf(hPlugin);
     if (panel != nullptr && Info != nullptr) panel->DescribePanel(Info);
-  } catch (...) {
-  }
+  });
 }
 
 int WINAPI GetFindData(HANDLE hPlugin, PluginPanelItem** pPanelItem, int* pItemsNumber, int OpMode) {
-  try {
+  // 0 is "no list" whatever the reason: Esc, find mode or an error.
+  return AnswerHost<int>({0, 0}, [&] {
     TPlugin* panel = PanelOf(hPlugin);
     if (panel == nullptr || pPanelItem == nullptr || pItemsNumber == nullptr) return 0;
     return panel->ListDocs(pPanelItem, pItemsNumber, OpMode);
-  } catch (...) {
-    return 0;
-  }
+  });
 }
 
 void WINAPI FreeFindData(HANDLE hPlugin, PluginPanelItem* PanelItem, int ItemsNumber) {
-  try {
+  AnswerHost([&] {
     TPlugin* panel = PanelOf(hPlugin);
     if (panel != nullptr) panel->FreeDocList(PanelItem, ItemsNumber);
-  } catch (...) {
-  }
+  });
 }
 
 int WINAPI GetFiles(HANDLE hPlugin, PluginPanelItem* PanelItem, int ItemsNumber, int Move, char* DestPath,
                     int OpMode) {
-  try {
+  // 0 tells the host there is no page to show, cancelled or failed alike.
+  return AnswerHost<int>({0, 0}, [&] {
     TPlugin* panel = PanelOf(hPlugin);
     if (panel == nullptr || PanelItem == nullptr || DestPath == nullptr) return 0;
     return panel->RenderDoc(PanelItem, ItemsNumber, DestPath, OpMode);
-  } catch (...) {
-    return 0;
-  }
+  });
 }
 
 void WINAPI ClosePlugin(HANDLE hPlugin) {
-  try {
-    delete PanelOf(hPlugin);
-  } catch (...) {
-  }
+  AnswerHost([&] { delete PanelOf(hPlugin); });
 }
 
 int WINAPI Configure(int ItemNumber) {
-  try {
+  // The host redraws nothing for 0, and the dialogs have done their drawing.
+  return AnswerHost<int>({0, 0}, [&] {
     ConfigMenu();
-  } catch (...) {
-  }
-  return 0;
+    return 0;
+  });
 }
 
 }  // extern "C"

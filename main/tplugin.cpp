@@ -315,11 +315,7 @@ int TPlugin::ListDocs(PluginPanelItem** Items, int* ItemsNumber, int OpMode) {
     std::free(Arr);
     *Items = nullptr;
     *ItemsNumber = 0;
-    try {
-      throw;
-    } catch (const EAbort&) {
-      return 0;
-    }
+    throw;
   }
   ListState = 1;
   return 1;

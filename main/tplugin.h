@@ -45,9 +45,9 @@ class TPlugin {
   void ParseDoc(const std::string& Line, int32_t& ErrCount, std::string& ErrText);
 
   // The host's GetFindData: one item per document. 1 with the list; 0 in find
-  // mode (nothing written) and after Esc. After Esc or an error nothing that
-  // was built is left behind: Items is null and ItemsNumber 0. Errors other
-  // than Esc pass on.
+  // mode (nothing written). Esc raises EAbort, and every other error passes
+  // on; either way nothing that was built is left behind: Items is null and
+  // ItemsNumber 0.
   int ListDocs(PluginPanelItem** Items, int* ItemsNumber, int OpMode);
   // The host's FreeFindData: releases the outstanding listing once; every
   // other call does nothing. Never fails.

@@ -213,7 +213,7 @@ TEST_F(PanelTest, EscDuringTheListing) {
   Host.PushKey(VK_ESCAPE);
   PluginPanelItem* items = reinterpret_cast<PluginPanelItem*>(8);
   int count = 7;
-  EXPECT_EQ(p->ListDocs(&items, &count, 0), 0);
+  EXPECT_THROW(p->ListDocs(&items, &count, 0), EAbort);
   EXPECT_EQ(items, nullptr);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(p->ListState, 2);
