@@ -19,7 +19,7 @@
 
 #include "config/config.h"
 #include "main/tplugin.h"
-#include "plugin/farapi.h"
+#include "plugin/plugin.h"
 
 namespace {
 

@@ -5,10 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "config/cfgutil.h"
 #include "config/config.h"
+#include "mess/mess.h"
 #include "plugin/boundary.h"
-#include "plugin/farapi.h"
 #include "plugin/plugin.h"
 #include "xxlib/xxstr.h"
 
@@ -54,14 +53,14 @@ void ConfigMenu() {
   for (int32_t i = 0; i < count; ++i) {
     const TxxPluginOption& o = CfgOptions[static_cast<size_t>(i)];
     if (o.Kind != okGroup) continue;
-    captions.push_back(cfg::MsgText(o.CaptionMsg));
+    captions.push_back(MsgText(o.CaptionMsg));
     starts.push_back(i);
   }
   starts.push_back(count);
 
   int highlighted = 0;
   for (;;) {
-    int chosen = FarMenu("Configure", captions, FMENU_WRAPMODE, cfg::MsgText(0), highlighted);
+    int chosen = FarMenu("Configure", captions, FMENU_WRAPMODE, MsgText(0), highlighted);
     if (chosen < 0 || chosen >= static_cast<int>(captions.size())) return;
     ConfigDialog(starts[static_cast<size_t>(chosen)], starts[static_cast<size_t>(chosen) + 1] - 1);
     highlighted = chosen;
@@ -76,13 +75,13 @@ void ConfigDialog(int32_t First, int32_t Last) {
   const std::string box(1, CfgBoxChar);
 
   // Measuring: the content width W, the rows R and the item count N.
-  std::string title = cfg::MsgText(0);
-  int32_t W = Len(cfg::MsgText(kMsgStore)) + Len(cfg::MsgText(kMsgAccept)) + Len(cfg::MsgText(kMsgCancel)) + 16;
+  std::string title = MsgText(0);
+  int32_t W = Len(MsgText(kMsgStore)) + Len(MsgText(kMsgAccept)) + Len(MsgText(kMsgCancel)) + 16;
   int32_t R = 0, N = 0;
   std::vector<std::string> labels(CfgOptionCount);
   for (int32_t i = First; i <= Last; ++i) {
     const TxxPluginOption& o = CfgOptions[static_cast<size_t>(i)];
-    std::string caption = cfg::MsgText(o.CaptionMsg);
+    std::string caption = MsgText(o.CaptionMsg);
     labels[static_cast<size_t>(i)] = o.LabelWidth > 0 ? FitTo(caption, o.LabelWidth) : caption;
     int32_t L = o.LabelWidth > 0 ? o.LabelWidth : Len(caption);
     switch (o.Kind) {
@@ -171,15 +170,13 @@ void ConfigDialog(int32_t First, int32_t Last) {
   SetDialogItem(items[N - 4], MX + 1, MY + H - 1, MX + W + 2, MY + H - 1, DI_TEXT, DIF_BOXCOLOR, rule.c_str(), 0);
   const unsigned buttons[3] = {kMsgStore, kMsgAccept, kMsgCancel};
   for (int b = 0; b < 3; ++b) {
-    std::string caption = cfg::MsgText(buttons[b]);
+    std::string caption = MsgText(buttons[b]);
     SetDialogItem(items[N - 3 + b], 0, MY + H, 0, MY + H, DI_BUTTON, DIF_CENTERGROUP, caption.c_str(), 0);
   }
   items[N - 3].DefaultButton = -1;
 
   // Running.
-  if (FarInfo.DialogEx == nullptr) return;
-  int result = FarInfo.DialogEx(FarInfo.ModuleNumber, -1, -1, items[0].X2 + MX + 1, items[0].Y2 + MY + 1,
-                                "Configure", items.data(), N, 0, 0, ConfigDlgProc, 0);
+  int result = FarDialog(items[0].X2 + MX + 1, items[0].Y2 + MY + 1, "Configure", items.data(), N, ConfigDlgProc);
 
   // Applying.
   if (result != N - 3 && result != N - 2) return;
@@ -212,19 +209,17 @@ LONG_PTR WINAPI ConfigDlgProc(HANDLE hDlg, int Message, int Param1, LONG_PTR Par
   // finish; 0 when even that failed.
   LONG_PTR standard = 0;
   AnswerHost([&] {
-    if (FarInfo.DefDlgProc != nullptr) standard = FarInfo.DefDlgProc(hDlg, Message, Param1, Param2);
+    standard = FarDefDlgProc(hDlg, Message, Param1, Param2);
   });
   return AnswerHost<LONG_PTR>({standard, standard}, [&] {
     LONG_PTR result = standard;
     if (Message == DN_BTNCLICK) {
       TxxPluginOption* o = EntryOfItem(Param1);
-      if (o != nullptr && o->Kind == okEditorButton && FarInfo.SendDlgMessage != nullptr) {
-        SMALL_RECT rect{};
-        FarDialogItem frame{};
-        FarInfo.SendDlgMessage(hDlg, DM_GETDLGRECT, 0, reinterpret_cast<LONG_PTR>(&rect));
-        FarInfo.SendDlgMessage(hDlg, DM_GETDLGITEM, 0, reinterpret_cast<LONG_PTR>(&frame));
+      SMALL_RECT rect{};
+      FarDialogItem frame{};
+      if (o != nullptr && o->Kind == okEditorButton && FarDialogFrame(hDlg, rect, frame)) {
         // The editor covers the inside of the dialog's double box.
-        EditInEditor(o->WorkValue, std::string(1, CfgLineSeparator), cfg::MsgText(o->CaptionMsg),
+        EditInEditor(o->WorkValue, std::string(1, CfgLineSeparator), MsgText(o->CaptionMsg),
                      rect.Left + frame.X1 + 1, rect.Top + frame.Y1 + 1, rect.Left + frame.X2 - 1,
                      rect.Top + frame.Y2 - 1, 0, 0);
       }

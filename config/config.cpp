@@ -7,9 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "config/cfgutil.h"
 #include "mess/mess.h"
-#include "plugin/farapi.h"
 #include "plugin/plugin.h"
 #include "xxlib/xxstr.h"
 
@@ -42,24 +40,11 @@ TxxPluginOptions CfgOptions = {{
     {okEdit, 50, 50, "DocTxtTagDescriptWidth", " 15", 3, "###", false, -1, ""},
 }};
 
-namespace cfg {
-
-std::string MsgText(unsigned id) {
-  const char* text = Msg(id);
-  return text != nullptr ? std::string(text) : std::string();
-}
-
-std::string SettingsKeyPath() {
-  // The host's key is persistent host memory; we take at most 255 characters
-  // of it and never read past them.
-  const char* root = FarInfo.RootKey;
-  std::string path = root != nullptr ? std::string(root, strnlen(root, 255)) : std::string();
-  return path + "\\" + CfgRegSubKey;
-}
-
-}  // namespace cfg
-
 namespace {
+
+// The settings key below HKEY_CURRENT_USER: the host's plugin key, then
+// "JX-ZVEN".
+std::string SettingsKeyPath() { return FarRootKey() + "\\" + CfgRegSubKey; }
 
 // Closes the settings key on every way out.
 class KeyGuard {
@@ -101,14 +86,14 @@ std::string CfgParam(const std::string& ParamName) {
   for (const TxxPluginOption& o : CfgOptions)
     if (o.Name == ParamName) return o.Value;
   FarMessage("Configure",
-             {cfg::MsgText(0), "internal error in function CfgParam", "unknown ParamName:", ParamName},
+             {MsgText(0), "internal error in function CfgParam", "unknown ParamName:", ParamName},
              FMSG_WARNING | FMSG_MB_OK, 0);
   return std::string();
 }
 
 void LoadOptions() {
   KeyGuard key;
-  if (RegOpenKeyExA(CfgRegRoot, cfg::SettingsKeyPath().c_str(), 0, KEY_QUERY_VALUE, &key.Key) != ERROR_SUCCESS)
+  if (RegOpenKeyExA(CfgRegRoot, SettingsKeyPath().c_str(), 0, KEY_QUERY_VALUE, &key.Key) != ERROR_SUCCESS)
     return;
   for (TxxPluginOption& o : CfgOptions) {
     if (o.Name.empty()) continue;
@@ -122,7 +107,7 @@ void LoadOptions() {
 void SaveOptions(int32_t First, int32_t Last) {
   KeyGuard key;
   DWORD disposition = 0;
-  if (RegCreateKeyExA(CfgRegRoot, cfg::SettingsKeyPath().c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
+  if (RegCreateKeyExA(CfgRegRoot, SettingsKeyPath().c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
                       nullptr, &key.Key, &disposition) != ERROR_SUCCESS)
     return;
   int64_t from = First < 0 ? 0 : First;

@@ -14,7 +14,6 @@
 #include "main/tplugin.h"
 #include "mess/mess.h"
 #include "plugin/boundary.h"
-#include "plugin/farapi.h"
 #include "plugin/plugin.h"
 #include "xxlib/xxstr.h"
 #include "zven/zven.h"

@@ -12,7 +12,6 @@
 #include "config/config.h"
 #include "main/namemask.h"
 #include "mess/mess.h"
-#include "plugin/farapi.h"
 #include "plugin/plugin.h"
 #include "xxlib/xxerror.h"
 #include "xxlib/xxstr.h"
@@ -20,12 +19,6 @@
 PanelMode PanelModeRec = {};
 
 namespace {
-
-// Message texts as strings; a host without the text gives the empty one.
-std::string MsgText(unsigned id) {
-  const char* s = Msg(id);
-  return s ? std::string(s) : std::string();
-}
 
 // Text of a fixed host buffer, up to its first zero byte.
 std::string FixedText(const char* s, size_t size) {
@@ -184,7 +177,7 @@ TPlugin::TPlugin(const std::string& AFileName) {
     }
   }
   Title = FileName.substr(NameStart(FileName)) + " [" + HeaderLine + "]";
-  Parser = std::make_unique<TxxZvenParser>(DictPathOf(FixedText(FarInfo.ModuleName, sizeof(FarInfo.ModuleName))));
+  Parser = std::make_unique<TxxZvenParser>(DictPathOf(FarModuleName()));
 }
 
 TPlugin::~TPlugin() {

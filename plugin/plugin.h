@@ -1,7 +1,9 @@
-// The host's user-interface services as the rest of the module needs them:
-// message box, menu, dialog items, panel directory, editing a text in the
-// host's editor, a progress box that Esc cancels, and a look at the keyboard.
-// Every call goes through the saved copies of plugin/farapi.h.
+// The wall between the module and its host: the host's records and services
+// as the rest of the module needs them (message texts, message box, menu, the
+// settings dialog, panel directory, editing a text in the host's editor, a
+// progress box that Esc cancels, a look at the keyboard, the module's path
+// and its registry key). Every call goes through the module's own copies of
+// the host's records, which only plugin/ sees (plugin/farapi.h).
 #ifndef JX_PLUGIN_PLUGIN_H
 #define JX_PLUGIN_PLUGIN_H
 
@@ -10,6 +12,37 @@
 #include <vector>
 
 #include "far/far.h"
+
+// Keeps copies of the host's startup record and of the standard functions it
+// points to, each up to the smaller of the host's StructSize and ours (the
+// rest stays zero); no pointer to either is kept. A null info, or a null FSF,
+// leaves the corresponding copy zero-filled.
+void SetFarStartupInfo(const PluginStartupInfo* info);
+
+// The host's text for message id (GetMsg), unchanged: host memory.
+const char* FarGetMsg(int id);
+
+// The module's full file name as the host gave it (up to the end of its
+// fixed field).
+std::string FarModuleName();
+
+// The host's registry key for plugins (RootKey), at most its first 255
+// characters; empty when the host gave none.
+std::string FarRootKey();
+
+// Host DialogEx over the items, centred (left and top -1), with the module's
+// number, no reserved value, no flags and parameter 0. The index of the item
+// that closed the dialog, or -1 (also when the host has no dialogs).
+int FarDialog(int X2, int Y2, const std::string& helpTopic, FarDialogItem* items, int count, FARWINDOWPROC proc);
+
+// Host DefDlgProc: the default answer to a dialog event; 0 when the host has
+// no default procedure.
+LONG_PTR FarDefDlgProc(HANDLE hDlg, int Msg, int Param1, LONG_PTR Param2);
+
+// The running dialog's rectangle on the screen (DM_GETDLGRECT), then a copy
+// of its item 0 (DM_GETDLGITEM). False, with both untouched, when the host
+// cannot send dialog messages.
+bool FarDialogFrame(HANDLE hDlg, SMALL_RECT& rect, FarDialogItem& frame);
 
 // Host Message with lines[0] as the title and the last `buttons` lines as the
 // buttons; returns the host's answer unchanged (button index, -1 on Esc).

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "plugin/farapi.h"
+#include "plugin/plugin.h"
 
 namespace testhost {
 
