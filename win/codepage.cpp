@@ -1,8 +1,8 @@
 // Code pages: OEM is 866 (the Russian DOS page of the console), ANSI is 1251.
 // Every byte of either page maps to one Unicode character; the two pages meet
 // through Unicode, and where a character of one page has no counterpart in
-// the other, one fixed best fit stands in for it (table below), so the
-// byte-for-byte conversions are total and always give the same answer.
+// the other, Windows' best fit stands in for it (table below), so the
+// byte-for-byte conversions are total and give what Windows gives.
 #include <windows.h>
 
 #include <array>
@@ -55,49 +55,34 @@ const char16_t Cp1251High[128] = {
     0x0437, 0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443,
     0x0444, 0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F};
 
-// Best fits for the characters that only one of the two pages has. Each
-// stands in by a character that the other page holds (mostly ASCII); what is
-// not listed here becomes "?".
-//
-//   866 only                                   -> in 1251
-//   ─ (single horizontal)                         -
-//   ═ (double horizontal)                         =
-//   │ ║ (verticals)                               |
-//   every other line, corner, tee and cross       +
-//   ░ light shade                                 .
-//   ▒ medium shade                                :
-//   ▓ dark shade, █ ▄ ▌ ▐ ▀ blocks, ■ square      #
-//   ∙ bullet operator                             · (middle dot)
-//   √ square root                                 v
-//
-//   1251 only                                  -> in 866
-//   Ђ ђ  Ћ ћ                                       D d  C c
-//   Ѓ ѓ  Ґ ґ                                      Г г  Г г
-//   Љ љ  Њ њ  Ќ ќ  Џ џ                            Л л  Н н  К к  Ц ц
-//   Ј ј  І і  Ѕ ѕ                                 J j  I i  S s
-//   ‚ „ “ ” ‘ ’                                   , " " " ' '
-//   … † ‡ € ‰ ™                                   . + + E % T
-//   ‹ › « »                                       < > < >
-//   • bullet                                      · (middle dot)
-//   – — ¬ soft hyphen                             -
-//   ¦ © ® ± µ                                     | c r + u
-//   § ¶ and the unassigned 0x98                   ?
+// Best fits for the characters that only one of the two pages has, as a
+// Russian Windows gives them (recorded byte by byte for both directions): the
+// character of the other page that stands in. Some are far from the original
+// ("╔" becomes "г", "§" the control code 0x15), but the module's texts
+// must come out as the real system writes them. A character not listed here,
+// or not in either page, becomes the default character "?".
 struct BestFit {
   char16_t From;
   char16_t To;
 };
 const BestFit BestFits[] = {
-    {0x2500, '-'},    {0x2550, '='},    {0x2502, '|'},    {0x2551, '|'},    {0x2591, '.'},    {0x2592, ':'},
-    {0x2593, '#'},    {0x2588, '#'},    {0x2584, '#'},    {0x258C, '#'},    {0x2590, '#'},    {0x2580, '#'},
-    {0x25A0, '#'},    {0x2219, 0x00B7}, {0x221A, 'v'},    {0x0402, 'D'},    {0x0452, 'd'},    {0x040B, 'C'},
-    {0x045B, 'c'},    {0x0403, 0x0413}, {0x0453, 0x0433}, {0x0490, 0x0413}, {0x0491, 0x0433}, {0x0409, 0x041B},
-    {0x0459, 0x043B}, {0x040A, 0x041D}, {0x045A, 0x043D}, {0x040C, 0x041A}, {0x045C, 0x043A}, {0x040F, 0x0426},
-    {0x045F, 0x0446}, {0x0408, 'J'},    {0x0458, 'j'},    {0x0406, 'I'},    {0x0456, 'i'},    {0x0405, 'S'},
-    {0x0455, 's'},    {0x201A, ','},    {0x201E, '"'},    {0x201C, '"'},    {0x201D, '"'},    {0x2018, '\''},
-    {0x2019, '\''},   {0x2026, '.'},    {0x2020, '+'},    {0x2021, '+'},    {0x20AC, 'E'},    {0x2030, '%'},
-    {0x2122, 'T'},    {0x2039, '<'},    {0x203A, '>'},    {0x00AB, '<'},    {0x00BB, '>'},    {0x2022, 0x00B7},
-    {0x2013, '-'},    {0x2014, '-'},    {0x00AC, '-'},    {0x00AD, '-'},    {0x00A6, '|'},    {0x00A9, 'c'},
-    {0x00AE, 'r'},    {0x00B1, '+'},    {0x00B5, 'u'},
+    // 866 only, into 1251: shades, box drawing, blocks, and three signs
+    {0x2591, '-'},    {0x2592, '-'},    {0x2593, '-'},    {0x2502, 0x00A6}, {0x2524, '+'},    {0x2561, 0x00A6},
+    {0x2562, 0x00A6}, {0x2556, 0x00AC}, {0x2555, 0x00AC}, {0x2563, 0x00A6}, {0x2551, 0x00A6}, {0x2557, 0x00AC},
+    {0x255D, '-'},    {0x255C, '-'},    {0x255B, '-'},    {0x2510, 0x00AC}, {0x2514, 'L'},    {0x2534, '+'},
+    {0x252C, 'T'},    {0x251C, '+'},    {0x2500, '-'},    {0x253C, '+'},    {0x255E, 0x00A6}, {0x255F, 0x00A6},
+    {0x255A, 'L'},    {0x2554, 0x0433}, {0x2569, 0x00A6}, {0x2566, 'T'},    {0x2560, 0x00A6}, {0x2550, '='},
+    {0x256C, '+'},    {0x2567, 0x00A6}, {0x2568, 0x00A6}, {0x2564, 'T'},    {0x2565, 'T'},    {0x2559, 'L'},
+    {0x2558, 'L'},    {0x2552, '-'},    {0x2553, 0x0433}, {0x256B, '+'},    {0x256A, '+'},    {0x2518, '-'},
+    {0x250C, '-'},    {0x2588, '-'},    {0x2584, '-'},    {0x258C, 0x00A6}, {0x2590, 0x00A6}, {0x2580, '-'},
+    {0x2219, 0x2022}, {0x221A, 'v'},    {0x25A0, 0x00A6},
+    // 1251 only, into 866: punctuation and signs (the letters of other
+    // Cyrillic alphabets, the euro and 0x98 have none)
+    {0x201A, '\''},   {0x201E, '"'},    {0x2026, ':'},    {0x2020, 0x253C}, {0x2021, 0x256A}, {0x2030, '%'},
+    {0x2039, '<'},    {0x2018, '\''},   {0x2019, '\''},   {0x201C, '"'},    {0x201D, '"'},    {0x2022, 0x0007},
+    {0x2013, '-'},    {0x2014, '-'},    {0x2122, 'T'},    {0x203A, '>'},    {0x00A6, 0x2502}, {0x00A7, 0x0015},
+    {0x00A9, 'c'},    {0x00AB, '<'},    {0x00AC, 0x2510}, {0x00AD, '-'},    {0x00AE, 'R'},    {0x00B1, '+'},
+    {0x00B5, 0x0447}, {0x00B6, 0x0014}, {0x00BB, '>'},
 };
 
 struct Page {
@@ -125,21 +110,21 @@ const Page& Ansi() {
   return p;
 }
 
+// The byte of u in the page, else of its best fit there; -1 when neither.
+int ByteOrBestFit(const Page& to, char32_t u) {
+  int out = to.FromWide(u);
+  if (out >= 0) return out;
+  for (const BestFit& f : BestFits)
+    if (f.From == u) return to.FromWide(f.To);
+  return -1;
+}
+
 // Byte-for-byte table from one page to the other, best fits included.
 std::array<unsigned char, 256> Crossing(const Page& from, const Page& to) {
   std::array<unsigned char, 256> t{};
   for (int b = 0; b < 256; ++b) {
-    char16_t u = from.ToWide(static_cast<unsigned char>(b));
-    int out = to.FromWide(u);
-    if (out < 0) {
-      bool boxLine = u >= 0x2500 && u <= 0x257F;
-      char16_t fit = boxLine ? u'+' : u'?';
-      for (const BestFit& f : BestFits)
-        if (f.From == u) fit = f.To;
-      out = to.FromWide(fit);
-      if (out < 0) out = '?';
-    }
-    t[static_cast<size_t>(b)] = static_cast<unsigned char>(out);
+    int out = ByteOrBestFit(to, from.ToWide(static_cast<unsigned char>(b)));
+    t[static_cast<size_t>(b)] = static_cast<unsigned char>(out < 0 ? '?' : out);
   }
   return t;
 }
@@ -361,7 +346,7 @@ extern "C" int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR 
     for (size_t i = 0; i < n;) {
       bool bad = false;
       char32_t cp = NextCodePoint(src, n, i, &bad);
-      int b = bad ? -1 : page.FromWide(cp);
+      int b = bad ? -1 : (dwFlags & WC_NO_BEST_FIT_CHARS) != 0 ? page.FromWide(cp) : ByteOrBestFit(page, cp);
       if (b < 0) {
         usedDefault = true;
         out += def;

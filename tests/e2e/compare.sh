@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the end-to-end cases with the Linux build and with the x86-64 Windows
 # build under wine, and compares every output byte for byte: listings, pages,
-# check reports and dialog transcripts must be the same on both.
+# check reports and dialog transcripts, and every exit code, must be the same
+# on both.
 #
 #   compare.sh LINUX_BUILD_DIR WINDOWS_X64_BUILD_DIR [CASE...]
 #
@@ -30,10 +31,10 @@ ZVENHOST="bash $ROOT/scripts/wine-env.sh run $win/zvenhost.exe" JX_FAKEMOD=$win/
 
 echo "== Linux against wine"
 same=0
-for f in "$out/linux"/*.out; do
+for f in "$out/linux"/*.out "$out/linux"/*.rc; do
   name=$(basename "$f")
   # The usage text names the module file of its own system.
-  [ "$name" = help.out ] && continue
+  [[ "$name" = host_args.help.* ]] && continue
   # Cases that only run here (console keys) have no wine output.
   [ -e "$out/wine/$name" ] || continue
   if cmp -s "$f" "$out/wine/$name"; then

@@ -10,7 +10,7 @@
 #                "bash scripts/wine-env.sh run build/win64/zvenhost.exe"
 # JX_BUILD_DIR   the build directory (default build/linux)
 # JX_FAKEMOD     the stand-in module (default $JX_BUILD_DIR/fakemod/zvenfake.so)
-# JX_E2E_OUT     keep every output there (NAME.out, NAME.err, NAME.rc), so the
+# JX_E2E_OUT     keep every output there (CASE.NAME.out, .err, .rc), so the
 #                outputs of two builds can be compared byte for byte
 # JX_E2E_UPDATE  1: write the outputs as the new expected files
 #
@@ -31,7 +31,7 @@ CASES=(
   host_command_line host_args
   sample_list sample_list_text sample_view sample_check notdoc_refused missing_file
   command_line_enabled command_line_refused set_is_for_one_run config_width config_apply_only
-  info_default lang_ru module_dir_dictionary module_dir_without_lng esc_cancels_listing
+  info_default lang_ru module_dir_dictionary module_dir_without_lng esc_cancels_listing all_bytes
 )
 
 if [ "${1:-}" = --list ]; then
@@ -71,9 +71,9 @@ zh() {
   (cd "${IN:-.}" && exec "${HOST[@]}" "$@") >"$WORK/$name.out" 2>"$WORK/$name.err" </dev/null
   RC=$?
   if [ -n "$OUT" ]; then
-    cp "$WORK/$name.out" "$OUT/$name.out"
-    cp "$WORK/$name.err" "$OUT/$name.err"
-    echo "$RC" >"$OUT/$name.rc"
+    cp "$WORK/$name.out" "$OUT/$CASE.$name.out"
+    cp "$WORK/$name.err" "$OUT/$CASE.$name.err"
+    echo "$RC" >"$OUT/$CASE.$name.rc"
   fi
 }
 
@@ -317,6 +317,23 @@ case_module_dir_without_lng() {
   mkdir -p "$WORK/empty"
   real nolng info --module-dir "$WORK/empty"
   rc_is nolng 3; says nolng err "no language file"
+}
+
+case_all_bytes() {
+  # A file holding every byte value, with a dictionary whose descriptions hold
+  # every upper byte of the OEM page: the descriptions are converted to the
+  # page's code page, a line without signature goes into the listing as its
+  # error text and comes back on the page, so every byte crosses between the
+  # two code pages in both directions.
+  mkdir -p "$WORK/allbytes"
+  cp "$ROOT/dist/jxzven_en.lng" "$DATA/allbytes/zven3.ini" "$WORK/allbytes/"
+  local file=$DATA/allbytes.txt i
+  real list list "$file" --json --module-dir "$WORK/allbytes"
+  rc_is list 0; quiet list; same list allbytes_list.json
+  for i in 0 1 2; do
+    real "view$i" view "$file" "$i" --raw --module-dir "$WORK/allbytes" --set DocTxtTagDescriptWidth=16
+    rc_is "view$i" 0; same "view$i" "allbytes_$i.page"
+  done
 }
 
 case_esc_cancels_listing() {

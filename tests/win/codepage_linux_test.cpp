@@ -1,6 +1,6 @@
-// The Linux layer's own side of the code pages: its fixed best fits (Windows
-// has a table of its own for the characters one page lacks, so these hold
-// here only), the whole byte range, and its answers to invalid input.
+// The Linux layer's own side of the code pages: the whole byte range, and its
+// answers to invalid input (Windows' best fits hold on both, in
+// codepage_test.cpp).
 #include <windows.h>
 #include <winlinux.h>
 
@@ -22,8 +22,6 @@ std::string Ansi2Oem(const std::string& s) {
   return r;
 }
 
-std::string Byte(int b) { return std::string(1, static_cast<char>(b)); }
-
 std::u16string ToWide(UINT cp, const std::string& s) {
   int n = MultiByteToWideChar(cp, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
   std::u16string r(static_cast<size_t>(n), u'\0');
@@ -42,26 +40,6 @@ std::string FromWide(UINT cp, const std::u16string& s) {
   return r;
 }
 
-TEST(CodePageLinux, BestFitsAreFixed) {
-  struct Fit {
-    int From, To;
-  };
-  const Fit oemToAnsi[] = {
-      {0xC4, '-'}, {0xCD, '='}, {0xB3, '|'}, {0xBA, '|'}, {0xDA, '+'}, {0xC5, '+'}, {0xCE, '+'},
-      {0xBF, '+'}, {0xB0, '.'}, {0xB1, ':'}, {0xB2, '#'}, {0xDB, '#'}, {0xDC, '#'}, {0xDF, '#'},
-      {0xFE, '#'}, {0xF9, 0xB7}, {0xFB, 'v'},
-  };
-  const Fit ansiToOem[] = {
-      {0x80, 'D'},  {0x90, 'd'},  {0x8E, 'C'},  {0x81, 0x83}, {0x83, 0xA3}, {0xA5, 0x83}, {0xB4, 0xA3},
-      {0x8A, 0x8B}, {0x9A, 0xAB}, {0x8F, 0x96}, {0x9F, 0xE6}, {0xB2, 'I'},  {0xB3, 'i'},  {0xA3, 'J'},
-      {0xBC, 'j'},  {0xBD, 'S'},  {0xBE, 's'},  {0x85, '.'},  {0x96, '-'},  {0x97, '-'},  {0xAB, '<'},
-      {0xBB, '>'},  {0x93, '"'},  {0x92, '\''}, {0x95, 0xFA}, {0x88, 'E'},  {0x98, '?'},  {0xA7, '?'},
-      {0xB6, '?'},  {0xA9, 'c'},  {0xAD, '-'},
-  };
-  for (const Fit& f : oemToAnsi) EXPECT_EQ(Oem2Ansi(Byte(f.From)), Byte(f.To)) << std::hex << f.From;
-  for (const Fit& f : ansiToOem) EXPECT_EQ(Ansi2Oem(Byte(f.From)), Byte(f.To)) << std::hex << f.From;
-}
-
 TEST(CodePageLinux, ConversionIsTotalAndRepeatable) {
   std::string all;
   for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
@@ -71,9 +49,6 @@ TEST(CodePageLinux, ConversionIsTotalAndRepeatable) {
   std::string inPlace = all;
   EXPECT_TRUE(CharToOemBuffA(inPlace.data(), &inPlace[0], 256));
   EXPECT_EQ(inPlace, Ansi2Oem(all));
-  // Whatever came from a page converts back to itself once it is in the other.
-  std::string once = Ansi2Oem(all);
-  EXPECT_EQ(Ansi2Oem(Oem2Ansi(once)), once);
   EXPECT_FALSE(CharToOemBuffA(nullptr, &inPlace[0], 1));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }

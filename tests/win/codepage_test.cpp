@@ -76,6 +76,54 @@ TEST(CodePage, SharedCharactersMapExactly) {
   }
 }
 
+// What a Russian Windows answers for every upper byte in both directions,
+// best fits included; the lower halves are ASCII and map to themselves.
+TEST(CodePage, CrossingsAreWindows) {
+  const char* oemToAnsi =
+      "C0C1C2C3C4C5C6C7C8C9CACBCCCDCECFD0D1D2D3D4D5D6D7D8D9DADBDCDDDEDF"
+      "E0E1E2E3E4E5E6E7E8E9EAEBECEDEEEF2D2D2DA62BA6A6ACACA6A6AC2D2D2DAC"
+      "4C2B542B2D2BA6A64CE3A654A63D2BA6A654544C4C2DE32B2B2D2D2D2DA6A62D"
+      "F0F1F2F3F4F5F6F7F8F9FAFBFCFDFEFFA8B8AABAAFBFA1A2B095B776B9A4A6A0";
+  const char* ansiToOem =
+      "3F3F273F223AC5D83F253F3C3F3F3F3F3F27272222072D2D3F543F3E3F3F3F3F"
+      "FFF6F73FFD3FB315F063F23CBF2D52F4F82B3F3F3FE714FAF1FCF33E3F3F3FF5"
+      "808182838485868788898A8B8C8D8E8F909192939495969798999A9B9C9D9E9F"
+      "A0A1A2A3A4A5A6A7A8A9AAABACADAEAFE0E1E2E3E4E5E6E7E8E9EAEBECEDEEEF";
+  auto bytes = [](const char* hex) {
+    std::string r;
+    for (int i = 0; i < 128; ++i) r += static_cast<char>(std::stoi(std::string(hex + 2 * i, 2), nullptr, 16));
+    return r;
+  };
+  std::string low, high;
+  for (int b = 0; b < 128; ++b) low += static_cast<char>(b);
+  for (int b = 128; b < 256; ++b) high += static_cast<char>(b);
+  EXPECT_EQ(Oem2Ansi(low), low);
+  EXPECT_EQ(Ansi2Oem(low), low);
+  const std::string o2a = Oem2Ansi(high), a2o = Ansi2Oem(high), wantO2a = bytes(oemToAnsi),
+                    wantA2o = bytes(ansiToOem);
+  for (int i = 0; i < 128; ++i) {
+    EXPECT_EQ(o2a[i] & 0xFF, wantO2a[i] & 0xFF) << "866 byte " << std::hex << 128 + i;
+    EXPECT_EQ(a2o[i] & 0xFF, wantA2o[i] & 0xFF) << "1251 byte " << std::hex << 128 + i;
+  }
+  // Through Unicode the same best fits apply, and none counts as the default.
+  BOOL used = TRUE;
+  EXPECT_EQ(FromWide(1251, ToWide(866, high), nullptr, &used), o2a);
+  EXPECT_FALSE(used);
+  EXPECT_EQ(FromWide(866, ToWide(1251, high), nullptr, &used), a2o);
+  EXPECT_TRUE(used);  // Ђ, € and their like have no best fit
+  EXPECT_EQ(FromWide(866, Wide(u"\u00A7\u2026\u00BB"), nullptr, &used), "\x15:>");
+  EXPECT_FALSE(used);
+}
+
+TEST(CodePage, BestFitsCanBeRefused) {
+  const WStr boxes = Wide(u"\u2554\u2550x");
+  char out[8];
+  BOOL used = FALSE;
+  EXPECT_EQ(WideCharToMultiByte(1251, WC_NO_BEST_FIT_CHARS, boxes.data(), 3, out, 8, nullptr, &used), 3);
+  EXPECT_EQ(std::string(out, 3), "??x");
+  EXPECT_TRUE(used);
+}
+
 TEST(CodePage, WideConversions) {
   const WStr privet = Wide(u"Привет, Ёж №1");
   EXPECT_EQ(ToWide(1251, "\xCF\xF0\xE8\xE2\xE5\xF2, \xA8\xE6 \xB9\x31"), privet);

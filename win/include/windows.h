@@ -277,6 +277,7 @@ typedef struct _INPUT_RECORD {
 #define CP_UTF8 65001
 #define MB_ERR_INVALID_CHARS 0x8
 #define WC_ERR_INVALID_CHARS 0x80
+#define WC_NO_BEST_FIT_CHARS 0x400
 
 extern "C" {
 
