@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian machine lacks for building and testing jxzven.
 set -euo pipefail
-pkgs=(cmake g++ make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev
+pkgs=(cmake g++ make pkg-config libncurses-dev tmux libgtest-dev libgmock-dev googletest libbenchmark-dev
       clang libclang-rt-dev valgrind zip unzip locales util-linux
       g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 wine64)
 missing=()

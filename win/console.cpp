@@ -24,6 +24,15 @@
 // The console objects live as long as the process: CloseHandle of a standard
 // handle reports success and keeps them, and GetStdHandle always hands out
 // the same handles.
+//
+// Output: every output handle is a screen buffer of character cells
+// (CreateConsoleScreenBuffer makes more). The standard output's buffer stands
+// for the shell's text and is never drawn. SetConsoleActiveScreenBuffer with
+// a buffer of one's own shows it on the terminal (winterm.h), the terminal's
+// size becoming the buffer's; handing back the standard output gives the
+// terminal back as it was. While a buffer is shown, keys come from the
+// terminal through the same layer, function keys and their modifiers
+// included, and a new terminal size arrives as a WINDOW_BUFFER_SIZE_EVENT.
 #include <windows.h>
 #include <winlinux.h>
 
@@ -31,27 +40,46 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <string>
 
+#include <vector>
+
 #include "winobj.h"
+#include "winterm.h"
 
 namespace {
 
-const WORD kVkBack = 0x08;
-const WORD kVkTab = 0x09;
-const WORD kVkLeft = 0x25;
-const WORD kVkUp = 0x26;
-const WORD kVkRight = 0x27;
-const WORD kVkDown = 0x28;
+const WORD kVkBack = VK_BACK;
+const WORD kVkTab = VK_TAB;
+const WORD kVkLeft = VK_LEFT;
+const WORD kVkUp = VK_UP;
+const WORD kVkRight = VK_RIGHT;
+const WORD kVkDown = VK_DOWN;
+const WORD kPlainAttr = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
+
+struct ScreenBuffer {
+  int Width = 80, Height = 25;
+  std::vector<CHAR_INFO> Cells;
+  COORD Cursor{0, 0};
+  bool CursorVisible = true;
+  void Resize(int w, int h);
+};
 
 struct ConsoleObject : winimpl::Object {
-  explicit ConsoleObject(bool input) : Object(winimpl::ObjKind::Console), Input(input) {}
-  bool Closable() const override { return false; }
+  ConsoleObject(bool input, bool standard)
+      : Object(winimpl::ObjKind::Console), Input(input), Standard(standard) {
+    if (!input) Screen.Resize(80, 25);
+  }
+  ~ConsoleObject() override;
+  bool Closable() const override { return !Standard; }
   bool Input;
+  bool Standard;
+  ScreenBuffer Screen;
 };
 
 struct ConsoleState {
@@ -60,6 +88,7 @@ struct ConsoleState {
   bool Attached = false;  // reading the terminal
   bool RawMode = false;  // Saved holds the terminal's settings to restore
   termios Saved{};
+  ConsoleObject* Shown = nullptr;  // the buffer on the terminal
 };
 
 ConsoleState& State() {
@@ -68,10 +97,40 @@ ConsoleState& State() {
   return *state;
 }
 
+void ScreenBuffer::Resize(int w, int h) {
+  CHAR_INFO blank{};
+  blank.Char.UnicodeChar = u' ';
+  blank.Attributes = kPlainAttr;
+  std::vector<CHAR_INFO> cells(static_cast<size_t>(w) * static_cast<size_t>(h), blank);
+  for (int y = 0; y < std::min(h, Height) && !Cells.empty(); ++y)
+    for (int x = 0; x < std::min(w, Width); ++x)
+      cells[static_cast<size_t>(y) * w + x] = Cells[static_cast<size_t>(y) * Width + x];
+  Width = w;
+  Height = h;
+  Cells.swap(cells);
+  Cursor.X = static_cast<SHORT>(std::min<int>(Cursor.X, w - 1));
+  Cursor.Y = static_cast<SHORT>(std::min<int>(Cursor.Y, h - 1));
+}
+
+// Shows the rows from y0 to y1 of the buffer on the terminal.
+void ShowRows(const ScreenBuffer& b, int x0, int y0, int x1, int y1) {
+  std::vector<winimpl::term::TCell> row;
+  for (int y = y0; y <= y1; ++y) {
+    row.clear();
+    for (int x = x0; x <= x1; ++x) {
+      const CHAR_INFO& c = b.Cells[static_cast<size_t>(y) * b.Width + x];
+      row.push_back({static_cast<char32_t>(c.Char.UnicodeChar), c.Attributes});
+    }
+    winimpl::term::Put(x0, y, row.data(), static_cast<int>(row.size()));
+  }
+}
+
+void ShowCursor(const ScreenBuffer& b) { winimpl::term::Cursor(b.Cursor.X, b.Cursor.Y, b.CursorVisible); }
+
 ConsoleObject* StdObject(DWORD which) {
-  static ConsoleObject* in = new ConsoleObject(true);
-  static ConsoleObject* out = new ConsoleObject(false);
-  static ConsoleObject* err = new ConsoleObject(false);
+  static ConsoleObject* in = new ConsoleObject(true, true);
+  static ConsoleObject* out = new ConsoleObject(false, true);
+  static ConsoleObject* err = new ConsoleObject(false, true);
   switch (which) {
     case STD_INPUT_HANDLE:
       return in;
@@ -144,6 +203,40 @@ void TranslateBytes(const std::string& bytes, std::deque<INPUT_RECORD>& queue) {
 // Moves what the terminal has ready into the queue, without waiting; the
 // number of bytes read.
 size_t DrainTerminal(ConsoleState& s) {
+  if (winimpl::term::Active()) {
+    std::vector<winimpl::term::TKey> keys;
+    size_t seen = winimpl::term::Drain(keys);
+    for (const auto& k : keys) {
+      if (k.Resize) {
+        if (s.Shown) {
+          s.Shown->Screen.Resize(k.Width, k.Height);
+          ShowRows(s.Shown->Screen, 0, 0, k.Width - 1, k.Height - 1);
+          winimpl::term::Flush();
+        }
+        INPUT_RECORD r{};
+        r.EventType = WINDOW_BUFFER_SIZE_EVENT;
+        r.Event.WindowBufferSizeEvent.dwSize.X = k.Width;
+        r.Event.WindowBufferSizeEvent.dwSize.Y = k.Height;
+        s.Queue.push_back(r);
+        continue;
+      }
+      INPUT_RECORD r = KeyRecord(k.Vk, 0);
+      // Characters as the OEM console gives them: the code page's byte, and
+      // the Unicode character beside it.
+      char oem = 0;
+      if (k.Ch != 0 && k.Ch < 0x10000) {
+        char16_t w = static_cast<char16_t>(k.Ch);
+        if (k.Ch < 0x80)
+          oem = static_cast<char>(k.Ch);
+        else if (WideCharToMultiByte(CP_OEMCP, 0, reinterpret_cast<LPCWSTR>(&w), 1, &oem, 1, nullptr, nullptr) != 1)
+          oem = '?';
+      }
+      r.Event.KeyEvent.uChar.AsciiChar = oem;
+      r.Event.KeyEvent.dwControlKeyState = static_cast<DWORD>(k.Ctrl);
+      s.Queue.push_back(r);
+    }
+    return seen;
+  }
   if (!s.Attached || !s.RawMode) return 0;
   std::string bytes;
   char buf[256];
@@ -207,6 +300,76 @@ BOOL CopyOut(ConsoleState& s, PINPUT_RECORD buffer, DWORD length, LPDWORD count,
   return TRUE;
 }
 
+// The buffer behind h, when h is a console output; else the error is set.
+ConsoleObject* OutputOf(HANDLE h) {
+  auto* obj = static_cast<ConsoleObject*>(winimpl::ObjectOf(h, winimpl::ObjKind::Console));
+  if (!obj || obj->Input) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  return obj;
+}
+
+// The part of a region that lies in a buffer, with the matching move of the
+// caller's array position; false when nothing is left.
+bool ClipRegion(const ScreenBuffer& b, SMALL_RECT& r, COORD size, COORD& at) {
+  if (r.Left < 0) {
+    at.X = static_cast<SHORT>(at.X - r.Left);
+    r.Left = 0;
+  }
+  if (r.Top < 0) {
+    at.Y = static_cast<SHORT>(at.Y - r.Top);
+    r.Top = 0;
+  }
+  r.Right = static_cast<SHORT>(std::min<int>({r.Right, b.Width - 1, r.Left + size.X - at.X - 1}));
+  r.Bottom = static_cast<SHORT>(std::min<int>({r.Bottom, b.Height - 1, r.Top + size.Y - at.Y - 1}));
+  return r.Left <= r.Right && r.Top <= r.Bottom && at.X >= 0 && at.Y >= 0;
+}
+
+BOOL WriteCells(HANDLE h, const CHAR_INFO* cells, COORD size, COORD at, PSMALL_RECT region, bool oem) {
+  if (!cells || !region) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  ConsoleObject* obj = OutputOf(h);
+  if (!obj) return FALSE;
+  ConsoleState& s = State();
+  std::lock_guard<std::mutex> g(s.Lock);
+  ScreenBuffer& b = obj->Screen;
+  SMALL_RECT r = *region;
+  if (!ClipRegion(b, r, size, at)) {
+    region->Right = static_cast<SHORT>(region->Left - 1);
+    region->Bottom = static_cast<SHORT>(region->Top - 1);
+    return TRUE;
+  }
+  for (int y = r.Top; y <= r.Bottom; ++y)
+    for (int x = r.Left; x <= r.Right; ++x) {
+      CHAR_INFO c = cells[static_cast<size_t>(at.Y + y - r.Top) * size.X + (at.X + x - r.Left)];
+      if (oem) {
+        char byte = c.Char.AsciiChar;
+        char16_t w = u' ';
+        if (MultiByteToWideChar(CP_OEMCP, 0, &byte, 1, reinterpret_cast<LPWSTR>(&w), 1) != 1) w = u'?';
+        c.Char.UnicodeChar = w;
+      }
+      b.Cells[static_cast<size_t>(y) * b.Width + x] = c;
+    }
+  *region = r;
+  if (s.Shown == obj) {
+    ShowRows(b, r.Left, r.Top, r.Right, r.Bottom);
+    ShowCursor(b);
+    winimpl::term::Flush();
+  }
+  return TRUE;
+}
+
+ConsoleObject::~ConsoleObject() {
+  ConsoleState& s = State();
+  if (s.Shown == this) {
+    s.Shown = nullptr;
+    winimpl::term::Stop();
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -243,6 +406,13 @@ BOOL WINAPI ReadConsoleInputA(HANDLE hConsoleInput, PINPUT_RECORD lpBuffer, DWOR
   if (!s) return FALSE;
   std::unique_lock<std::mutex> g(s->Lock);
   DrainTerminal(*s);
+  while (nLength > 0 && s->Queue.empty() && winimpl::term::Active()) {
+    g.unlock();
+    bool alive = winimpl::term::Wait();
+    g.lock();
+    if (!alive) break;
+    DrainTerminal(*s);
+  }
   while (nLength > 0 && s->Queue.empty() && s->Attached && s->RawMode) {
     g.unlock();
     pollfd p{STDIN_FILENO, POLLIN, 0};
@@ -304,5 +474,179 @@ void WINAPI WinAttachTerminalInput(BOOL attach) {
     s.Attached = false;
   }
 }
+
+}  // extern "C"
+
+extern "C" {
+
+BOOL WINAPI GetConsoleMode(HANDLE hConsoleHandle, LPDWORD lpMode) {
+  auto* obj = static_cast<ConsoleObject*>(winimpl::ObjectOf(hConsoleHandle, winimpl::ObjKind::Console));
+  if (!obj || !lpMode) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  // A console only when the matching standard stream is a terminal, as a
+  // redirected handle is no console on Windows.
+  if (obj->Standard && !isatty(obj->Input ? STDIN_FILENO : STDOUT_FILENO)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  *lpMode = obj->Input ? (ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT) : 0;
+  return TRUE;
+}
+
+BOOL WINAPI SetConsoleMode(HANDLE hConsoleHandle, DWORD dwMode) {
+  if (!winimpl::ObjectOf(hConsoleHandle, winimpl::ObjKind::Console)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HANDLE WINAPI CreateConsoleScreenBuffer(DWORD dwDesiredAccess, DWORD dwShareMode,
+                                        const SECURITY_ATTRIBUTES* lpSecurityAttributes, DWORD dwFlags,
+                                        LPVOID lpScreenBufferData) {
+  if (dwFlags != CONSOLE_TEXTMODE_BUFFER) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
+  }
+  auto* obj = new ConsoleObject(false, false);
+  int w = 80, h = 25;
+  winimpl::term::Size(w, h);
+  obj->Screen.Resize(w, h);
+  return winimpl::Register(obj);
+}
+
+BOOL WINAPI SetConsoleActiveScreenBuffer(HANDLE hConsoleOutput) {
+  ConsoleObject* obj = OutputOf(hConsoleOutput);
+  if (!obj) return FALSE;
+  ConsoleState& s = State();
+  std::lock_guard<std::mutex> g(s.Lock);
+  if (s.Shown == obj) return TRUE;
+  if (obj->Standard) {
+    s.Shown = nullptr;
+    winimpl::term::Stop();
+    return TRUE;
+  }
+  if (!winimpl::term::Active() && !winimpl::term::Start()) {
+    // No terminal to show it on: the buffer is kept and written as ever.
+    return TRUE;
+  }
+  s.Shown = obj;
+  int w = 80, h = 25;
+  winimpl::term::Size(w, h);
+  if (w != obj->Screen.Width || h != obj->Screen.Height) obj->Screen.Resize(w, h);
+  ShowRows(obj->Screen, 0, 0, w - 1, h - 1);
+  ShowCursor(obj->Screen);
+  winimpl::term::Flush();
+  return TRUE;
+}
+
+BOOL WINAPI GetConsoleScreenBufferInfo(HANDLE hConsoleOutput, PCONSOLE_SCREEN_BUFFER_INFO lpConsoleScreenBufferInfo) {
+  if (!lpConsoleScreenBufferInfo) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  ConsoleObject* obj = OutputOf(hConsoleOutput);
+  if (!obj) return FALSE;
+  std::lock_guard<std::mutex> g(State().Lock);
+  const ScreenBuffer& b = obj->Screen;
+  CONSOLE_SCREEN_BUFFER_INFO& i = *lpConsoleScreenBufferInfo;
+  i.dwSize.X = static_cast<SHORT>(b.Width);
+  i.dwSize.Y = static_cast<SHORT>(b.Height);
+  i.dwCursorPosition = b.Cursor;
+  i.wAttributes = kPlainAttr;
+  i.srWindow.Left = 0;
+  i.srWindow.Top = 0;
+  i.srWindow.Right = static_cast<SHORT>(b.Width - 1);
+  i.srWindow.Bottom = static_cast<SHORT>(b.Height - 1);
+  i.dwMaximumWindowSize = i.dwSize;
+  return TRUE;
+}
+
+BOOL WINAPI SetConsoleScreenBufferSize(HANDLE hConsoleOutput, COORD dwSize) {
+  ConsoleObject* obj = OutputOf(hConsoleOutput);
+  if (!obj) return FALSE;
+  if (dwSize.X < 1 || dwSize.Y < 1) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::lock_guard<std::mutex> g(State().Lock);
+  obj->Screen.Resize(dwSize.X, dwSize.Y);
+  return TRUE;
+}
+
+BOOL WINAPI WriteConsoleOutputW(HANDLE hConsoleOutput, const CHAR_INFO* lpBuffer, COORD dwBufferSize,
+                                COORD dwBufferCoord, PSMALL_RECT lpWriteRegion) {
+  return WriteCells(hConsoleOutput, lpBuffer, dwBufferSize, dwBufferCoord, lpWriteRegion, false);
+}
+
+BOOL WINAPI WriteConsoleOutputA(HANDLE hConsoleOutput, const CHAR_INFO* lpBuffer, COORD dwBufferSize,
+                                COORD dwBufferCoord, PSMALL_RECT lpWriteRegion) {
+  return WriteCells(hConsoleOutput, lpBuffer, dwBufferSize, dwBufferCoord, lpWriteRegion, true);
+}
+
+BOOL WINAPI ReadConsoleOutputW(HANDLE hConsoleOutput, PCHAR_INFO lpBuffer, COORD dwBufferSize, COORD dwBufferCoord,
+                               PSMALL_RECT lpReadRegion) {
+  if (!lpBuffer || !lpReadRegion) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  ConsoleObject* obj = OutputOf(hConsoleOutput);
+  if (!obj) return FALSE;
+  std::lock_guard<std::mutex> g(State().Lock);
+  const ScreenBuffer& b = obj->Screen;
+  SMALL_RECT r = *lpReadRegion;
+  COORD at = dwBufferCoord;
+  if (!ClipRegion(b, r, dwBufferSize, at)) {
+    lpReadRegion->Right = static_cast<SHORT>(lpReadRegion->Left - 1);
+    lpReadRegion->Bottom = static_cast<SHORT>(lpReadRegion->Top - 1);
+    return TRUE;
+  }
+  for (int y = r.Top; y <= r.Bottom; ++y)
+    for (int x = r.Left; x <= r.Right; ++x)
+      lpBuffer[static_cast<size_t>(at.Y + y - r.Top) * dwBufferSize.X + (at.X + x - r.Left)] =
+          b.Cells[static_cast<size_t>(y) * b.Width + x];
+  *lpReadRegion = r;
+  return TRUE;
+}
+
+BOOL WINAPI SetConsoleCursorPosition(HANDLE hConsoleOutput, COORD dwCursorPosition) {
+  ConsoleObject* obj = OutputOf(hConsoleOutput);
+  if (!obj) return FALSE;
+  ConsoleState& s = State();
+  std::lock_guard<std::mutex> g(s.Lock);
+  ScreenBuffer& b = obj->Screen;
+  if (dwCursorPosition.X < 0 || dwCursorPosition.Y < 0 || dwCursorPosition.X >= b.Width ||
+      dwCursorPosition.Y >= b.Height) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  b.Cursor = dwCursorPosition;
+  if (s.Shown == obj) {
+    ShowCursor(b);
+    winimpl::term::Flush();
+  }
+  return TRUE;
+}
+
+BOOL WINAPI SetConsoleCursorInfo(HANDLE hConsoleOutput, const CONSOLE_CURSOR_INFO* lpConsoleCursorInfo) {
+  if (!lpConsoleCursorInfo) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  ConsoleObject* obj = OutputOf(hConsoleOutput);
+  if (!obj) return FALSE;
+  ConsoleState& s = State();
+  std::lock_guard<std::mutex> g(s.Lock);
+  obj->Screen.CursorVisible = lpConsoleCursorInfo->bVisible != FALSE;
+  if (s.Shown == obj) {
+    ShowCursor(obj->Screen);
+    winimpl::term::Flush();
+  }
+  return TRUE;
+}
+
+BOOL WINAPI SetConsoleTitleA(LPCSTR lpConsoleTitle) { return lpConsoleTitle != nullptr; }
 
 }  // extern "C"

@@ -201,9 +201,39 @@ typedef struct tagRECT {
 #define WINDOW_BUFFER_SIZE_EVENT 0x0004
 #define MENU_EVENT 0x0008
 #define FOCUS_EVENT 0x0010
+#define VK_BACK 0x08
+#define VK_TAB 0x09
 #define VK_RETURN 0x0D
 #define VK_ESCAPE 0x1B
 #define VK_SPACE 0x20
+#define VK_PRIOR 0x21
+#define VK_NEXT 0x22
+#define VK_END 0x23
+#define VK_HOME 0x24
+#define VK_LEFT 0x25
+#define VK_UP 0x26
+#define VK_RIGHT 0x27
+#define VK_DOWN 0x28
+#define VK_INSERT 0x2D
+#define VK_DELETE 0x2E
+#define VK_F1 0x70
+#define VK_F2 0x71
+#define VK_F3 0x72
+#define VK_F4 0x73
+#define VK_F5 0x74
+#define VK_F6 0x75
+#define VK_F7 0x76
+#define VK_F8 0x77
+#define VK_F9 0x78
+#define VK_F10 0x79
+#define VK_F11 0x7A
+#define VK_F12 0x7B
+#define RIGHT_ALT_PRESSED 0x0001
+#define LEFT_ALT_PRESSED 0x0002
+#define RIGHT_CTRL_PRESSED 0x0004
+#define LEFT_CTRL_PRESSED 0x0008
+#define SHIFT_PRESSED 0x0010
+#define ENHANCED_KEY 0x0100
 
 typedef struct _KEY_EVENT_RECORD {
   BOOL bKeyDown;
@@ -246,6 +276,41 @@ typedef struct _INPUT_RECORD {
     FOCUS_EVENT_RECORD FocusEvent;
   } Event;
 } INPUT_RECORD, *PINPUT_RECORD;
+
+// Console output: a screen buffer of character cells.
+#define FOREGROUND_BLUE 0x0001
+#define FOREGROUND_GREEN 0x0002
+#define FOREGROUND_RED 0x0004
+#define FOREGROUND_INTENSITY 0x0008
+#define BACKGROUND_BLUE 0x0010
+#define BACKGROUND_GREEN 0x0020
+#define BACKGROUND_RED 0x0040
+#define BACKGROUND_INTENSITY 0x0080
+#define CONSOLE_TEXTMODE_BUFFER 1
+#define ENABLE_PROCESSED_INPUT 0x0001
+#define ENABLE_WINDOW_INPUT 0x0008
+#define ENABLE_MOUSE_INPUT 0x0010
+
+typedef struct _CHAR_INFO {
+  union {
+    WCHAR UnicodeChar;
+    CHAR AsciiChar;
+  } Char;
+  WORD Attributes;
+} CHAR_INFO, *PCHAR_INFO;
+
+typedef struct _CONSOLE_SCREEN_BUFFER_INFO {
+  COORD dwSize;
+  COORD dwCursorPosition;
+  WORD wAttributes;
+  SMALL_RECT srWindow;
+  COORD dwMaximumWindowSize;
+} CONSOLE_SCREEN_BUFFER_INFO, *PCONSOLE_SCREEN_BUFFER_INFO;
+
+typedef struct _CONSOLE_CURSOR_INFO {
+  DWORD dwSize;
+  BOOL bVisible;
+} CONSOLE_CURSOR_INFO, *PCONSOLE_CURSOR_INFO;
 
 // Registry.
 #define HKEY_CLASSES_ROOT ((HKEY)(ULONG_PTR)0x80000000u)
@@ -351,6 +416,24 @@ JX_WINAPI_EXPORT BOOL WINAPI WriteConsoleInputA(HANDLE hConsoleInput, const INPU
                                                 DWORD nLength, LPDWORD lpNumberOfEventsWritten);
 JX_WINAPI_EXPORT BOOL WINAPI GetNumberOfConsoleInputEvents(HANDLE hConsoleInput, LPDWORD lpNumberOfEvents);
 JX_WINAPI_EXPORT BOOL WINAPI FlushConsoleInputBuffer(HANDLE hConsoleInput);
+JX_WINAPI_EXPORT BOOL WINAPI GetConsoleMode(HANDLE hConsoleHandle, LPDWORD lpMode);
+JX_WINAPI_EXPORT BOOL WINAPI SetConsoleMode(HANDLE hConsoleHandle, DWORD dwMode);
+JX_WINAPI_EXPORT HANDLE WINAPI CreateConsoleScreenBuffer(DWORD dwDesiredAccess, DWORD dwShareMode,
+                                                         const SECURITY_ATTRIBUTES* lpSecurityAttributes,
+                                                         DWORD dwFlags, LPVOID lpScreenBufferData);
+JX_WINAPI_EXPORT BOOL WINAPI SetConsoleActiveScreenBuffer(HANDLE hConsoleOutput);
+JX_WINAPI_EXPORT BOOL WINAPI GetConsoleScreenBufferInfo(HANDLE hConsoleOutput,
+                                                        PCONSOLE_SCREEN_BUFFER_INFO lpConsoleScreenBufferInfo);
+JX_WINAPI_EXPORT BOOL WINAPI SetConsoleScreenBufferSize(HANDLE hConsoleOutput, COORD dwSize);
+JX_WINAPI_EXPORT BOOL WINAPI WriteConsoleOutputW(HANDLE hConsoleOutput, const CHAR_INFO* lpBuffer, COORD dwBufferSize,
+                                                 COORD dwBufferCoord, PSMALL_RECT lpWriteRegion);
+JX_WINAPI_EXPORT BOOL WINAPI WriteConsoleOutputA(HANDLE hConsoleOutput, const CHAR_INFO* lpBuffer, COORD dwBufferSize,
+                                                 COORD dwBufferCoord, PSMALL_RECT lpWriteRegion);
+JX_WINAPI_EXPORT BOOL WINAPI ReadConsoleOutputW(HANDLE hConsoleOutput, PCHAR_INFO lpBuffer, COORD dwBufferSize,
+                                                COORD dwBufferCoord, PSMALL_RECT lpReadRegion);
+JX_WINAPI_EXPORT BOOL WINAPI SetConsoleCursorPosition(HANDLE hConsoleOutput, COORD dwCursorPosition);
+JX_WINAPI_EXPORT BOOL WINAPI SetConsoleCursorInfo(HANDLE hConsoleOutput, const CONSOLE_CURSOR_INFO* lpConsoleCursorInfo);
+JX_WINAPI_EXPORT BOOL WINAPI SetConsoleTitleA(LPCSTR lpConsoleTitle);
 
 // Registry (win/registry.cpp).
 JX_WINAPI_EXPORT LONG WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,

@@ -29,6 +29,11 @@ JX_WINAPI_EXPORT void WINAPI WinSetRegistryFile(LPCSTR unixPath);
 // arrive (read without waiting by PeekConsoleInputA).
 JX_WINAPI_EXPORT void WINAPI WinAttachTerminalInput(BOOL attach);
 
+// Gives the terminal back at once (leaves the screen shown by
+// SetConsoleActiveScreenBuffer, cursor and echo on) using only calls that are
+// safe in a signal handler: for the handler of a crash.
+JX_WINAPI_EXPORT void WinRestoreTerminal(void);
+
 }  // extern "C"
 
 #endif  // JX_WIN_WINLINUX_H
