@@ -10,7 +10,9 @@
 #include <memory>
 
 #include "host/hostbase.h"
+#include "host/hostscreen.h"
 #include "host/hostsvc.h"
+#include "host/hostui.h"
 
 namespace host {
 
@@ -27,6 +29,7 @@ struct TDialog {
   const char* HelpTopicPtr = nullptr;  // the module's text, handed back in DN_HELP
   FARWINDOWPROC Proc = nullptr;
   int Focus = 0;
+  int Caret = 0;  // the cursor's place in the focused edit line
   bool Closed = false;
   int Result = -1;
 };
@@ -226,6 +229,301 @@ void Act(TDialog* d, const TAnswer& a) {
   Refuse(a, "unknown dialog action " + a.Verb);
 }
 
+
+// ------------------------------------------------------ dialogs on the screen
+
+bool Focusable(const FarDialogItem& it) {
+  if (it.Flags & (DIF_DISABLE | DIF_HIDDEN | DIF_NOFOCUS)) return false;
+  return it.Type == DI_CHECKBOX || it.Type == DI_RADIOBUTTON || it.Type == DI_BUTTON || IsEdit(it.Type);
+}
+
+// The label without its "&" and the place of the hot key letter (-1: none).
+std::string Label(const std::string& text, int* hot) {
+  std::string r;
+  if (hot) *hot = -1;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size()) {
+      if (text[i + 1] == '&') {
+        r += '&';
+        ++i;
+        continue;
+      }
+      if (hot && *hot < 0) *hot = static_cast<int>(r.size());
+      continue;
+    }
+    r += text[i];
+  }
+  return r;
+}
+
+std::string ButtonText(const FarDialogItem& it, const std::string& text) {
+  std::string l = Label(text, nullptr);
+  if (it.Flags & DIF_NOBRACKETS) return l;
+  return it.DefaultButton ? "{ " + l + " }" : "[ " + l + " ]";
+}
+
+// Buttons of DIF_CENTERGROUP on one row stand centred as one group: each
+// item's place on its row.
+std::vector<int> ItemColumns(const TScreenDialogView& v) {
+  const auto& items = *v.Items;
+  std::vector<int> x(items.size());
+  int width = v.Rect.Right - v.Rect.Left + 1;
+  for (size_t i = 0; i < items.size(); ++i) x[i] = items[i].X1;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (!(items[i].Flags & DIF_CENTERGROUP) || items[i].Type != DI_BUTTON) continue;
+    if (i > 0 && (items[i - 1].Flags & DIF_CENTERGROUP) && items[i - 1].Y1 == items[i].Y1) continue;
+    size_t j = i;
+    int total = 0;
+    while (j < items.size() && (items[j].Flags & DIF_CENTERGROUP) && items[j].Y1 == items[i].Y1) {
+      total += static_cast<int>(ButtonText(items[j], (*v.Texts)[j]).size()) + (j > i ? 1 : 0);
+      ++j;
+    }
+    int at = std::max(0, (width - total) / 2);
+    for (size_t k = i; k < j; ++k) {
+      x[k] = at;
+      at += static_cast<int>(ButtonText(items[k], (*v.Texts)[k]).size()) + 1;
+    }
+  }
+  return x;
+}
+
+int DialogHotKeyItem(const TDialog& d, char typed) {
+  unsigned char want = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(typed)));
+  for (size_t i = 0; i < d.Items.size(); ++i) {
+    const FarDialogItem& it = d.Items[i];
+    if (it.Flags & (DIF_DISABLE | DIF_HIDDEN)) continue;
+    if (it.Type != DI_TEXT && it.Type != DI_CHECKBOX && it.Type != DI_RADIOBUTTON && it.Type != DI_BUTTON) continue;
+    int hot = -1;
+    std::string l = Label(d.Texts[i], &hot);
+    if (hot < 0) continue;
+    if (static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(l[static_cast<size_t>(hot)]))) == want)
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void MoveFocus(TDialog* d, int delta) {
+  int n = static_cast<int>(d->Items.size());
+  int f = d->Focus;
+  for (int tries = 0; tries < n; ++tries) {
+    f = (f + delta + n) % n;
+    if (Focusable(d->Items[static_cast<size_t>(f)])) {
+      d->Focus = f;
+      d->Caret = 0;
+      return;
+    }
+  }
+}
+
+bool MaskTakes(char m, char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  switch (m) {
+    case 'X': return true;
+    case '#': return std::isdigit(u) || c == ' ' || c == '-';
+    case '9': return std::isdigit(u) != 0;
+    case 'A': return std::isalpha(u) || u >= 128;
+    default: return false;
+  }
+}
+
+bool MaskFixed(char m) { return m != 'X' && m != '#' && m != '9' && m != 'A'; }
+
+// A key typed into the focused edit line; true when the text changed.
+bool EditKey(TDialog* d, const TKey& k) {
+  size_t n = static_cast<size_t>(d->Focus);
+  FarDialogItem& it = d->Items[n];
+  std::string& t = d->Texts[n];
+  bool masked = HasMask(it);
+  std::string mask = masked ? std::string(it.Mask) : std::string();
+  int len = static_cast<int>(t.size());
+  if (k.Vk == VK_LEFT) d->Caret = std::max(0, d->Caret - 1);
+  else if (k.Vk == VK_RIGHT) d->Caret = std::min(masked ? static_cast<int>(mask.size()) - 1 : len, d->Caret + 1);
+  else if (k.Vk == VK_HOME) d->Caret = 0;
+  else if (k.Vk == VK_END) d->Caret = masked ? static_cast<int>(mask.size()) - 1 : len;
+  else if (it.Flags & DIF_READONLY) return false;
+  else if (k.Vk == VK_BACK && !masked) {
+    if (d->Caret == 0) return false;
+    t.erase(static_cast<size_t>(d->Caret - 1), 1);
+    --d->Caret;
+    return true;
+  } else if (k.Vk == VK_DELETE && !masked) {
+    if (d->Caret >= len) return false;
+    t.erase(static_cast<size_t>(d->Caret), 1);
+    return true;
+  } else if ((k.Vk == VK_BACK || k.Vk == VK_DELETE) && masked) {
+    if (k.Vk == VK_BACK) d->Caret = std::max(0, d->Caret - 1);
+    size_t at = static_cast<size_t>(d->Caret);
+    if (at >= mask.size() || MaskFixed(mask[at])) return false;
+    t.resize(mask.size(), ' ');
+    t[at] = ' ';
+    return true;
+  } else if (k.Ch != 0 && static_cast<unsigned char>(k.Ch) >= 32 && !k.Ctrls()) {
+    if (masked) {
+      size_t at = static_cast<size_t>(d->Caret);
+      while (at < mask.size() && MaskFixed(mask[at])) ++at;
+      // The mask refuses what does not fit its place: nothing is typed.
+      if (at >= mask.size() || !MaskTakes(mask[at], k.Ch)) return false;
+      t.resize(mask.size(), ' ');
+      t[at] = k.Ch;
+      d->Caret = static_cast<int>(std::min(at + 1, mask.size() - 1));
+      return true;
+    }
+    if (t.size() >= 511) return false;
+    t.insert(static_cast<size_t>(d->Caret), 1, k.Ch);
+    ++d->Caret;
+    return true;
+  }
+  return false;
+}
+
+void RunOnScreen(TDialog* d) {
+  TAnswer key;
+  key.Source = "key";
+  if (!Focusable(d->Items[static_cast<size_t>(d->Focus)])) MoveFocus(d, 1);
+  TScreen base = Console().Shown();
+  while (!d->Closed) {
+    TScreen s = base;
+    TScreenDialogView v{d->Rect, &d->Items, &d->Texts, d->Focus, d->Caret};
+    DrawDialog(s, v);
+    Console().Show(s);
+    TKey k;
+    if (!Console().ReadKey(k)) {
+      TryClose(d, -1);
+      continue;
+    }
+    if (k.Resize) continue;
+    FarDialogItem& f = d->Items[static_cast<size_t>(d->Focus)];
+    bool edit = IsEdit(f.Type);
+    if (k.Vk == VK_ESCAPE || k.Is(VK_F10)) {
+      TryClose(d, -1);
+    } else if (k.Is(VK_F1)) {
+      LONG_PTR r = Send(d, DN_HELP, d->Focus, reinterpret_cast<LONG_PTR>(d->HelpTopicPtr));
+      if (r != 0) UiHelp(reinterpret_cast<const char*>(r));
+    } else if ((k.Vk == VK_TAB && !k.Shifts()) || k.Vk == VK_DOWN) {
+      MoveFocus(d, 1);
+    } else if (k.Vk == VK_TAB || k.Vk == VK_UP) {
+      MoveFocus(d, -1);
+    } else if (k.Vk == VK_RETURN) {
+      if (f.Type == DI_BUTTON) {
+        Click(d, key, d->Focus);
+      } else {
+        int def = -1;
+        for (size_t i = 0; i < d->Items.size() && def < 0; ++i)
+          if (d->Items[i].DefaultButton && d->Items[i].Type == DI_BUTTON) def = static_cast<int>(i);
+        if (def >= 0)
+          Click(d, key, def);
+        else
+          TryClose(d, d->Focus);
+      }
+    } else if (k.Vk == VK_SPACE && !edit && k.Plain()) {
+      Click(d, key, d->Focus);
+    } else if ((k.Vk == VK_LEFT || k.Vk == VK_RIGHT) && !edit) {
+      MoveFocus(d, k.Vk == VK_RIGHT ? 1 : -1);
+    } else if (k.Ch != 0 && (k.Alts() || !edit) && DialogHotKeyItem(*d, k.Ch) >= 0) {
+      int n = DialogHotKeyItem(*d, k.Ch);
+      if (d->Items[static_cast<size_t>(n)].Type == DI_TEXT) {
+        d->Focus = n;
+        MoveFocus(d, 1);
+      } else {
+        d->Focus = n;
+        Click(d, key, n);
+      }
+    } else if (edit && EditKey(d, k)) {
+      StoreText(f, d->Texts[static_cast<size_t>(d->Focus)]);
+      Send(d, DN_EDITCHANGE, d->Focus, reinterpret_cast<LONG_PTR>(&f));
+    }
+  }
+  Console().Show(base);
+}
+
+}  // namespace
+
+void DrawDialog(TScreen& s, const TScreenDialogView& v) {
+  const auto& items = *v.Items;
+  const auto& texts = *v.Texts;
+  int left = v.Rect.Left, top = v.Rect.Top;
+  int w = v.Rect.Right - v.Rect.Left + 1, h = v.Rect.Bottom - v.Rect.Top + 1;
+  s.Fill(left, top, w, h, u' ', kColDialog);
+  std::vector<int> xs = ItemColumns(v);
+  s.CursorVisible = false;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const FarDialogItem& it = items[i];
+    if (it.Flags & DIF_HIDDEN) continue;
+    bool off = (it.Flags & DIF_DISABLE) != 0;
+    bool focus = static_cast<int>(i) == v.Focus;
+    WORD attr = off ? kColDialogOff : kColDialog;
+    int x = left + xs[i], y = top + it.Y1;
+    int hot = -1;
+    std::u16string label = Wide(Label(texts[i], &hot), CpOem);
+    switch (it.Type) {
+      case DI_DOUBLEBOX:
+      case DI_SINGLEBOX: {
+        s.Frame(left + it.X1, top + it.Y1, left + it.X2, top + it.Y2, kColDialogBox, it.Type == DI_DOUBLEBOX);
+        if (!label.empty()) {
+          std::u16string t = u" " + label + u" ";
+          int bw = it.X2 - it.X1 + 1;
+          s.Text(left + it.X1 + std::max(1, (bw - static_cast<int>(t.size())) / 2), top + it.Y1, kColDialogBox, t,
+                 std::max(0, bw - 2));
+        }
+        break;
+      }
+      case DI_TEXT:
+      case DI_VTEXT: {
+        int room = it.X2 >= it.X1 && it.X2 > 0 ? it.X2 - it.X1 + 1 : w - xs[i];
+        if (it.Flags & DIF_SEPARATOR) {
+          for (int c = 1; c < w - 1; ++c) s.Set(left + c, y, u'─', kColDialogBox);
+          s.Set(left + 3, y, u'╟', kColDialogBox);
+          s.Set(left + w - 4, y, u'╢', kColDialogBox);
+        }
+        s.Text(x, y, (it.Flags & DIF_BOXCOLOR) ? kColDialogBox : attr, label, room);
+        if (hot >= 0 && !off && hot < room) s.Set(x + hot, y, label[static_cast<size_t>(hot)], kColDialogHot);
+        break;
+      }
+      case DI_CHECKBOX:
+      case DI_RADIOBUTTON: {
+        std::u16string mark = it.Type == DI_CHECKBOX ? (it.Selected ? u"[x] " : u"[ ] ") : (it.Selected ? u"(•) " : u"( ) ");
+        int room = it.X2 > it.X1 ? it.X2 - it.X1 + 1 : w - xs[i];
+        s.Text(x, y, attr, mark + label, room);
+        if (hot >= 0 && !off && hot + 4 < room) s.Set(x + 4 + hot, y, label[static_cast<size_t>(hot)], kColDialogHot);
+        if (focus) {
+          s.CursorVisible = true;
+          s.CursorX = x + 1;
+          s.CursorY = y;
+        }
+        break;
+      }
+      case DI_BUTTON: {
+        std::u16string t = Wide(ButtonText(it, texts[i]), CpOem);
+        s.Text(x, y, focus ? WORD(kColDialogFocus) : attr, t);
+        int shift = (it.Flags & DIF_NOBRACKETS) ? 0 : 2;
+        if (hot >= 0 && !off) s.Set(x + shift + hot, y, t[static_cast<size_t>(shift + hot)], focus ? WORD(0x3E) : WORD(kColDialogHot));
+        break;
+      }
+      case DI_EDIT:
+      case DI_FIXEDIT:
+      case DI_PSWEDIT:
+      case DI_COMBOBOX: {
+        int fw = std::max(1, it.X2 - it.X1 + 1);
+        std::u16string t = Wide(texts[i], CpOem);
+        if (it.Type == DI_PSWEDIT) t.assign(t.size(), u'*');
+        int caret = focus ? std::clamp(v.Caret, 0, static_cast<int>(t.size())) : 0;
+        int scroll = std::max(0, caret - fw + 1);
+        s.Fill(x, y, fw, 1, u' ', off ? WORD(kColDialogOff) : WORD(kColDialogEdit));
+        s.Text(x, y, off ? WORD(kColDialogOff) : WORD(kColDialogEdit), t.substr(std::min(t.size(), static_cast<size_t>(scroll))), fw);
+        if (focus) {
+          s.CursorVisible = true;
+          s.CursorX = x + caret - scroll;
+          s.CursorY = y;
+        }
+        break;
+      }
+      default:
+        s.Text(x, y, attr, label, std::max(0, it.X2 - it.X1 + 1));
+    }
+  }
+}
+
+namespace {
 }  // namespace
 
 int OpenDialogs() { return static_cast<int>(Active.size()); }
@@ -239,12 +537,16 @@ int WINAPI HostDialogEx(int PluginNumber, int X1, int Y1, int X2, int Y2, const 
   if (Item == nullptr || ItemsNumber <= 0 || X2 < 0 || Y2 < 0) return -1;
   auto d = std::make_unique<TDialog>();
   int left = X1, top = Y1, right = X2, bottom = Y2;
+  int screenW = kScreenW, screenH = kScreenH;
+  if (UiActive()) Console().Size(screenW, screenH);
+  // A dialog wider or taller than the screen starts at its edge and is cut
+  // on the far side.
   if (X1 == -1) {
-    left = (kScreenW - X2) / 2;
+    left = std::max(0, (screenW - X2) / 2);
     right = left + X2 - 1;
   }
   if (Y1 == -1) {
-    top = (kScreenH - Y2) / 2;
+    top = std::max(0, (screenH - Y2) / 2);
     bottom = top + Y2 - 1;
   }
   d->Rect.Left = static_cast<SHORT>(left);
@@ -265,8 +567,13 @@ int WINAPI HostDialogEx(int PluginNumber, int X1, int Y1, int X2, int Y2, const 
   } pop;
 
   Send(d.get(), DN_INITDIALOG, 0, Param);
-  ShowDialog(*d);
-  Send(d.get(), DN_DRAWDIALOG, 0, 0);
+  if (UiActive()) {
+    Send(d.get(), DN_DRAWDIALOG, 0, 0);
+    RunOnScreen(d.get());
+  } else {
+    ShowDialog(*d);
+    Send(d.get(), DN_DRAWDIALOG, 0, 0);
+  }
   while (!d->Closed) {
     TAnswer a;
     if (!Setup().Script->Next(TAsk::Dialog, a)) {
@@ -275,7 +582,8 @@ int WINAPI HostDialogEx(int PluginNumber, int X1, int Y1, int X2, int Y2, const 
     }
     Act(d.get(), a);
   }
-  Show(d->Result < 0 ? std::string("dialog cancelled\n") : "dialog closed by [" + Num(d->Result) + "]\n");
+  if (!UiActive())
+    Show(d->Result < 0 ? std::string("dialog cancelled\n") : "dialog closed by [" + Num(d->Result) + "]\n");
 
   // The host hands every item back as it holds it.
   for (int i = 0; i < ItemsNumber; ++i) {

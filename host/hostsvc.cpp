@@ -19,6 +19,7 @@
 #include "host/hostbase.h"
 #include "host/hostfs.h"
 #include "host/hostlang.h"
+#include "host/hostui.h"
 
 namespace host {
 
@@ -103,6 +104,14 @@ int WINAPI SvcMessage(int PluginNumber, DWORD Flags, const char* HelpTopic, cons
     buttons.assign(lines.end() - ButtonsNumber, lines.end());
     lines.resize(lines.size() - static_cast<size_t>(ButtonsNumber));
   }
+  if (UiActive()) {
+    TMessageBox box;
+    box.Lines = lines;
+    box.Buttons = buttons;
+    box.Warning = (Flags & FMSG_WARNING) != 0;
+    box.LeftAlign = (Flags & FMSG_LEFTALIGN) != 0;
+    return UiMessage(box, Text(HelpTopic));
+  }
   if (buttons.empty() && !Setup().ShowProgress) return -1;
   std::string kind = (Flags & FMSG_WARNING) ? "warning" : "message";
   std::string head = kind + " " + (lines.empty() ? std::string("\"\"") : Quote(lines[0]));
@@ -137,6 +146,21 @@ int WINAPI SvcMenu(int PluginNumber, int X, int Y, int MaxHeight, DWORD Flags, c
         Num(ItemsNumber) + " items)");
   if (BreakCode) *BreakCode = -1;
   if (Item == nullptr || ItemsNumber <= 0) return -1;
+  if (UiActive()) {
+    TMenuBox box;
+    box.Title = Text(Title);
+    box.Bottom = Text(Bottom);
+    box.Wrap = (Flags & FMENU_WRAPMODE) != 0;
+    for (int i = 0; i < ItemsNumber; ++i) {
+      TMenuLine l;
+      l.Text = std::string(Item[i].Text, strnlen(Item[i].Text, sizeof Item[i].Text));
+      l.Separator = Item[i].Separator != 0;
+      l.Checked = Item[i].Checked != 0;
+      if (Item[i].Selected) box.Cursor = i;
+      box.Lines.push_back(l);
+    }
+    return UiMenu(box, Text(HelpTopic));
+  }
   std::string head = "menu " + QuoteOrNull(Title);
   if (Bottom && *Bottom) head += ", bottom " + Quote(Bottom);
   if (HelpTopic && *HelpTopic) head += ", help " + Quote(HelpTopic);
@@ -214,7 +238,7 @@ HANDLE WINAPI SvcSaveScreen(int X1, int Y1, int X2, int Y2) {
   // A screen handle is a number: nothing to free if the module never
   // restores it.
   static INT_PTR next = 0x5C000000;
-  void* h = reinterpret_cast<void*>(++next);
+  void* h = UiActive() ? UiSaveScreen() : reinterpret_cast<void*>(++next);
   Screens.insert(h);
   Trace("SaveScreen(" + Num(X1) + ", " + Num(Y1) + ", " + Num(X2) + ", " + Num(Y2) + ")");
   return static_cast<HANDLE>(h);
@@ -231,6 +255,7 @@ void WINAPI SvcRestoreScreen(HANDLE hScreen) {
     return;
   }
   Screens.erase(it);
+  if (UiActive()) UiRestoreScreen(hScreen);
   HOST_SERVICE_END("RestoreScreen")
 }
 
@@ -278,6 +303,15 @@ int WINAPI SvcEditor(const char* FileName, const char* Title, int X1, int Y1, in
     if (!(Flags & EF_CREATENEW) || !WriteFileBytes(path, std::string())) return EEC_OPEN_ERROR;
   }
   std::string before = ReadFileBytes(path);
+  if (UiActive()) {
+    // The user's editor gets the terminal to itself meanwhile.
+    Console().Close();
+    int r = RunUserEditor(path);
+    Console().Open();
+    Console().Show(Console().Shown());
+    if (r < 0) return EEC_OPEN_ERROR;
+    return ReadFileBytes(path) != before ? EEC_MODIFIED : EEC_NOT_MODIFIED;
+  }
   Show("editor " + QuoteOrNull(Title) + " at (" + Num(X1) + "," + Num(Y1) + ")-(" + Num(X2) + "," + Num(Y2) +
        "), flags " + Hex(Flags) + ", line " + Num(StartLine) + ", column " + Num(StartChar) + "\n");
   if (Setup().Script->Interactive() && !Setup().Script->HasScript()) {
@@ -314,7 +348,11 @@ int WINAPI SvcEditor(const char* FileName, const char* Title, int X1, int Y1, in
 int WINAPI SvcViewer(const char* FileName, const char* Title, int X1, int Y1, int X2, int Y2, DWORD Flags) {
   HOST_SERVICE_BEGIN
   Trace("Viewer(" + QuoteOrNull(FileName) + ")");
-  if (FileName == nullptr || !IsFile(FileName)) return FALSE;
+ if (FileName == nullptr || !IsFile(FileName)) return FALSE;
+  if (UiActive()) {
+    UiViewer(MakeViewer(ToUtf8(Title ? Title : FileName, CpOem), ReadFileBytes(FileName)));
+    return TRUE;
+  }
   Show("viewer " + QuoteOrNull(Title) + "\n");
   Show(ToUtf8(ReadFileBytes(FileName), CpOem) + "\n");
   return TRUE;
@@ -538,7 +576,19 @@ const std::vector<std::string>& ModuleMessages() {
 
 std::string LangFilePath() { return LangFile; }
 
+void SwitchLanguage(const std::string& language) {
+  static std::vector<std::vector<std::string>> earlier;
+  earlier.push_back(std::move(Messages));
+  Messages.clear();
+  MessagesLoaded = false;
+  TheSetup.Language = language;
+}
+
 void ShowHelpTopic(const std::string& topic) {
+  if (UiActive()) {
+    UiHelp(topic);
+    return;
+  }
   if (topic.empty()) {
     Show("help: no topic\n");
     return;

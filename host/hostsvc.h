@@ -41,6 +41,10 @@ void MakeStartupInfo(PluginStartupInfo& info, FarStandardFunctions& fsf);
 const std::vector<std::string>& ModuleMessages();
 // The language file in use (empty before the first use).
 std::string LangFilePath();
+// The interface language changes: later GetMsg calls read the new language's
+// file. Texts handed out before stay readable (the module may keep them),
+// though no longer current.
+void SwitchLanguage(const std::string& language);
 
 // Shows a help topic ("Topic" of the module's .hlf, ":Topic" of the host's).
 void ShowHelpTopic(const std::string& topic);
@@ -63,6 +67,19 @@ int WINAPI HostDialog(int PluginNumber, int X1, int Y1, int X2, int Y2, const ch
 LONG_PTR WINAPI HostSendDlgMessage(HANDLE hDlg, int Msg, int Param1, LONG_PTR Param2);
 LONG_PTR WINAPI HostDefDlgProc(HANDLE hDlg, int Msg, int Param1, LONG_PTR Param2);
 int OpenDialogs();
+
+// How the host draws a dialog's items on the screen: rect is the dialog's
+// place on it, texts the items' texts, focus the focused item and caret the
+// cursor's place in a focused edit line.
+struct TScreenDialogView {
+  SMALL_RECT Rect;
+  const std::vector<FarDialogItem>* Items;
+  const std::vector<std::string>* Texts;
+  int Focus;
+  int Caret;
+};
+class TScreen;
+void DrawDialog(TScreen& s, const TScreenDialogView& v);
 
 }  // namespace host
 

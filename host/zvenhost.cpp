@@ -21,6 +21,7 @@
 #include "host/hostcmd.h"
 #include "host/hostfs.h"
 #include "host/hostmodule.h"
+#include "host/hostpanel.h"
 #include "host/hostreg.h"
 #include "host/hostscript.h"
 #include "host/hostsvc.h"
@@ -47,6 +48,8 @@ const char kUsage[] =
     "                               the documents with errors and the totals; exit code 5 when any\n"
     "  info [--json]                what GetPluginInfo answers\n"
     "  config                       Configure, answered by --script or at the terminal\n"
+    "  panel FILE | --command TEXT  the panel on the whole terminal, used with the host's keys\n"
+    "  panel FILE | --command TEXT  the panel on the whole terminal, used with the host's keys\n"
     "\n"
     "options:\n"
     "  --registry FILE     the settings store (default: the per-user store)\n"
@@ -118,12 +121,12 @@ TOptions ParseArgs(int argc, char** argv, bool& help) {
   }
   if (help) return o;
   if (o.Command.empty()) throw EHost(ExitUsage, "no command (see --help)");
-  static const char* const kCommands[] = {"list", "view", "check", "info", "config"};
+  static const char* const kCommands[] = {"list", "view", "check", "info", "config", "panel"};
   bool known = false;
   for (const char* c : kCommands) known = known || o.Command == c;
   if (!known) throw EHost(ExitUsage, "unknown command " + o.Command + " (see --help)");
-  if (o.HasCommandLine && o.Command != "list" && o.Command != "view" && o.Command != "check")
-    throw EHost(ExitUsage, "--command goes with list, view or check");
+  if (o.HasCommandLine && o.Command != "list" && o.Command != "view" && o.Command != "check" && o.Command != "panel")
+    throw EHost(ExitUsage, "--command goes with list, view, check or panel");
   size_t files = o.Command == "view" ? 2 : (o.Command == "info" || o.Command == "config") ? 0 : 1;
   if (o.HasCommandLine && files > 0) --files;
   if (o.Args.size() != files)
@@ -132,7 +135,7 @@ TOptions ParseArgs(int argc, char** argv, bool& help) {
   if (o.Edit && o.Command != "view") throw EHost(ExitUsage, "--edit goes with view");
   if (o.Raw && o.Command != "view") throw EHost(ExitUsage, "--raw goes with view");
   if (o.Verbose && o.Command != "check") throw EHost(ExitUsage, "--verbose goes with check");
-  if (o.Json && (o.Command == "view" || o.Command == "config"))
+  if (o.Json && (o.Command == "view" || o.Command == "config" || o.Command == "panel"))
     throw EHost(ExitUsage, "--json goes with list, check or info");
   return o;
 }
@@ -211,7 +214,7 @@ int Run(int argc, char** argv) {
 #ifndef _WIN32
     // Esc on the terminal reaches the module's progress box as it would on
     // the console.
-    if (!config && o.Script.empty() && StdinIsTerminal()) {
+    if (!config && o.Command != "panel" && o.Script.empty() && StdinIsTerminal()) {
       WinAttachTerminalInput(TRUE);
       script.SetTerminalKeys(true);
     }
@@ -231,6 +234,8 @@ int Run(int argc, char** argv) {
         code = CmdCheck(module, o);
       else if (o.Command == "info")
         code = CmdInfo(module, o);
+      else if (o.Command == "panel")
+        code = CmdPanel(module, o);
       else
         code = CmdConfig(module, o);
       ReportLeftovers();

@@ -6,6 +6,11 @@
 // modified function keys that many descriptions lack are taught to it in the
 // xterm form that terminals and tmux send for them.
 //
+// While the screen is shown, what the program writes to its standard error
+// waits in a file and reaches the terminal once the screen is given back, as
+// on the console, where such text lands in the standard buffer that is not
+// shown meanwhile.
+//
 // Whatever ends the process, the terminal is given back: at exit, on the
 // signals that end a program (SIGINT, SIGTERM, SIGHUP, SIGQUIT) and through
 // WinRestoreTerminal, which a crash handler may call. The signal path only
@@ -15,6 +20,7 @@
 
 #include <curses.h>
 #include <term.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -23,6 +29,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -62,12 +69,50 @@ void AppendCap(const char* name) {
   RestoreLength += n;
 }
 
+int ErrCapture = -1;  // the file standard error goes to meanwhile
+int ErrSaved = -1;    // the real standard error
+
+// Standard error back where it was, with what was written meanwhile.
+void ReleaseErrors() {
+  if (ErrSaved < 0) return;
+  dup2(ErrSaved, STDERR_FILENO);
+  close(ErrSaved);
+  ErrSaved = -1;
+  if (ErrCapture < 0) return;
+  lseek(ErrCapture, 0, SEEK_SET);
+  char buf[4096];
+  for (;;) {
+    ssize_t n = read(ErrCapture, buf, sizeof buf);
+    if (n <= 0) break;
+    ssize_t ignored = write(STDERR_FILENO, buf, static_cast<size_t>(n));
+    (void)ignored;
+  }
+  close(ErrCapture);
+  ErrCapture = -1;
+}
+
+void CaptureErrors() {
+  char name[] = "/tmp/jxzven-stderr-XXXXXX";
+  int fd = mkstemp(name);
+  if (fd < 0) return;
+  unlink(name);
+  std::fflush(stderr);
+  ErrSaved = dup(STDERR_FILENO);
+  if (ErrSaved < 0) {
+    close(fd);
+    return;
+  }
+  ErrCapture = fd;
+  dup2(fd, STDERR_FILENO);
+}
+
 void RestoreNow() {
   if (RestoreLength > 0) {
     ssize_t ignored = write(STDOUT_FILENO, RestoreBytes, RestoreLength);
     (void)ignored;
   }
   if (HaveSaved) tcsetattr(STDIN_FILENO, TCSANOW, &Saved);
+  ReleaseErrors();
 }
 
 void OnSignal(int sig) {
@@ -235,6 +280,7 @@ bool Start() {
     std::atexit(AtExit);
     registered = true;
   }
+  CaptureErrors();
   Started = true;
   return true;
 }
@@ -248,6 +294,8 @@ void Stop() {
   delscreen(Screen);
   Screen = nullptr;
   if (HaveSaved) tcsetattr(STDIN_FILENO, TCSANOW, &Saved);
+  std::fflush(stderr);
+  ReleaseErrors();
 }
 
 bool Active() { return Started; }

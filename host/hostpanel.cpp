@@ -1,0 +1,802 @@
+#include "host/hostpanel.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <cwctype>
+
+#include "host/hostbase.h"
+#include "host/hostcmd.h"
+#include "host/hostfs.h"
+#include "host/hostmodule.h"
+#include "host/hostsvc.h"
+#include "host/hostui.h"
+
+namespace host {
+
+namespace {
+
+// The host reads this much of a file before it offers it to the plugins.
+constexpr size_t kFileHeadBytes = 128 * 1024;
+
+std::string Str(const char* s) { return s ? std::string(s) : std::string(); }
+
+std::string Upper(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return std::string();
+  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+std::vector<std::string> SplitList(const std::string& text) {
+  std::vector<std::string> r;
+  size_t i = 0;
+  for (;;) {
+    size_t j = text.find(',', i);
+    r.push_back(Trim(text.substr(i, j == std::string::npos ? std::string::npos : j - i)));
+    if (j == std::string::npos) break;
+    i = j + 1;
+  }
+  return r;
+}
+
+std::vector<int> Numbers(const std::vector<std::string>& list, size_t n) {
+  std::vector<int> r(n, 0);
+  for (size_t k = 0; k < n && k < list.size(); ++k) {
+    const std::string& t = list[k];
+    if (!t.empty() && t.find_first_not_of("0123456789") == std::string::npos && t.size() < 5)
+      r[k] = std::stoi(t);
+  }
+  return r;
+}
+
+std::string HostTitle(const std::string& type) {
+  std::string t = Upper(type);
+  if (t.empty()) return std::string();
+  switch (t[0]) {
+    case 'N': return "Name";
+    case 'S': return "Size";
+    case 'P': return "Packed";
+    case 'T': return "Time";
+    case 'Z': return "Description";
+    case 'O': return "Owner";
+    case 'A': return "Attr";
+    case 'L': return "Links";
+    case 'D':
+      if (t.compare(0, 2, "DM") == 0) return "Modified";
+      if (t.compare(0, 2, "DC") == 0) return "Created";
+      if (t.compare(0, 2, "DA") == 0) return "Accessed";
+      return "Date";
+  }
+  return std::string();
+}
+
+// The host's own view modes, for a module that gives none.
+const char* const kHostTypes[10] = {"N,S,D,T", "N,N,N", "N,N", "N,S,D,T", "N,S", "N,S,P,D,T,A", "N,Z", "N,S,Z",
+                                    "N,S,O", "N,S,LN"};
+const char* const kHostWidths[10] = {"0,10,0,0", "0,0,0", "0,0", "0,10,0,0", "0,10", "0,10,10,0,0,6", "12,0",
+                                     "15,10,0", "0,10,15", "0,10,3"};
+
+std::string TimeText(FILETIME ft, bool date, bool time) {
+  if (ft.dwHighDateTime == 0 && ft.dwLowDateTime == 0) return std::string();
+  FILETIME local;
+  SYSTEMTIME st;
+  if (!FileTimeToLocalFileTime(&ft, &local) || !FileTimeToSystemTime(&local, &st)) return std::string();
+  char buf[32];
+  std::string r;
+  if (date) {
+    std::snprintf(buf, sizeof buf, "%02u.%02u.%02u", st.wDay, st.wMonth, st.wYear % 100);
+    r += buf;
+  }
+  if (time) {
+    std::snprintf(buf, sizeof buf, "%02u:%02u", st.wHour, st.wMinute);
+    r += (r.empty() ? "" : " ") + std::string(buf);
+  }
+  return r;
+}
+
+// The text of one cell, already on the screen's characters.
+std::u16string CellText(const TPanelItem& it, const std::string& type) {
+  std::string t = Upper(type);
+  if (t.empty()) return std::u16string();
+  switch (t[0]) {
+    case 'N': return Wide(it.Name, CpAnsi);
+    case 'S': return Wide(std::to_string(it.Size), CpOem);
+    case 'Z': return Wide(it.Description, CpOem);
+    case 'T': return Wide(TimeText(it.Write, false, true), CpOem);
+    case 'C':
+      if (t.size() >= 2 && t[1] >= '0' && t[1] <= '9') {
+        size_t k = static_cast<size_t>(t[1] - '0');
+        return Wide(it.Column(k), k >= 1 && k <= 3 ? CpAnsi : CpOem);
+      }
+      return std::u16string();
+    case 'D':
+      if (t.compare(0, 2, "DC") == 0) return Wide(TimeText(it.Create, true, true), CpOem);
+      if (t.compare(0, 2, "DA") == 0) return Wide(TimeText(it.Access, true, true), CpOem);
+      if (t.compare(0, 2, "DM") == 0) return Wide(TimeText(it.Write, true, true), CpOem);
+      return Wide(TimeText(it.Write, true, false), CpOem);
+  }
+  return std::u16string();
+}
+
+// A cell's text fitted to its width: sizes stand on the right, names too
+// when the module asks for it; a name cut short shows the host's mark.
+std::u16string Fit(const std::u16string& text, int w, const std::string& type, bool rightNames) {
+  if (w <= 0) return std::u16string();
+  size_t width = static_cast<size_t>(w);
+  char kind = type.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(type[0])));
+  bool right = kind == 'S' || kind == 'P' || (kind == 'N' && rightNames);
+  if (text.size() > width) {
+    if (kind == 'N' && rightNames) return u"{" + text.substr(text.size() - width + 1);
+    std::u16string cut = text.substr(0, width);
+    if (kind == 'N') cut.back() = u'}';
+    return cut;
+  }
+  std::u16string pad(width - text.size(), u' ');
+  return right ? pad + text : text + pad;
+}
+
+// Amount text of custom column 0 in hundredths; false for what cannot be read.
+bool ReadAmount(const std::string& text, long long& hundredths) {
+  std::string t = Trim(text);
+  bool neg = !t.empty() && t[0] == '-';
+  if (neg) t.erase(0, 1);
+  size_t dot = t.find('.');
+  if (dot == std::string::npos || dot == 0 || t.size() - dot != 3 || dot > 15) return false;
+  long long v = 0;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (i == dot) continue;
+    if (t[i] < '0' || t[i] > '9') return false;
+    v = v * 10 + (t[i] - '0');
+  }
+  hundredths = neg ? -v : v;
+  return true;
+}
+
+std::string Amount(long long h) {
+  unsigned long long a = h < 0 ? 0ULL - static_cast<unsigned long long>(h) : static_cast<unsigned long long>(h);
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%s%llu.%02llu", h < 0 ? "-" : "", a / 100, a % 100);
+  return buf;
+}
+
+bool HasParseError(const TPanelItem& it) {
+  return !it.Description.empty() || it.Column(5).find('!') != std::string::npos;
+}
+
+bool HasTagErrors(const TPanelItem& it) {
+  std::string counts = it.Column(4);
+  size_t slash = counts.find('/');
+  return slash != std::string::npos && counts.find_first_not_of(" 0", slash + 1) != std::string::npos;
+}
+
+unsigned long long TimeValue(FILETIME ft) {
+  return (static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+}
+
+}  // namespace
+
+bool ItemHasErrors(const TPanelItem& it) { return HasParseError(it) || HasTagErrors(it); }
+
+TPanelTotals PanelTotals(const TPanelModel& m) {
+  TPanelTotals t;
+  for (const auto& it : m.Items) {
+    ++t.Documents;
+    bool parse = HasParseError(it), tags = HasTagErrors(it);
+    if (parse) ++t.ParseErrors;
+    if (tags) ++t.TagErrors;
+    if (!parse && !tags) ++t.Clean;
+    long long v = 0;
+    if (!ReadAmount(it.Column(0), v)) {
+      ++t.Unreadable;
+      continue;
+    }
+    (parse || tags ? t.SumErrors : t.SumClean) += v;
+  }
+  return t;
+}
+
+int ShownCount(const TPanelModel& m) { return static_cast<int>(m.Shown.size()) + (m.Dots ? 1 : 0); }
+
+int CursorItem(const TPanelModel& m) {
+  int k = m.Cursor - (m.Dots ? 1 : 0);
+  return k >= 0 && k < static_cast<int>(m.Shown.size()) ? m.Shown[static_cast<size_t>(k)] : -1;
+}
+
+void Arrange(TPanelModel& m) {
+  int keep = CursorItem(m);
+  m.Shown.clear();
+  m.Shown.reserve(m.Items.size());
+  for (size_t i = 0; i < m.Items.size(); ++i)
+    if (!m.ErrorsOnly || ItemHasErrors(m.Items[i])) m.Shown.push_back(static_cast<int>(i));
+  const auto& items = m.Items;
+  auto by = [&](auto key) {
+    std::stable_sort(m.Shown.begin(), m.Shown.end(), [&](int a, int b) {
+      return key(items[static_cast<size_t>(a)]) < key(items[static_cast<size_t>(b)]);
+    });
+  };
+  switch (m.Sort) {
+    case TSort::Name:
+      std::stable_sort(m.Shown.begin(), m.Shown.end(), [&](int a, int b) {
+        const std::string& x = items[static_cast<size_t>(a)].Name;
+        const std::string& y = items[static_cast<size_t>(b)].Name;
+        return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), [](char c, char d) {
+          return std::toupper(static_cast<unsigned char>(c)) < std::toupper(static_cast<unsigned char>(d));
+        });
+      });
+      break;
+    case TSort::Time: by([](const TPanelItem& it) { return TimeValue(it.Write); }); break;
+    case TSort::Size: by([](const TPanelItem& it) { return it.Size; }); break;
+    case TSort::Unsorted: break;
+  }
+  if (m.Reverse) std::reverse(m.Shown.begin(), m.Shown.end());
+  m.Cursor = 0;
+  if (keep >= 0) {
+    auto it = std::find(m.Shown.begin(), m.Shown.end(), keep);
+    if (it != m.Shown.end()) m.Cursor = static_cast<int>(it - m.Shown.begin()) + (m.Dots ? 1 : 0);
+  }
+  m.Top = 0;
+}
+
+int PanelRows(int height) { return std::max(1, height - 2 - 5); }
+
+namespace {
+
+void KeepCursorShown(TPanelModel& m, int rows) {
+  int n = ShownCount(m);
+  m.Cursor = std::clamp(m.Cursor, 0, std::max(0, n - 1));
+  if (m.Cursor < m.Top) m.Top = m.Cursor;
+  if (m.Cursor >= m.Top + rows) m.Top = m.Cursor - rows + 1;
+  m.Top = std::clamp(m.Top, 0, std::max(0, n - rows));
+}
+
+// The first shown item from the cursor on whose name begins with the text,
+// ignoring case.
+bool QuickFind(TPanelModel& m, const std::string& text, bool fromNext) {
+  int n = static_cast<int>(m.Shown.size());
+  int base = m.Dots ? 1 : 0;
+  int start = std::max(0, m.Cursor - base + (fromNext ? 1 : 0));
+  std::u16string want = Wide(text, CpOem);
+  for (auto& c : want) c = static_cast<char16_t>(std::towupper(c));
+  for (int i = 0; i < n; ++i) {
+    int k = (start + i) % n;
+    std::u16string name = Wide(m.Items[static_cast<size_t>(m.Shown[static_cast<size_t>(k)])].Name, CpAnsi);
+    for (auto& c : name) c = static_cast<char16_t>(std::towupper(c));
+    if (name.compare(0, want.size(), want) == 0) {
+      m.Cursor = k + base;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+TPanelAction PanelKey(TPanelModel& m, const TKey& k, int rows) {
+  if (k.Resize) {
+    KeepCursorShown(m, rows);
+    return TPanelAction::None;
+  }
+  if (m.Searching) {
+    if (k.Vk == VK_ESCAPE || k.Vk == VK_RETURN) {
+      m.Searching = false;
+      return TPanelAction::None;
+    }
+    if (k.Vk == VK_BACK) {
+      if (!m.Search.empty()) m.Search.pop_back();
+      return TPanelAction::None;
+    }
+    if (k.Ch != 0 && static_cast<unsigned char>(k.Ch) >= 32 && k.Plain()) {
+      std::string next = m.Search + k.Ch;
+      // A letter that matches no name is not taken, as the host does.
+      if (QuickFind(m, next, false)) m.Search = next;
+      KeepCursorShown(m, rows);
+      return TPanelAction::None;
+    }
+    if (k.Vk == VK_DOWN && k.Ctrls()) {
+      QuickFind(m, m.Search, true);
+      KeepCursorShown(m, rows);
+      return TPanelAction::None;
+    }
+    m.Searching = false;  // any other key ends the search and acts as ever
+  }
+  int n = ShownCount(m);
+  if (k.Ctrls() && !k.Alts()) {
+    TSort sort = m.Sort;
+    bool known = true;
+    switch (k.Vk) {
+      case VK_F3: sort = TSort::Name; break;
+      case VK_F5: sort = TSort::Time; break;
+      case VK_F6: sort = TSort::Size; break;
+      case VK_F7: sort = TSort::Unsorted; break;
+      case 'L':
+        m.Info = !m.Info;
+        return TPanelAction::None;
+      default: known = false;
+    }
+    if (known) {
+      // The same sort again turns the order round.
+      m.Reverse = sort == m.Sort ? !m.Reverse : false;
+      m.Sort = sort;
+      Arrange(m);
+      KeepCursorShown(m, rows);
+      return TPanelAction::None;
+    }
+  }
+  if (k.Vk == VK_F9 && (k.Plain() || (k.Alts() && k.Shifts()))) return TPanelAction::Setup;
+  if (!k.Plain()) return TPanelAction::None;
+  switch (k.Vk) {
+    case VK_DOWN: ++m.Cursor; break;
+    case VK_UP: --m.Cursor; break;
+    case VK_NEXT: m.Cursor += rows - 1; break;
+    case VK_PRIOR: m.Cursor -= rows - 1; break;
+    case VK_HOME: m.Cursor = 0; break;
+    case VK_END: m.Cursor = n - 1; break;
+    case VK_F10: return TPanelAction::Quit;
+    case VK_F1: return TPanelAction::Help;
+    case VK_F2: return TPanelAction::Language;
+    case VK_F3: return CursorItem(m) >= 0 ? TPanelAction::View : TPanelAction::None;
+    case VK_F4: return CursorItem(m) >= 0 ? TPanelAction::Edit : TPanelAction::None;
+    case VK_F7:
+      m.ErrorsOnly = !m.ErrorsOnly;
+      Arrange(m);
+      break;
+    case VK_RETURN:
+      if (m.Dots && m.Cursor == 0) return TPanelAction::Quit;
+      break;
+    default:
+      if (k.Ch == '/') {
+        m.Searching = true;
+        m.Search.clear();
+      }
+      break;
+  }
+  KeepCursorShown(m, rows);
+  return TPanelAction::None;
+}
+
+std::vector<int> LayoutColumns(const std::vector<int>& widths, int panelWidth) {
+  std::vector<int> w = widths;
+  if (w.empty()) return w;
+  int inside = panelWidth - 2 - static_cast<int>(w.size() - 1);
+  int fixed = 0, zeros = 0;
+  for (int x : w) {
+    fixed += x;
+    if (x == 0) ++zeros;
+  }
+  int rest = std::max(0, inside - fixed);
+  int seen = 0;
+  for (auto& x : w) {
+    if (x != 0) continue;
+    ++seen;
+    x = std::max(1, rest / zeros + (seen == zeros ? rest % zeros : 0));
+  }
+  return w;
+}
+
+namespace {
+
+void DrawInfo(TScreen& s, const TPanelModel& m, int x1, int x2, int y2) {
+  s.Fill(x1, 0, x2 - x1 + 1, y2 + 1, u' ', kColPanel);
+  s.Frame(x1, 0, x2, y2, kColPanelBox, true);
+  std::u16string title = u" Info ";
+  s.Text(x1 + (x2 - x1 + 1 - static_cast<int>(title.size())) / 2, 0, kColPanelHead, title);
+  TPanelTotals t = PanelTotals(m);
+  std::vector<std::pair<std::string, std::string>> rows = {
+      {"File", ToUtf8(NameOf(m.HostFile), CP_OEMCP)},
+      {"", ""},
+      {"Documents", std::to_string(t.Documents)},
+      {"Clean", std::to_string(t.Clean)},
+      {"With a parse error", std::to_string(t.ParseErrors)},
+      {"With tag errors", std::to_string(t.TagErrors)},
+      {"", ""},
+      {"Sum of the clean", Amount(t.SumClean)},
+      {"Sum with errors", Amount(t.SumErrors)},
+  };
+  if (t.Unreadable > 0) rows.push_back({"Amounts not readable", std::to_string(t.Unreadable)});
+  int width = x2 - x1 - 3;
+  for (size_t i = 0; i < rows.size() && static_cast<int>(i) + 2 < y2; ++i) {
+    std::u16string l = U16(rows[i].first), r = U16(rows[i].second);
+    int y = 2 + static_cast<int>(i);
+    s.Text(x1 + 2, y, kColPanel, l, width);
+    int rx = x1 + 2 + std::max(static_cast<int>(l.size()) + 1, width - static_cast<int>(r.size()));
+    bool warn = rows[i].first == "Amounts not readable";
+    s.Text(rx, y, warn ? kColWarning : kColPanelTitle, r, x2 - rx);
+  }
+}
+
+}  // namespace
+
+void DrawPanel(TScreen& s, const TPanelModel& m) {
+  int W = s.Width(), H = s.Height();
+  s.Fill(0, 0, W, H, u' ', kColCmdLine);
+  int bottom = H - 3;  // the panel's lower frame line
+  int pw = m.Mode.FullScreen ? W : W / 2;
+  int x1 = 0, x2 = pw - 1;
+  s.Fill(x1, 0, pw, bottom + 1, u' ', kColPanel);
+  s.Frame(x1, 0, x2, bottom, kColPanelBox, true);
+  const TPanelMode& mode = m.Mode;
+  std::vector<int> w = LayoutColumns(mode.Widths, pw);
+  bool rightNames = (m.Flags & OPIF_SHOWRIGHTALIGNNAMES) != 0;
+  int rows = PanelRows(H);
+  // Column titles and separators.
+  int x = x1 + 1;
+  std::vector<int> sepX;
+  for (size_t k = 0; k < mode.Types.size(); ++k) {
+    if (k > 0) {
+      sepX.push_back(x);
+      ++x;
+    }
+    std::u16string t = Wide(mode.Titles[k], CpOem);
+    if (static_cast<int>(t.size()) > w[k]) t.resize(static_cast<size_t>(std::max(0, w[k])));
+    s.Text(x + (w[k] - static_cast<int>(t.size())) / 2, 1, kColPanelTitle, t, std::max(0, x2 - x));
+    x += w[k];
+  }
+  for (int sx : sepX) {
+    if (sx >= x2) continue;
+    for (int y = 1; y < bottom - 2; ++y) s.Set(sx, y, u'│', kColPanelBox);
+    s.Set(sx, 0, u'╤', kColPanelBox);
+    s.Set(sx, bottom - 2, u'┴', kColPanelBox);
+  }
+  // The line above the status line.
+  for (int xx = x1 + 1; xx < x2; ++xx)
+    if (s.At(xx, bottom - 2).Ch != u'┴') s.Set(xx, bottom - 2, u'─', kColPanelBox);
+  s.Set(x1, bottom - 2, u'╟', kColPanelBox);
+  s.Set(x2, bottom - 2, u'╢', kColPanelBox);
+  // Items.
+  int n = ShownCount(m);
+  for (int r = 0; r < rows; ++r) {
+    int line = m.Top + r;
+    if (line >= n) break;
+    int y = 2 + r;
+    bool cur = line == m.Cursor;
+    WORD attr = cur ? kColPanelCursor : kColPanel;
+    int idx = m.Dots ? line - 1 : line;
+    x = x1 + 1;
+    for (size_t k = 0; k < mode.Types.size(); ++k) {
+      if (k > 0) {
+        if (cur) s.Set(x, y, u'│', attr);
+        ++x;
+      }
+      std::u16string cell;
+      if (idx < 0) {
+        if (!mode.Types[k].empty() && std::toupper(static_cast<unsigned char>(mode.Types[k][0])) == 'N')
+          cell = Fit(u"..", w[k], "Z", false);
+      } else {
+        cell = Fit(CellText(m.Items[static_cast<size_t>(m.Shown[static_cast<size_t>(idx)])], mode.Types[k]), w[k],
+                   mode.Types[k], rightNames);
+      }
+      cell.resize(static_cast<size_t>(std::max(0, w[k])), u' ');
+      bool mark = idx >= 0 && Upper(mode.Types[k]) == "C5" && !cur;
+      s.Text(x, y, mark ? kColPanelMark : attr, cell, std::max(0, x2 - x));
+      x += w[k];
+    }
+  }
+  // The panel title with the sort mode at the left corner.
+  std::u16string title = u" " + Wide(m.Title, CpAnsi) + u" ";
+  if (static_cast<int>(title.size()) > pw - 4) title.resize(static_cast<size_t>(std::max(0, pw - 4)));
+  s.Text(x1 + (pw - static_cast<int>(title.size())) / 2, 0, kColPanelHead, title);
+  static const char16_t kSortMark[4] = {u'u', u'n', u't', u's'};
+  char16_t sm = kSortMark[static_cast<int>(m.Sort)];
+  s.Set(x1 + 1, 0, m.Reverse ? static_cast<char16_t>(std::towupper(sm)) : sm, kColPanelBox);
+  // The status line: the status columns of the item under the cursor.
+  int item = CursorItem(m);
+  std::vector<int> sw = LayoutColumns(mode.StatusWidths, pw - static_cast<int>(mode.StatusTypes.size()) + 1 + 0);
+  x = x1 + 1;
+  for (size_t k = 0; k < mode.StatusTypes.size() && x < x2; ++k) {
+    std::u16string cell;
+    if (item >= 0)
+      cell = Fit(CellText(m.Items[static_cast<size_t>(item)], mode.StatusTypes[k]), sw[k], mode.StatusTypes[k], rightNames);
+    else if (k == 0)
+      cell = Fit(u"..", sw[k], "Z", false);
+    cell.resize(static_cast<size_t>(std::max(0, sw[k])), u' ');
+    s.Text(x, bottom - 1, kColPanel, cell, x2 - x);
+    x += sw[k] + 1;
+  }
+  // The filter and the quick search show on the lower frame line.
+  if (m.ErrorsOnly) {
+    std::u16string f = U16(" Filter: with errors, " + std::to_string(m.Shown.size()) + " of " +
+                           std::to_string(m.Items.size()) + " ");
+    s.Text(x1 + 2, bottom, kColPanelHead, f, pw - 4);
+  }
+  if (m.Searching) {
+    std::u16string q = u" Search: " + Wide(m.Search, CpOem) + u" ";
+    s.Text(x1 + 2, bottom - 1, kColDialog, q, pw - 4);
+  }
+  // The other half: the info panel, or the other (empty) panel.
+  if (!m.Mode.FullScreen || m.Info) {
+    int ox1 = m.Mode.FullScreen ? W / 2 : pw, ox2 = W - 1;
+    if (m.Info) {
+      DrawInfo(s, m, ox1, ox2, bottom);
+    } else {
+      s.Fill(ox1, 0, ox2 - ox1 + 1, bottom + 1, u' ', kColPanel);
+      s.Frame(ox1, 0, ox2, bottom, kColPanelBox, true);
+    }
+  }
+  // The command line and the key bar.
+  s.Text(0, H - 2, kColCmdLine, Wide(m.HostFile.empty() ? std::string() : DirOf(m.HostFile) + ">", CP_OEMCP), W);
+  std::u16string lang = m.Language == "Russian" ? u"Lang:ru" : u"Lang:en";
+  DrawKeyBar(s, {u"Help", lang, u"View", u"Edit", u"", u"", m.ErrorsOnly ? u"All" : u"Errors", u"", u"Setup",
+                 u"Quit"});
+  s.CursorVisible = false;
+}
+
+// ------------------------------------------------------------- the command
+
+namespace {
+
+class TLivePanel {
+ public:
+  explicit TLivePanel(THostModule& m) : M(m) {}
+  ~TLivePanel() { Close(); }
+
+  void Open(const TOptions& o) {
+    if (o.HasCommandLine) {
+      M.Need(reinterpret_cast<const void*>(M.Exports().OpenPlugin), "OpenPlugin");
+      std::string prefix;
+      DWORD flags = 0;
+      if (M.Exports().GetPluginInfo) {
+        PluginInfo pi;
+        std::memset(&pi, 0, sizeof pi);
+        M.Exports().GetPluginInfo(&pi);
+        flags = pi.Flags;
+        std::string all = Str(pi.CommandPrefix);
+        prefix = all.substr(0, all.find(':'));
+      }
+      if (prefix.empty())
+        throw EHost(ExitRefused, "the module registers no command prefix, so the host never hands it a command line");
+      std::string text = ArgText(o.CommandLine, CP_OEMCP);
+      while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+      if (flags & PF_FULLCMDLINE) text = prefix + ":" + text;
+      std::vector<char> buf(text.begin(), text.end());
+      buf.push_back('\0');
+      H = M.Exports().OpenPlugin(OPEN_COMMANDLINE, reinterpret_cast<INT_PTR>(buf.data()));
+      if (!IsPanelHandle(H)) {
+        H = nullptr;
+        throw EHost(ExitRefused, "the module does not open the command line");
+      }
+      return;
+    }
+    if (o.Args.empty()) throw EHost(ExitUsage, "panel needs a FILE");
+    std::string path = DosPathOfArg(o.Args[0]);
+    M.Need(reinterpret_cast<const void*>(M.Exports().OpenFilePlugin), "OpenFilePlugin");
+    if (IsDir(path)) throw EHost(ExitNotFound, ToUtf8(path, CP_OEMCP) + " is a folder");
+    if (!IsFile(path)) throw EHost(ExitNotFound, ToUtf8(path, CP_OEMCP) + ": no such file");
+    std::string head = ReadFileBytes(path, kFileHeadBytes);
+    std::vector<char> name(path.begin(), path.end());
+    name.push_back('\0');
+    std::vector<unsigned char> data(head.begin(), head.end());
+    data.push_back(0);
+    H = M.Exports().OpenFilePlugin(name.data(), data.data(), static_cast<int>(head.size()));
+    if (!IsPanelHandle(H)) {
+      H = nullptr;
+      throw EHost(ExitRefused, "the module does not open " + ToUtf8(path, CP_OEMCP));
+    }
+  }
+
+  void Close() {
+    if (H && M.Exports().ClosePlugin) M.Exports().ClosePlugin(H);
+    H = nullptr;
+  }
+
+  // The panel's description, as the host asks for it before drawing.
+  void Describe(TPanelModel& p) {
+    OpenPluginInfo info;
+    std::memset(&info, 0, sizeof info);
+    if (M.Exports().GetOpenPluginInfo) M.Exports().GetOpenPluginInfo(H, &info);
+    p.Flags = info.Flags;
+    p.Dots = (info.Flags & OPIF_ADDDOTS) != 0;
+    p.Title = Str(info.PanelTitle);
+    p.HostFile = Str(info.HostFile);
+    int mode = 2;
+    if (info.StartPanelMode >= '0' && info.StartPanelMode <= '9') mode = info.StartPanelMode - '0';
+    TPanelMode pm;
+    std::string types = kHostTypes[mode], widths = kHostWidths[mode];
+    const PanelMode* given = nullptr;
+    if (info.PanelModesArray && mode < info.PanelModesNumber) {
+      const PanelMode& g = info.PanelModesArray[mode];
+      if (g.ColumnTypes && g.ColumnWidths) {
+        given = &g;
+        types = g.ColumnTypes;
+        widths = g.ColumnWidths;
+      }
+    }
+    pm.Types = SplitList(types);
+    if (pm.Types.size() > 20) pm.Types.resize(20);
+    pm.Widths = Numbers(SplitList(widths), pm.Types.size());
+    for (size_t k = 0; k < pm.Types.size(); ++k) {
+      std::string t = HostTitle(pm.Types[k]);
+      if (given && given->ColumnTitles && given->ColumnTitles[k]) t = given->ColumnTitles[k];
+      pm.Titles.push_back(t);
+    }
+    std::string st = given && given->StatusColumnTypes ? given->StatusColumnTypes : types;
+    std::string sw = given && given->StatusColumnWidths ? given->StatusColumnWidths : widths;
+    pm.StatusTypes = SplitList(st);
+    pm.StatusWidths = Numbers(SplitList(sw), pm.StatusTypes.size());
+    pm.FullScreen = given && given->FullScreen != 0;
+    if (p.Sort == TSort::Unsorted && info.StartSortMode == SM_NAME) p.Sort = TSort::Name;
+    p.Mode = pm;
+  }
+
+  // The items, as the host reads them for a panel; false when the module
+  // gave none (GetFindData answered 0, as it does when the listing is
+  // cancelled).
+  bool List(TPanelModel& p) {
+    M.Need(reinterpret_cast<const void*>(M.Exports().GetFindData), "GetFindData");
+    PluginPanelItem* items = nullptr;
+    int count = 0;
+    if (M.Exports().GetFindData(H, &items, &count, 0) == 0) return false;
+    if (count < 0 || (count > 0 && items == nullptr)) {
+      if (M.Exports().FreeFindData) M.Exports().FreeFindData(H, items, count);
+      throw EHost(ExitHostFailure, "the module gave " + std::to_string(count) + " items in a way the host cannot read");
+    }
+    std::vector<TPanelItem> copy(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      const PluginPanelItem& src = items[i];
+      TPanelItem& c = copy[static_cast<size_t>(i)];
+      c.Raw = src;
+      c.Name.assign(src.FindData.cFileName, strnlen(src.FindData.cFileName, MAX_PATH));
+      c.Description = Str(src.Description);
+      c.Size = (static_cast<unsigned long long>(src.FindData.nFileSizeHigh) << 32) | src.FindData.nFileSizeLow;
+      c.Write = src.FindData.ftLastWriteTime;
+      c.Create = src.FindData.ftCreationTime;
+      c.Access = src.FindData.ftLastAccessTime;
+      int n = src.CustomColumnData ? std::max(0, src.CustomColumnNumber) : 0;
+      c.Columns.reserve(static_cast<size_t>(n));
+      for (int k = 0; k < n; ++k) c.Columns.push_back(Str(src.CustomColumnData[k]));
+    }
+    if (M.Exports().FreeFindData) M.Exports().FreeFindData(H, items, count);
+    p.Items.swap(copy);
+    Arrange(p);
+    return true;
+  }
+
+  // GetFiles for F3 or F4 into a fresh folder; the page's path, or empty.
+  std::string Page(TPanelItem& it, bool edit, std::string& dir) {
+    M.Need(reinterpret_cast<const void*>(M.Exports().GetFiles), "GetFiles");
+    dir = MakeTempDir("ZVH");
+    std::string d = dir;
+    AtCleanup([d]() {
+      if (IsDir(d)) RemoveTree(d);
+    });
+    // The item as the host hands it: its own copy, texts in host memory.
+    PluginPanelItem item = it.Raw;
+    item.FindData.cFileName[MAX_PATH - 1] = '\0';
+    item.Description = &it.Description[0];
+    item.Owner = nullptr;
+    it.ColumnPtrs.clear();
+    for (auto& c : it.Columns) it.ColumnPtrs.push_back(&c[0]);
+    item.CustomColumnNumber = static_cast<int>(it.Columns.size());
+    item.CustomColumnData = it.ColumnPtrs.empty() ? nullptr : it.ColumnPtrs.data();
+    std::vector<char> dest(dir.begin(), dir.end());
+    dest.resize(std::max<size_t>(MAX_PATH, dir.size() + 1), '\0');
+    int r = M.Exports().GetFiles(H, &item, 1, 0, dest.data(), OPM_SILENT | (edit ? OPM_EDIT : OPM_VIEW));
+    if (r != 1) return std::string();
+    std::vector<std::string> files;
+    for (const auto& e : ListDir(dir))
+      if (!e.Dir) files.push_back(e.Name);
+    std::sort(files.begin(), files.end());
+    return files.empty() ? std::string() : JoinPath(dir, files[0]);
+  }
+
+ private:
+  THostModule& M;
+  HANDLE H = nullptr;
+};
+
+// The cursor back on the item it stood on, when that is still shown.
+void KeepItem(TPanelModel& p, int item) {
+  if (item < 0) return;
+  auto it = std::find(p.Shown.begin(), p.Shown.end(), item);
+  if (it != p.Shown.end()) p.Cursor = static_cast<int>(it - p.Shown.begin()) + (p.Dots ? 1 : 0);
+}
+
+void Redraw(const TPanelModel& p) {
+  int w = 80, h = 25;
+  Console().Size(w, h);
+  TScreen s(w, h);
+  DrawPanel(s, p);
+  Console().Show(s);
+}
+
+// A message box of the host's own (UTF-8 lines) over the screen.
+int HostBox(const std::vector<std::string>& lines, bool warning) {
+  TMessageBox b;
+  for (const auto& l : lines) b.Lines.push_back(FromUtf8(l, CpOem));
+  b.Buttons = {"Ok"};
+  b.Warning = warning;
+  return UiMessage(b, std::string());
+}
+
+}  // namespace
+
+int CmdPanel(THostModule& m, const TOptions& o) {
+  if (!Console().Open()) throw EHost(ExitUsage, "panel needs a terminal");
+  AtCleanup([]() { Console().Close(); });
+  SetUiActive(true);
+  struct TOff {
+    ~TOff() {
+      SetUiActive(false);
+      Console().Close();
+    }
+  } off;
+  TPanelModel p;
+  p.Language = Setup().Language;
+  // The empty panel shows while the module reads the file and draws its
+  // progress over it.
+  Redraw(p);
+  m.Start();
+  TLivePanel live(m);
+  live.Open(o);
+  live.Describe(p);
+  if (!live.List(p)) {
+    live.Close();
+    Redraw(p);
+    HostBox({"Panel", "The listing was cancelled: the panel is not opened."}, true);
+    throw EHost(ExitRefused, "the listing was cancelled");
+  }
+  live.Describe(p);
+  for (;;) {
+    int w = 80, h = 25;
+    Console().Size(w, h);
+    int rows = PanelRows(h);
+    PanelKey(p, TKey{0, 0, 0, true}, rows);
+    Redraw(p);
+    TKey k;
+    if (!Console().ReadKey(k)) break;
+    TPanelAction a = PanelKey(p, k, rows);
+    if (a == TPanelAction::Quit) break;
+    if (a == TPanelAction::View || a == TPanelAction::Edit) {
+      int item = CursorItem(p);
+      std::string dir;
+      std::string page = live.Page(p.Items[static_cast<size_t>(item)], a == TPanelAction::Edit, dir);
+      if (page.empty()) {
+        HostBox({"View", "The module wrote no page for this item."}, true);
+      } else if (a == TPanelAction::View) {
+        UiViewer(MakeViewer(ToUtf8(NameOf(page), CP_OEMCP), ReadFileBytes(page)));
+      } else {
+        PluginStartupInfo info;
+        FarStandardFunctions fsf;
+        MakeStartupInfo(info, fsf);
+        info.Editor(page.c_str(), page.c_str(), 0, 0, -1, -1, 0, 0, 0);
+      }
+      if (IsDir(dir)) RemoveTree(dir);
+      live.Describe(p);
+    } else if (a == TPanelAction::Help) {
+      UiHelp("Contents");
+    } else if (a == TPanelAction::Setup) {
+      m.Need(reinterpret_cast<const void*>(m.Exports().Configure), "Configure");
+      m.Exports().Configure(0);
+      // The module answers 0 even after Save or Apply, yet its names, sizes
+      // and view mode follow the settings: the host reads the panel again
+      // whatever the answer.
+      int keep = CursorItem(p);
+      live.Describe(p);
+      if (!live.List(p)) break;
+      live.Describe(p);
+      KeepItem(p, keep);
+    } else if (a == TPanelAction::Language) {
+      SwitchLanguage(Setup().Language == "Russian" ? "English" : "Russian");
+      p.Language = Setup().Language;
+      // The module's panel is opened again, so that its titles are made
+      // from the new language's messages.
+      int keep = CursorItem(p);
+      live.Close();
+      live.Open(o);
+      live.Describe(p);
+      if (!live.List(p)) break;
+      live.Describe(p);
+      KeepItem(p, keep);
+    }
+  }
+  live.Close();
+  return ExitOk;
+}
+
+}  // namespace host
