@@ -68,5 +68,17 @@ if(JX_TESTS AND NOT CMAKE_CROSSCOMPILING)
           ENVIRONMENT "ZVENHOST=$<TARGET_FILE:zvenhost>;JX_BUILD_DIR=${CMAKE_BINARY_DIR};JX_FAKEMOD=$<TARGET_FILE:zvenfake>")
       endforeach()
     endif()
+    # The interactive panel in tmux: one test per scenario.
+    execute_process(COMMAND ${JX_BASH} ${JX_ROOT}/tests/e2e/panel.sh --list
+                    OUTPUT_VARIABLE JX_PANEL_CASES OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE JX_PANEL_RC)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${JX_ROOT}/tests/e2e/panel.sh)
+    if(JX_PANEL_RC EQUAL 0 AND TARGET jxzven)
+      string(REPLACE "\n" ";" JX_PANEL_CASES "${JX_PANEL_CASES}")
+      foreach(case ${JX_PANEL_CASES})
+        add_test(NAME e2e_panel_${case} COMMAND ${JX_BASH} ${JX_ROOT}/tests/e2e/panel.sh ${case})
+        set_tests_properties(e2e_panel_${case} PROPERTIES LABELS e2e TIMEOUT 120
+          ENVIRONMENT "ZVENHOST=$<TARGET_FILE:zvenhost>;JX_BUILD_DIR=${CMAKE_BINARY_DIR}")
+      endforeach()
+    endif()
   endif()
 endif()

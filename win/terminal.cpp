@@ -250,6 +250,9 @@ bool Start() {
   HaveSaved = tcgetattr(STDIN_FILENO, &Saved) == 0;
   std::setlocale(LC_CTYPE, "");
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
+  // The program's own dispositions, taken before ncurses puts its handlers
+  // in: ours restore the terminal and then hand the signal on to them.
+  for (int i = 0; i < 4; ++i) sigaction(kSignals[i], nullptr, &OldActions[i]);
   Screen = newterm(nullptr, stdout, stdin);
   if (Screen == nullptr) return false;
   set_term(Screen);
@@ -274,7 +277,9 @@ bool Start() {
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = OnSignal;
   sigemptyset(&sa.sa_mask);
-  for (int i = 0; i < 4; ++i) sigaction(kSignals[i], &sa, &OldActions[i]);
+  // A signal the program ignores stays ignored.
+  for (int i = 0; i < 4; ++i)
+    if (OldActions[i].sa_handler != SIG_IGN) sigaction(kSignals[i], &sa, nullptr);
   static bool registered = false;
   if (!registered) {
     std::atexit(AtExit);

@@ -1,0 +1,220 @@
+#!/usr/bin/env bash
+# End-to-end scenarios of the interactive panel: the real zvenhost runs in a
+# tmux window, keys are sent to it and the window's text is read back.
+#
+#   panel.sh [CASE...]   runs the named cases, or all of them
+#   panel.sh --list      names the cases
+#
+# ZVENHOST      the host command (default $JX_BUILD_DIR/zvenhost)
+# JX_BUILD_DIR  the build directory (default build/linux)
+#
+# Every wait polls the window until the text it waits for shows, up to a
+# generous limit: a slow machine makes a case slower, never wrong.
+set -uo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+SAMPLE=$ROOT/dist/samples/payments.txt
+CASES=(open view_page settings_save cancel_listing help_contents switch_language resize_and_quit ctrl_c_is_sane)
+
+if [ "${1:-}" = --list ]; then
+  printf '%s\n' "${CASES[@]}"
+  exit 0
+fi
+
+command -v tmux >/dev/null || { echo "tmux is missing (scripts/deps.sh installs it)"; exit 1; }
+full() { if [ -e "$1" ] && [[ "$1" != /* ]]; then echo "$PWD/$1"; else echo "$1"; fi; }
+BUILD=$(full "${JX_BUILD_DIR:-$ROOT/build/linux}")
+HOST=$(full "${ZVENHOST:-$BUILD/zvenhost}")
+export TZ=UTC
+
+WORK=$(mktemp -d)
+# One tmux server per case, on a socket of its own.
+T=()
+trap '[ ${#T[@]} -gt 0 ] && "${T[@]}" kill-server 2>/dev/null; rm -rf "$WORK"' EXIT
+CASE=
+FAILED=0
+
+fail() {
+  echo "  FAIL [$CASE] $*"
+  echo "  ---- the window:"
+  screen | sed 's/^/  | /'
+  FAILED=$((FAILED + 1))
+}
+
+screen() { "${T[@]}" capture-pane -p -t panel 2>/dev/null; }
+
+# start ARGS...: zvenhost panel ARGS in a fresh 100 by 30 window; after it
+# ends, the window shows its exit code and the terminal's settings.
+start() {
+  T=(tmux -L "jxpanel-$$-$CASE" -f /dev/null)
+  local args
+  printf -v args ' %q' "$@"
+  # The shell outlives a run ended by Ctrl+C (its trap is not inherited).
+  "${T[@]}" new-session -d -s panel -x 100 -y 30 \
+    "trap : INT; cd $WORK && $HOST panel$args --registry $WORK/$CASE.store; echo EXIT=\$?; stty -a | tr ' ;' '\n\n' | grep -x -e echo -e -echo -e icanon -e -icanon | tr '\n' ' '; echo; tput cnorm >/dev/null; sleep 600"
+}
+
+keys() { "${T[@]}" send-keys -t panel "$@"; }
+
+# waitfor TEXT [SECONDS]: until the window shows TEXT (a fixed string).
+waitfor() {
+  local limit=$((${2:-20} * 10))
+  for ((i = 0; i < limit; i++)); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  fail "never showed: $1"
+  return 1
+}
+
+# gone TEXT: until the window no longer shows TEXT.
+gone() {
+  for ((i = 0; i < 200; i++)); do
+    screen | grep -qF -- "$1" || return 0
+    sleep 0.1
+  done
+  fail "still shows: $1"
+  return 1
+}
+
+shows() { screen | grep -qF -- "$1" || fail "does not show: $1"; }
+lacks() { screen | grep -qF -- "$1" && fail "shows: $1"; }
+
+# The end of every run: the exit code, and echo and line editing back on.
+ended_sane() {
+  waitfor "EXIT=$1" || return
+  screen | grep -qx "icanon echo *" || fail "the terminal was left without echo or line editing"
+}
+
+case_open() {
+  start "$SAMPLE"
+  waitfor "000101. 01(5)" || return
+  shows "payments.txt"
+  shows "Document"
+  shows "10Quit"
+  keys F10
+  ended_sane 0
+}
+
+case_view_page() {
+  start "$SAMPLE"
+  waitfor "000101. 01(5)" || return
+  keys Down Down Down
+  waitfor "║000103. 01(5)      12874.00" || return
+  keys F3
+  waitfor "NU: 000103" || return
+  shows "ANSI 1251"
+  keys F8
+  waitfor "OEM 866" || return
+  keys Escape
+  gone "NU: 000103" || return
+  shows "000101. 01(5)"
+  keys F10
+  ended_sane 0
+  local left
+  left=$(find "${TMPDIR:-/tmp}" -maxdepth 1 -name 'ZVH*' -newer "$WORK" 2>/dev/null | wc -l)
+  [ "$left" = 0 ] || fail "$left temporary folder(s) left"
+}
+
+case_settings_save() {
+  start "$SAMPLE"
+  waitfor "000101. 01(5)" || return
+  # Half the screen: the other panel's frame stands beside it.
+  screen | head -1 | grep -qF "╗╔" || fail "the panel is not on half the screen"
+  keys F9
+  waitfor "Document page" || return
+  keys Down Enter
+  waitfor "Full screen panel" || return
+  keys Tab Tab Space
+  waitfor "[x] Full screen panel" || return
+  keys Enter
+  gone "Full screen panel" || return
+  keys Escape
+  gone "Document page" || return
+  for ((i = 0; i < 100; i++)); do
+    screen | head -1 | grep -qF "╗╔" || break
+    sleep 0.1
+  done
+  screen | head -1 | grep -qF "╗╔" && fail "the panel did not turn full screen"
+  grep -aq "PanelDocsFullScreen" "$WORK/$CASE.store" || fail "the store does not hold the setting"
+  keys F10
+  ended_sane 0
+}
+
+case_cancel_listing() {
+  # Enough documents that the listing runs for a while.
+  local big=$WORK/big.txt
+  head -1 "$SAMPLE" >"$big"
+  local doc
+  doc=$(sed -n 2p "$SAMPLE")
+  for ((i = 0; i < 18; i++)); do printf '%s\n' "$doc"; done >"$WORK/chunk"
+  for ((i = 0; i < 14; i++)); do cat "$WORK/chunk" "$WORK/chunk" >"$WORK/chunk2"; mv "$WORK/chunk2" "$WORK/chunk"; done
+  cat "$WORK/chunk" >>"$big"
+  start "$big"
+  waitfor "█" 30 || return
+  keys Escape
+  waitfor "cancelled" || return
+  lacks "000101. 01(5)"
+  keys Enter
+  ended_sane 1
+  shows "the listing was cancelled"
+}
+
+case_help_contents() {
+  start "$SAMPLE"
+  waitfor "000101. 01(5)" || return
+  keys F1
+  waitfor " Contents " || return
+  shows "JX ZVEN documents"
+  keys Escape
+  gone " Contents " || return
+  keys F10
+  ended_sane 0
+}
+
+case_switch_language() {
+  start "$SAMPLE"
+  waitfor "Document" || return
+  keys F2
+  waitfor "Документ" || return
+  shows "Сумма"
+  lacks "  Document  "
+  keys F2
+  waitfor "  Document  " || return
+  keys F10
+  ended_sane 0
+}
+
+case_resize_and_quit() {
+  start "$SAMPLE"
+  waitfor "000101. 01(5)" || return
+  "${T[@]}" resize-window -t panel -x 80 -y 24
+  for ((i = 0; i < 100; i++)); do
+    [ "$(screen | sed -n 24p | cut -c1-6)" = "1Help " ] && break
+    sleep 0.1
+  done
+  [ "$(screen | sed -n 24p | cut -c1-6)" = "1Help " ] || fail "the key bar is not on the new last row"
+  screen | sed -n 22p | grep -q "^╚═*╝╚═*╝$" || fail "the panels' lower frame does not fit 80 columns"
+  keys F10
+  ended_sane 0
+}
+
+case_ctrl_c_is_sane() {
+  start "$SAMPLE"
+  waitfor "000101. 01(5)" || return
+  keys C-c
+  waitfor "EXIT=130" || return
+  screen | grep -qx "icanon echo *" || fail "the terminal was left without echo or line editing"
+}
+
+selected=("$@")
+[ ${#selected[@]} -eq 0 ] && selected=("${CASES[@]}")
+for c in "${selected[@]}"; do
+  CASE=$c
+  echo "case $c"
+  "case_$c"
+  [ ${#T[@]} -gt 0 ] && "${T[@]}" kill-server 2>/dev/null
+  T=()
+done
+[ "$FAILED" = 0 ] && echo "all passed" || echo "$FAILED failure(s)"
+[ "$FAILED" = 0 ]
