@@ -21,7 +21,7 @@
 #include "host/hostcmd.h"
 #include "host/hostfs.h"
 #include "host/hostmodule.h"
-#include "host/hostpanel.h"
+#include "host/hostlive.h"
 #include "host/hostreg.h"
 #include "host/hostscript.h"
 #include "host/hostsvc.h"

@@ -1,4 +1,4 @@
-#include "host/hostpanel.h"
+#include "host/hostlive.h"
 
 #include <windows.h>
 
@@ -102,7 +102,7 @@ std::string TimeText(FILETIME ft, bool date, bool time) {
 }
 
 // The text of one cell, already on the screen's characters.
-std::u16string CellText(const TPanelItem& it, const std::string& type) {
+std::u16string CellText(const TLiveItem& it, const std::string& type) {
   std::string t = Upper(type);
   if (t.empty()) return std::u16string();
   switch (t[0]) {
@@ -166,11 +166,11 @@ std::string Amount(long long h) {
   return buf;
 }
 
-bool HasParseError(const TPanelItem& it) {
+bool HasParseError(const TLiveItem& it) {
   return !it.Description.empty() || it.Column(5).find('!') != std::string::npos;
 }
 
-bool HasTagErrors(const TPanelItem& it) {
+bool HasTagErrors(const TLiveItem& it) {
   std::string counts = it.Column(4);
   size_t slash = counts.find('/');
   return slash != std::string::npos && counts.find_first_not_of(" 0", slash + 1) != std::string::npos;
@@ -182,10 +182,10 @@ unsigned long long TimeValue(FILETIME ft) {
 
 }  // namespace
 
-bool ItemHasErrors(const TPanelItem& it) { return HasParseError(it) || HasTagErrors(it); }
+bool ItemHasErrors(const TLiveItem& it) { return HasParseError(it) || HasTagErrors(it); }
 
-TPanelTotals PanelTotals(const TPanelModel& m) {
-  TPanelTotals t;
+TLiveTotals LiveTotals(const TLiveModel& m) {
+  TLiveTotals t;
   for (const auto& it : m.Items) {
     ++t.Documents;
     bool parse = HasParseError(it), tags = HasTagErrors(it);
@@ -202,14 +202,14 @@ TPanelTotals PanelTotals(const TPanelModel& m) {
   return t;
 }
 
-int ShownCount(const TPanelModel& m) { return static_cast<int>(m.Shown.size()) + (m.Dots ? 1 : 0); }
+int ShownCount(const TLiveModel& m) { return static_cast<int>(m.Shown.size()) + (m.Dots ? 1 : 0); }
 
-int CursorItem(const TPanelModel& m) {
+int CursorItem(const TLiveModel& m) {
   int k = m.Cursor - (m.Dots ? 1 : 0);
   return k >= 0 && k < static_cast<int>(m.Shown.size()) ? m.Shown[static_cast<size_t>(k)] : -1;
 }
 
-void Arrange(TPanelModel& m) {
+void LiveArrange(TLiveModel& m) {
   int keep = CursorItem(m);
   m.Shown.clear();
   m.Shown.reserve(m.Items.size());
@@ -222,7 +222,7 @@ void Arrange(TPanelModel& m) {
     });
   };
   switch (m.Sort) {
-    case TSort::Name:
+    case TLiveSort::Name:
       std::stable_sort(m.Shown.begin(), m.Shown.end(), [&](int a, int b) {
         const std::string& x = items[static_cast<size_t>(a)].Name;
         const std::string& y = items[static_cast<size_t>(b)].Name;
@@ -231,9 +231,9 @@ void Arrange(TPanelModel& m) {
         });
       });
       break;
-    case TSort::Time: by([](const TPanelItem& it) { return TimeValue(it.Write); }); break;
-    case TSort::Size: by([](const TPanelItem& it) { return it.Size; }); break;
-    case TSort::Unsorted: break;
+    case TLiveSort::Time: by([](const TLiveItem& it) { return TimeValue(it.Write); }); break;
+    case TLiveSort::Size: by([](const TLiveItem& it) { return it.Size; }); break;
+    case TLiveSort::Unsorted: break;
   }
   if (m.Reverse) std::reverse(m.Shown.begin(), m.Shown.end());
   m.Cursor = 0;
@@ -244,11 +244,11 @@ void Arrange(TPanelModel& m) {
   m.Top = 0;
 }
 
-int PanelRows(int height) { return std::max(1, height - 2 - 5); }
+int LiveRows(int height) { return std::max(1, height - 2 - 5); }
 
 namespace {
 
-void KeepCursorShown(TPanelModel& m, int rows) {
+void KeepCursorShown(TLiveModel& m, int rows) {
   int n = ShownCount(m);
   m.Cursor = std::clamp(m.Cursor, 0, std::max(0, n - 1));
   if (m.Cursor < m.Top) m.Top = m.Cursor;
@@ -258,7 +258,7 @@ void KeepCursorShown(TPanelModel& m, int rows) {
 
 // The first shown item from the cursor on whose name begins with the text,
 // ignoring case.
-bool QuickFind(TPanelModel& m, const std::string& text, bool fromNext) {
+bool QuickFind(TLiveModel& m, const std::string& text, bool fromNext) {
   int n = static_cast<int>(m.Shown.size());
   int base = m.Dots ? 1 : 0;
   int start = std::max(0, m.Cursor - base + (fromNext ? 1 : 0));
@@ -278,59 +278,59 @@ bool QuickFind(TPanelModel& m, const std::string& text, bool fromNext) {
 
 }  // namespace
 
-TPanelAction PanelKey(TPanelModel& m, const TKey& k, int rows) {
+TLiveAction LiveKey(TLiveModel& m, const TKey& k, int rows) {
   if (k.Resize) {
     KeepCursorShown(m, rows);
-    return TPanelAction::None;
+    return TLiveAction::None;
   }
   if (m.Searching) {
     if (k.Vk == VK_ESCAPE || k.Vk == VK_RETURN) {
       m.Searching = false;
-      return TPanelAction::None;
+      return TLiveAction::None;
     }
     if (k.Vk == VK_BACK) {
       if (!m.Search.empty()) m.Search.pop_back();
-      return TPanelAction::None;
+      return TLiveAction::None;
     }
     if (k.Ch != 0 && static_cast<unsigned char>(k.Ch) >= 32 && k.Plain()) {
       std::string next = m.Search + k.Ch;
       // A letter that matches no name is not taken, as the host does.
       if (QuickFind(m, next, false)) m.Search = next;
       KeepCursorShown(m, rows);
-      return TPanelAction::None;
+      return TLiveAction::None;
     }
     if (k.Vk == VK_DOWN && k.Ctrls()) {
       QuickFind(m, m.Search, true);
       KeepCursorShown(m, rows);
-      return TPanelAction::None;
+      return TLiveAction::None;
     }
     m.Searching = false;  // any other key ends the search and acts as ever
   }
   int n = ShownCount(m);
   if (k.Ctrls() && !k.Alts()) {
-    TSort sort = m.Sort;
+    TLiveSort sort = m.Sort;
     bool known = true;
     switch (k.Vk) {
-      case VK_F3: sort = TSort::Name; break;
-      case VK_F5: sort = TSort::Time; break;
-      case VK_F6: sort = TSort::Size; break;
-      case VK_F7: sort = TSort::Unsorted; break;
+      case VK_F3: sort = TLiveSort::Name; break;
+      case VK_F5: sort = TLiveSort::Time; break;
+      case VK_F6: sort = TLiveSort::Size; break;
+      case VK_F7: sort = TLiveSort::Unsorted; break;
       case 'L':
         m.Info = !m.Info;
-        return TPanelAction::None;
+        return TLiveAction::None;
       default: known = false;
     }
     if (known) {
       // The same sort again turns the order round.
       m.Reverse = sort == m.Sort ? !m.Reverse : false;
       m.Sort = sort;
-      Arrange(m);
+      LiveArrange(m);
       KeepCursorShown(m, rows);
-      return TPanelAction::None;
+      return TLiveAction::None;
     }
   }
-  if (k.Vk == VK_F9 && (k.Plain() || (k.Alts() && k.Shifts()))) return TPanelAction::Setup;
-  if (!k.Plain()) return TPanelAction::None;
+  if (k.Vk == VK_F9 && (k.Plain() || (k.Alts() && k.Shifts()))) return TLiveAction::Setup;
+  if (!k.Plain()) return TLiveAction::None;
   switch (k.Vk) {
     case VK_DOWN: ++m.Cursor; break;
     case VK_UP: --m.Cursor; break;
@@ -338,17 +338,17 @@ TPanelAction PanelKey(TPanelModel& m, const TKey& k, int rows) {
     case VK_PRIOR: m.Cursor -= rows - 1; break;
     case VK_HOME: m.Cursor = 0; break;
     case VK_END: m.Cursor = n - 1; break;
-    case VK_F10: return TPanelAction::Quit;
-    case VK_F1: return TPanelAction::Help;
-    case VK_F2: return TPanelAction::Language;
-    case VK_F3: return CursorItem(m) >= 0 ? TPanelAction::View : TPanelAction::None;
-    case VK_F4: return CursorItem(m) >= 0 ? TPanelAction::Edit : TPanelAction::None;
+    case VK_F10: return TLiveAction::Quit;
+    case VK_F1: return TLiveAction::Help;
+    case VK_F2: return TLiveAction::Language;
+    case VK_F3: return CursorItem(m) >= 0 ? TLiveAction::View : TLiveAction::None;
+    case VK_F4: return CursorItem(m) >= 0 ? TLiveAction::Edit : TLiveAction::None;
     case VK_F7:
       m.ErrorsOnly = !m.ErrorsOnly;
-      Arrange(m);
+      LiveArrange(m);
       break;
     case VK_RETURN:
-      if (m.Dots && m.Cursor == 0) return TPanelAction::Quit;
+      if (m.Dots && m.Cursor == 0) return TLiveAction::Quit;
       break;
     default:
       if (k.Ch == '/') {
@@ -358,10 +358,10 @@ TPanelAction PanelKey(TPanelModel& m, const TKey& k, int rows) {
       break;
   }
   KeepCursorShown(m, rows);
-  return TPanelAction::None;
+  return TLiveAction::None;
 }
 
-std::vector<int> LayoutColumns(const std::vector<int>& widths, int panelWidth) {
+std::vector<int> LiveColumns(const std::vector<int>& widths, int panelWidth) {
   std::vector<int> w = widths;
   if (w.empty()) return w;
   int inside = panelWidth - 2 - static_cast<int>(w.size() - 1);
@@ -382,12 +382,12 @@ std::vector<int> LayoutColumns(const std::vector<int>& widths, int panelWidth) {
 
 namespace {
 
-void DrawInfo(TScreen& s, const TPanelModel& m, int x1, int x2, int y2) {
+void DrawInfo(TScreen& s, const TLiveModel& m, int x1, int x2, int y2) {
   s.Fill(x1, 0, x2 - x1 + 1, y2 + 1, u' ', kColPanel);
   s.Frame(x1, 0, x2, y2, kColPanelBox, true);
   std::u16string title = u" Info ";
   s.Text(x1 + (x2 - x1 + 1 - static_cast<int>(title.size())) / 2, 0, kColPanelHead, title);
-  TPanelTotals t = PanelTotals(m);
+  TLiveTotals t = LiveTotals(m);
   std::vector<std::pair<std::string, std::string>> rows = {
       {"File", ToUtf8(NameOf(m.HostFile), CP_OEMCP)},
       {"", ""},
@@ -413,7 +413,7 @@ void DrawInfo(TScreen& s, const TPanelModel& m, int x1, int x2, int y2) {
 
 }  // namespace
 
-void DrawPanel(TScreen& s, const TPanelModel& m) {
+void DrawLivePanel(TScreen& s, const TLiveModel& m) {
   int W = s.Width(), H = s.Height();
   s.Fill(0, 0, W, H, u' ', kColCmdLine);
   int bottom = H - 3;  // the panel's lower frame line
@@ -421,10 +421,10 @@ void DrawPanel(TScreen& s, const TPanelModel& m) {
   int x1 = 0, x2 = pw - 1;
   s.Fill(x1, 0, pw, bottom + 1, u' ', kColPanel);
   s.Frame(x1, 0, x2, bottom, kColPanelBox, true);
-  const TPanelMode& mode = m.Mode;
-  std::vector<int> w = LayoutColumns(mode.Widths, pw);
+  const TLiveMode& mode = m.Mode;
+  std::vector<int> w = LiveColumns(mode.Widths, pw);
   bool rightNames = (m.Flags & OPIF_SHOWRIGHTALIGNNAMES) != 0;
-  int rows = PanelRows(H);
+  int rows = LiveRows(H);
   // Column titles and separators.
   int x = x1 + 1;
   std::vector<int> sepX;
@@ -487,7 +487,7 @@ void DrawPanel(TScreen& s, const TPanelModel& m) {
   s.Set(x1 + 1, 0, m.Reverse ? static_cast<char16_t>(std::towupper(sm)) : sm, kColPanelBox);
   // The status line: the status columns of the item under the cursor.
   int item = CursorItem(m);
-  std::vector<int> sw = LayoutColumns(mode.StatusWidths, pw - static_cast<int>(mode.StatusTypes.size()) + 1 + 0);
+  std::vector<int> sw = LiveColumns(mode.StatusWidths, pw - static_cast<int>(mode.StatusTypes.size()) + 1 + 0);
   x = x1 + 1;
   for (size_t k = 0; k < mode.StatusTypes.size() && x < x2; ++k) {
     std::u16string cell;
@@ -531,10 +531,10 @@ void DrawPanel(TScreen& s, const TPanelModel& m) {
 
 namespace {
 
-class TLivePanel {
+class TLiveSession {
  public:
-  explicit TLivePanel(THostModule& m) : M(m) {}
-  ~TLivePanel() { Close(); }
+  explicit TLiveSession(THostModule& m) : M(m) {}
+  ~TLiveSession() { Close(); }
 
   void Open(const TOptions& o) {
     if (o.HasCommandLine) {
@@ -586,7 +586,7 @@ class TLivePanel {
   }
 
   // The panel's description, as the host asks for it before drawing.
-  void Describe(TPanelModel& p) {
+  void Describe(TLiveModel& p) {
     OpenPluginInfo info;
     std::memset(&info, 0, sizeof info);
     if (M.Exports().GetOpenPluginInfo) M.Exports().GetOpenPluginInfo(H, &info);
@@ -596,7 +596,7 @@ class TLivePanel {
     p.HostFile = Str(info.HostFile);
     int mode = 2;
     if (info.StartPanelMode >= '0' && info.StartPanelMode <= '9') mode = info.StartPanelMode - '0';
-    TPanelMode pm;
+    TLiveMode pm;
     std::string types = kHostTypes[mode], widths = kHostWidths[mode];
     const PanelMode* given = nullptr;
     if (info.PanelModesArray && mode < info.PanelModesNumber) {
@@ -620,14 +620,14 @@ class TLivePanel {
     pm.StatusTypes = SplitList(st);
     pm.StatusWidths = Numbers(SplitList(sw), pm.StatusTypes.size());
     pm.FullScreen = given && given->FullScreen != 0;
-    if (p.Sort == TSort::Unsorted && info.StartSortMode == SM_NAME) p.Sort = TSort::Name;
+    if (p.Sort == TLiveSort::Unsorted && info.StartSortMode == SM_NAME) p.Sort = TLiveSort::Name;
     p.Mode = pm;
   }
 
   // The items, as the host reads them for a panel; false when the module
   // gave none (GetFindData answered 0, as it does when the listing is
   // cancelled).
-  bool List(TPanelModel& p) {
+  bool List(TLiveModel& p) {
     M.Need(reinterpret_cast<const void*>(M.Exports().GetFindData), "GetFindData");
     PluginPanelItem* items = nullptr;
     int count = 0;
@@ -636,10 +636,10 @@ class TLivePanel {
       if (M.Exports().FreeFindData) M.Exports().FreeFindData(H, items, count);
       throw EHost(ExitHostFailure, "the module gave " + std::to_string(count) + " items in a way the host cannot read");
     }
-    std::vector<TPanelItem> copy(static_cast<size_t>(count));
+    std::vector<TLiveItem> copy(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
       const PluginPanelItem& src = items[i];
-      TPanelItem& c = copy[static_cast<size_t>(i)];
+      TLiveItem& c = copy[static_cast<size_t>(i)];
       c.Raw = src;
       c.Name.assign(src.FindData.cFileName, strnlen(src.FindData.cFileName, MAX_PATH));
       c.Description = Str(src.Description);
@@ -653,12 +653,12 @@ class TLivePanel {
     }
     if (M.Exports().FreeFindData) M.Exports().FreeFindData(H, items, count);
     p.Items.swap(copy);
-    Arrange(p);
+    LiveArrange(p);
     return true;
   }
 
   // GetFiles for F3 or F4 into a fresh folder; the page's path, or empty.
-  std::string Page(TPanelItem& it, bool edit, std::string& dir) {
+  std::string Page(TLiveItem& it, bool edit, std::string& dir) {
     M.Need(reinterpret_cast<const void*>(M.Exports().GetFiles), "GetFiles");
     dir = MakeTempDir("ZVH");
     std::string d = dir;
@@ -691,17 +691,17 @@ class TLivePanel {
 };
 
 // The cursor back on the item it stood on, when that is still shown.
-void KeepItem(TPanelModel& p, int item) {
+void KeepItem(TLiveModel& p, int item) {
   if (item < 0) return;
   auto it = std::find(p.Shown.begin(), p.Shown.end(), item);
   if (it != p.Shown.end()) p.Cursor = static_cast<int>(it - p.Shown.begin()) + (p.Dots ? 1 : 0);
 }
 
-void Redraw(const TPanelModel& p) {
+void Redraw(const TLiveModel& p) {
   int w = 80, h = 25;
   Console().Size(w, h);
   TScreen s(w, h);
-  DrawPanel(s, p);
+  DrawLivePanel(s, p);
   Console().Show(s);
 }
 
@@ -726,13 +726,13 @@ int CmdPanel(THostModule& m, const TOptions& o) {
       Console().Close();
     }
   } off;
-  TPanelModel p;
+  TLiveModel p;
   p.Language = Setup().Language;
   // The empty panel shows while the module reads the file and draws its
   // progress over it.
   Redraw(p);
   m.Start();
-  TLivePanel live(m);
+  TLiveSession live(m);
   live.Open(o);
   live.Describe(p);
   if (!live.List(p)) {
@@ -745,20 +745,20 @@ int CmdPanel(THostModule& m, const TOptions& o) {
   for (;;) {
     int w = 80, h = 25;
     Console().Size(w, h);
-    int rows = PanelRows(h);
-    PanelKey(p, TKey{0, 0, 0, true}, rows);
+    int rows = LiveRows(h);
+    LiveKey(p, TKey{0, 0, 0, true}, rows);
     Redraw(p);
     TKey k;
     if (!Console().ReadKey(k)) break;
-    TPanelAction a = PanelKey(p, k, rows);
-    if (a == TPanelAction::Quit) break;
-    if (a == TPanelAction::View || a == TPanelAction::Edit) {
+    TLiveAction a = LiveKey(p, k, rows);
+    if (a == TLiveAction::Quit) break;
+    if (a == TLiveAction::View || a == TLiveAction::Edit) {
       int item = CursorItem(p);
       std::string dir;
-      std::string page = live.Page(p.Items[static_cast<size_t>(item)], a == TPanelAction::Edit, dir);
+      std::string page = live.Page(p.Items[static_cast<size_t>(item)], a == TLiveAction::Edit, dir);
       if (page.empty()) {
         HostBox({"View", "The module wrote no page for this item."}, true);
-      } else if (a == TPanelAction::View) {
+      } else if (a == TLiveAction::View) {
         UiViewer(MakeViewer(ToUtf8(NameOf(page), CP_OEMCP), ReadFileBytes(page)));
       } else {
         PluginStartupInfo info;
@@ -768,9 +768,9 @@ int CmdPanel(THostModule& m, const TOptions& o) {
       }
       if (IsDir(dir)) RemoveTree(dir);
       live.Describe(p);
-    } else if (a == TPanelAction::Help) {
+    } else if (a == TLiveAction::Help) {
       UiHelp("Contents");
-    } else if (a == TPanelAction::Setup) {
+    } else if (a == TLiveAction::Setup) {
       m.Need(reinterpret_cast<const void*>(m.Exports().Configure), "Configure");
       m.Exports().Configure(0);
       // The module answers 0 even after Save or Apply, yet its names, sizes
@@ -781,7 +781,7 @@ int CmdPanel(THostModule& m, const TOptions& o) {
       if (!live.List(p)) break;
       live.Describe(p);
       KeepItem(p, keep);
-    } else if (a == TPanelAction::Language) {
+    } else if (a == TLiveAction::Language) {
       SwitchLanguage(Setup().Language == "Russian" ? "English" : "Russian");
       p.Language = Setup().Language;
       // The module's panel is opened again, so that its titles are made

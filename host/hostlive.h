@@ -2,10 +2,10 @@
 // the host's keys for moving, sorting, filtering, viewing, editing, settings,
 // help and the interface language.
 //
-// TPanelModel holds what is shown and where the cursor stands; the keys
-// change it (PanelKey) and DrawPanel turns it into a screen, deciding nothing.
-#ifndef JX_HOST_HOSTPANEL_H
-#define JX_HOST_HOSTPANEL_H
+// TLiveModel holds what is shown and where the cursor stands; the keys
+// change it (LiveKey) and DrawLivePanel turns it into a screen, deciding nothing.
+#ifndef JX_HOST_HOSTLIVE_H
+#define JX_HOST_HOSTLIVE_H
 
 #include <memory>
 #include <string>
@@ -20,7 +20,7 @@ class THostModule;
 struct TOptions;
 
 // One item as the host keeps it after GetFindData: its own copy.
-struct TPanelItem {
+struct TLiveItem {
   std::string Name;         // ANSI
   std::string Description;  // OEM
   std::vector<std::string> Columns;
@@ -31,7 +31,7 @@ struct TPanelItem {
   std::string Column(size_t k) const { return k < Columns.size() ? Columns[k] : std::string(); }
 };
 
-struct TPanelMode {
+struct TLiveMode {
   std::vector<std::string> Types;   // column types
   std::vector<int> Widths;          // as given, 0 = share the rest
   std::vector<std::string> Titles;  // OEM; the host's title where the module gives none
@@ -40,21 +40,21 @@ struct TPanelMode {
   bool FullScreen = false;
 };
 
-enum class TSort { Unsorted, Name, Time, Size };
+enum class TLiveSort { Unsorted, Name, Time, Size };
 
-struct TPanelModel {
+struct TLiveModel {
   std::string Title;  // OEM
   std::string HostFile;
   DWORD Flags = 0;
-  TPanelMode Mode;
-  std::vector<TPanelItem> Items;
+  TLiveMode Mode;
+  std::vector<TLiveItem> Items;
   // What is shown: indexes into Items in the order shown, after the filter;
   // the ".." item (when the module asks for it) stands before them.
   std::vector<int> Shown;
   bool Dots = false;
   int Cursor = 0;  // in the shown list, ".." counted
   int Top = 0;
-  TSort Sort = TSort::Unsorted;
+  TLiveSort Sort = TLiveSort::Unsorted;
   bool Reverse = false;
   bool ErrorsOnly = false;
   bool Info = false;
@@ -64,37 +64,37 @@ struct TPanelModel {
 };
 
 // Totals of the info panel, over all the items.
-struct TPanelTotals {
+struct TLiveTotals {
   long long Documents = 0, Clean = 0, ParseErrors = 0, TagErrors = 0, Unreadable = 0;
   long long SumClean = 0, SumErrors = 0;  // hundredths
 };
 
-bool ItemHasErrors(const TPanelItem& it);
-TPanelTotals PanelTotals(const TPanelModel& m);
+bool ItemHasErrors(const TLiveItem& it);
+TLiveTotals LiveTotals(const TLiveModel& m);
 
 // The shown list again after a change of sort or filter; the cursor stays
 // on the same item when it is still shown.
-void Arrange(TPanelModel& m);
+void LiveArrange(TLiveModel& m);
 // Count of the lines shown (".." included).
-int ShownCount(const TPanelModel& m);
+int ShownCount(const TLiveModel& m);
 // The item under the cursor, or -1 for "..".
-int CursorItem(const TPanelModel& m);
+int CursorItem(const TLiveModel& m);
 
 // What a key asks of the host beyond the model.
-enum class TPanelAction { None, Quit, View, Edit, Setup, Help, Language };
+enum class TLiveAction { None, Quit, View, Edit, Setup, Help, Language };
 // The key changes the model; rows is the number of item rows on the screen.
-TPanelAction PanelKey(TPanelModel& m, const TKey& k, int rows);
+TLiveAction LiveKey(TLiveModel& m, const TKey& k, int rows);
 // The number of item rows the panel has on a screen of this height.
-int PanelRows(int height);
+int LiveRows(int height);
 
-void DrawPanel(TScreen& s, const TPanelModel& m);
+void DrawLivePanel(TScreen& s, const TLiveModel& m);
 
 // Column widths for a panel of this outer width (0 widths share the rest).
-std::vector<int> LayoutColumns(const std::vector<int>& widths, int panelWidth);
+std::vector<int> LiveColumns(const std::vector<int>& widths, int panelWidth);
 
 // zvenhost panel FILE / --command TEXT.
 int CmdPanel(THostModule& m, const TOptions& o);
 
 }  // namespace host
 
-#endif  // JX_HOST_HOSTPANEL_H
+#endif  // JX_HOST_HOSTLIVE_H
