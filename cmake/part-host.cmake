@@ -48,6 +48,19 @@ else()
   set_target_properties(zvenfake PROPERTIES BUILD_RPATH "$ORIGIN/..")
 endif()
 
+# The interactive host's screens, tested as models without a terminal.
+if(JX_TESTS AND NOT CMAKE_CROSSCOMPILING)
+  file(GLOB JX_HOSTUI_TESTS CONFIGURE_DEPENDS ${JX_ROOT}/tests/hostui/*.cpp)
+  set(JX_HOST_LIB_SRCS ${JX_HOST_SRCS})
+  list(FILTER JX_HOST_LIB_SRCS EXCLUDE REGEX "zvenhost\\.cpp$")
+  if(JX_HOSTUI_TESTS)
+    add_executable(test_hostui ${JX_HOSTUI_TESTS} ${JX_HOST_LIB_SRCS})
+    target_include_directories(test_hostui PRIVATE ${JX_ROOT})
+    target_link_libraries(test_hostui PRIVATE far ${JX_SYSLIBS} GTest::gtest GTest::gtest_main)
+    gtest_discover_tests(test_hostui DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
+  endif()
+endif()
+
 # End-to-end tests: one CTest test per case of the runner, which takes the
 # host command from ZVENHOST so the same cases run under wine.
 if(JX_TESTS AND NOT CMAKE_CROSSCOMPILING)

@@ -1,0 +1,173 @@
+// The interactive host's screens as models: what a key does to them and what
+// their drawing puts on the screen.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "host/hostbase.h"
+#include "host/hostlive.h"
+#include "host/hostscreen.h"
+#include "host/hostsvc.h"
+#include "host/hostui.h"
+
+namespace host {
+namespace {
+
+TKey Key(WORD vk, DWORD ctrl = 0, char ch = 0) {
+  TKey k;
+  k.Vk = vk;
+  k.Ctrl = ctrl;
+  k.Ch = ch;
+  return k;
+}
+
+TEST(Screen, FramesAndTextAreClippedToTheScreen) {
+  TScreen s(10, 3);
+  s.Frame(0, 0, 9, 2, 0x1B, true);
+  s.Text(8, 1, 0x1B, u"abcdef");
+  EXPECT_EQ(s.RowUtf8(0), "╔════════╗");
+  EXPECT_EQ(s.RowUtf8(1), "║       ab");
+  s.Frame(-5, -5, 20, 20, 0x07, false);  // nothing of it lies on the screen but its sides
+  EXPECT_EQ(s.RowUtf8(2), "╚════════╝");
+}
+
+TEST(Screen, OemBoxDrawingBecomesUnicode) {
+  // 866: 0xC9 0xCD 0xBB, the double box's top line.
+  EXPECT_EQ(Wide("\xC9\xCD\xBB", CpOem), u"╔═╗");
+  EXPECT_EQ(Wide("\xE0\xE1", CpAnsi), u"аб");
+}
+
+TEST(Help, LinksHighlightsAndParagraphs) {
+  std::vector<std::string> src = {"$ #Title#",      "first line",      "joined ~Masks~@Masks@ and",
+                                  " indented line", "", "#bold# ~~ @@ ##"};
+  THelpPage p = LayoutHelp("Contents", src, 60);
+  ASSERT_EQ(p.Header.size(), 1u);
+  ASSERT_EQ(p.Links.size(), 1u);
+  EXPECT_EQ(p.Links[0], "Masks");
+  ASSERT_GE(p.Lines.size(), 4u);
+  std::u16string first;
+  for (const auto& c : p.Lines[0]) first += c.Ch;
+  EXPECT_EQ(first, u"first line joined Masks and");
+  EXPECT_EQ(p.Lines[0][18].Kind, 'l');
+  std::u16string last;
+  for (const auto& c : p.Lines.back()) last += c.Ch;
+  EXPECT_EQ(last, u"bold ~ @ #");
+  EXPECT_EQ(p.Lines.back()[0].Kind, 'b');
+}
+
+TEST(Help, LongParagraphsWrapAtBlanks) {
+  THelpPage p = LayoutHelp("T", {"aaaa bbbb cccc dddd"}, 10);
+  ASSERT_EQ(p.Lines.size(), 2u);
+  EXPECT_EQ(p.Lines[0].size(), 9u);  // "aaaa bbbb"
+}
+
+TEST(Viewer, F8CodePagesAndSearch) {
+  TViewer v = MakeViewer("t", "one\r\n\xCF\xF0\xE8\xE2\xE5\xF2\r\nthree\r\n");
+  ASSERT_EQ(v.Lines.size(), 3u);
+  TScreen s(30, 6);
+  DrawViewer(s, v);
+  EXPECT_NE(s.RowUtf8(2).find("Привет"), std::string::npos);
+  EXPECT_TRUE(ViewerFind(v, "ПРИВ"));
+  EXPECT_EQ(v.Found, 1);
+  EXPECT_FALSE(ViewerFind(v, "absent"));
+}
+
+TLiveModel Sample() {
+  TLiveModel m;
+  m.Dots = true;
+  m.Mode.Types = {"N", "C0"};
+  m.Mode.Widths = {10, 0};
+  m.Mode.Titles = {"Name", "Amount"};
+  m.Mode.StatusTypes = {"N"};
+  m.Mode.StatusWidths = {0};
+  const char* names[] = {"b", "a", "c"};
+  const char* amounts[] = {"2.00", "1.00", "3.00"};
+  for (int i = 0; i < 3; ++i) {
+    TLiveItem it;
+    it.Name = names[i];
+    it.Size = static_cast<unsigned long long>(3 - i);
+    it.Columns = {amounts[i], "", "", "", i == 2 ? "5/1" : "5", " "};
+    m.Items.push_back(it);
+  }
+  LiveArrange(m);
+  return m;
+}
+
+TEST(LivePanel, SortKeysAndTheSameKeyAgainReverses) {
+  TLiveModel m = Sample();
+  LiveKey(m, Key(VK_F3, LEFT_CTRL_PRESSED), 10);
+  EXPECT_EQ(m.Shown, (std::vector<int>{1, 0, 2}));
+  LiveKey(m, Key(VK_F3, LEFT_CTRL_PRESSED), 10);
+  EXPECT_EQ(m.Shown, (std::vector<int>{2, 0, 1}));
+  LiveKey(m, Key(VK_F6, LEFT_CTRL_PRESSED), 10);
+  EXPECT_EQ(m.Shown, (std::vector<int>{2, 1, 0}));
+  LiveKey(m, Key(VK_F7, LEFT_CTRL_PRESSED), 10);
+  EXPECT_EQ(m.Shown, (std::vector<int>{0, 1, 2}));
+}
+
+TEST(LivePanel, FilterShowsOnlyTheDocumentsWithErrorsAndSaysSo) {
+  TLiveModel m = Sample();
+  LiveKey(m, Key(VK_F7), 10);
+  EXPECT_EQ(m.Shown, (std::vector<int>{2}));
+  TScreen s(100, 12);
+  DrawLivePanel(s, m);
+  EXPECT_NE(s.RowUtf8(9).find("with errors, 1 of 3"), std::string::npos) << s.RowUtf8(9);
+  LiveKey(m, Key(VK_F7), 10);
+  EXPECT_EQ(m.Shown.size(), 3u);
+}
+
+TEST(LivePanel, MovingQuickSearchAndQuit) {
+  TLiveModel m = Sample();
+  EXPECT_EQ(CursorItem(m), -1);  // ".."
+  EXPECT_EQ(LiveKey(m, Key(VK_RETURN), 10), TLiveAction::Quit);
+  LiveKey(m, Key(VK_END), 10);
+  EXPECT_EQ(CursorItem(m), 2);
+  LiveKey(m, Key(VK_DOWN), 10);
+  EXPECT_EQ(CursorItem(m), 2);
+  LiveKey(m, Key(0, 0, '/'), 10);
+  LiveKey(m, Key('A', 0, 'a'), 10);
+  EXPECT_EQ(CursorItem(m), 1);
+  LiveKey(m, Key('Z', 0, 'z'), 10);  // matches nothing: not taken
+  EXPECT_EQ(m.Search, "a");
+  EXPECT_EQ(LiveKey(m, Key(VK_F3), 10), TLiveAction::View);
+}
+
+TEST(LivePanel, TotalsKeepCleanAndBrokenApartAndShowUnreadableAmounts) {
+  TLiveModel m = Sample();
+  m.Items[1].Columns[0] = "*****";
+  TLiveTotals t = LiveTotals(m);
+  EXPECT_EQ(t.Documents, 3);
+  EXPECT_EQ(t.Clean, 2);
+  EXPECT_EQ(t.TagErrors, 1);
+  EXPECT_EQ(t.SumClean, 200);
+  EXPECT_EQ(t.SumErrors, 300);
+  EXPECT_EQ(t.Unreadable, 1);
+}
+
+TEST(LivePanel, ColumnsOfWidthZeroShareTheRest) {
+  EXPECT_EQ(LiveColumns({13, 13, 5, 0, 1}, 50), (std::vector<int>{13, 13, 5, 12, 1}));
+  EXPECT_EQ(LiveColumns({0, 0}, 23), (std::vector<int>{10, 10}));
+}
+
+TEST(Dialog, CheckBoxesEditsAndCentredButtons) {
+  std::vector<FarDialogItem> items(4);
+  for (auto& it : items) std::memset(&it, 0, sizeof it);
+  items[0].Type = DI_DOUBLEBOX, items[0].X1 = 1, items[0].X2 = 28, items[0].Y1 = 0, items[0].Y2 = 4;
+  items[1].Type = DI_CHECKBOX, items[1].X1 = 3, items[1].Y1 = 1, items[1].Selected = 1;
+  items[2].Type = DI_EDIT, items[2].X1 = 3, items[2].X2 = 10, items[2].Y1 = 2;
+  items[3].Type = DI_BUTTON, items[3].Y1 = 3, items[3].Flags = DIF_CENTERGROUP, items[3].DefaultButton = 1;
+  std::vector<std::string> texts = {"Title", "&Full", "abc", "Ok"};
+  TScreen s(30, 5);
+  SMALL_RECT r{0, 0, 29, 4};
+  DrawDialog(s, {r, &items, &texts, 2, 1});
+  EXPECT_EQ(s.RowUtf8(0), " ╔═════════ Title ══════════╗ ");
+  EXPECT_EQ(s.RowUtf8(1).find(" ║ [x] Full"), 0u);
+  EXPECT_EQ(s.At(7, 1).Attr, kColDialogHot);  // the hot key letter
+  EXPECT_EQ(s.RowUtf8(3), " ║          { Ok }          ║ ");
+  EXPECT_TRUE(s.CursorVisible);
+  EXPECT_EQ(s.CursorX, 4);
+}
+
+}  // namespace
+}  // namespace host
