@@ -1,8 +1,8 @@
 // Value masks. Input: the value, a zero byte, the mask.
 //
-// MatchMask, the mask taken apart once (TxxZvenMask) and a plain reading of
-// the mask rules written here field by field through CheckField must all give
-// the same answer for any bytes.
+// MatchMask (the mask taken apart once, TxxZvenMask, as the dictionary
+// prepares it) must give, for any bytes, what a plain reading of the mask
+// rules written here field by field through CheckField gives.
 #include <string>
 
 #include "fuzzcheck.h"

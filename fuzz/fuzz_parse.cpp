@@ -3,8 +3,9 @@
 //
 // Rules checked for every line: only the four parse errors leave ParseLine;
 // the tags rebuild a prefix of the line; the counts agree with the tags; every
-// tag agrees with what the dictionary says when read key by key (so the
-// parser's per-code records cannot drift from the dictionary); and a parse
+// tag agrees with what the dictionary says when read key by key through the
+// INI reader (so the records the parser prepares at load cannot drift from
+// the dictionary); and a parse
 // into records left over from another line equals a parse into fresh ones.
 #include <string>
 
@@ -53,6 +54,20 @@ std::string Fill(const std::string& Template, const std::string& Arg) {
   return s;
 }
 
+// A key of the tag's section as the dictionary rules say, read here straight
+// from the INI reader: the signature's own form first, then the plain key.
+bool ReadKey(const TxxZvenIni& Dict, const std::string& Code, const std::string& Sig, const std::string& Key,
+             std::string& Value) {
+  for (const std::string& k : {Sig + Key, Key}) {
+    if (Dict.ValueExists(Code, k)) {
+      Value = Dict.ReadString(Code, k, "");
+      return true;
+    }
+  }
+  Value.clear();
+  return false;
+}
+
 // What ResolveTag must have made of one tag, read from the dictionary key by
 // key.
 void CheckTag(const TxxZvenParser& P, const TxxZvenTag& T, const std::string& Sig) {
@@ -62,15 +77,16 @@ void CheckTag(const TxxZvenParser& P, const TxxZvenTag& T, const std::string& Si
     FUZZ_CHECK(T.LDescr.empty() && T.SDescr.empty() && T.Mask.empty() && T.DefVal.empty() && T.SubTags.empty());
     return;
   }
+  const TxxZvenIni& D = P.Dict;
   std::string s;
-  P.ReadDictStr(T.Code, Sig, "_LDescr0", "", s);
+  ReadKey(D, T.Code, Sig, "_LDescr0", s);
   FUZZ_CHECK(T.LDescr == s);
-  P.ReadDictStr(T.Code, Sig, "_SDescr0", "", s);
+  ReadKey(D, T.Code, Sig, "_SDescr0", s);
   FUZZ_CHECK(T.SDescr == s);
-  P.ReadDictStr(T.Code, Sig, "_DefVal0", "", s);
+  ReadKey(D, T.Code, Sig, "_DefVal0", s);
   FUZZ_CHECK(T.DefVal == s);
   std::string Mask;
-  const bool HasMask = P.ReadDictStr(T.Code, Sig, "_Mask0", "", Mask);
+  const bool HasMask = ReadKey(D, T.Code, Sig, "_Mask0", Mask);
   FUZZ_CHECK(T.Mask == Mask);
 
   std::string Expected;
@@ -83,17 +99,17 @@ void CheckTag(const TxxZvenParser& P, const TxxZvenTag& T, const std::string& Si
   bool AllLengthsKnown = true;
   std::string Cut;
   for (;; ++n) {
-    int32_t Len = 0;
-    if (!P.ReadDictInt(T.Code, Sig, "_SubLen" + std::to_string(n + 1), Len)) break;
+    if (!ReadKey(D, T.Code, Sig, "_SubLen" + std::to_string(n + 1), s)) break;
+    const int32_t Len = StrToIntDef(s, -1);
     FUZZ_CHECK(n < T.SubTags.size());
     const TxxZvenSubTag& S = T.SubTags[n];
     FUZZ_CHECK(S.SubLen == Len);
     if (Len < 0) AllLengthsKnown = false;
     if (Len >= 0) FUZZ_CHECK(S.Value.size() <= static_cast<size_t>(Len));
     Cut += S.Value;
-    P.ReadDictStr(T.Code, Sig, "_LDescr" + std::to_string(n + 1), "", s);
+    ReadKey(D, T.Code, Sig, "_LDescr" + std::to_string(n + 1), s);
     FUZZ_CHECK(S.LDescr == s);
-    P.ReadDictStr(T.Code, Sig, "_SDescr" + std::to_string(n + 1), "", s);
+    ReadKey(D, T.Code, Sig, "_SDescr" + std::to_string(n + 1), s);
     FUZZ_CHECK(S.SDescr == s);
   }
   FUZZ_CHECK(n == T.SubTags.size());

@@ -94,9 +94,9 @@ void AddTagError(TxxZvenTag& Tag, bool& HasError, const std::string& Text);
 // any case); an unknown name stores nothing.
 void ApplyInfoType(TxxZvenDocInfo& DocInfo, const std::string& InfoType, const std::string& Value);
 
+struct TxxZvenDictRecs;
 struct TxxZvenTagBody;
-struct TxxZvenTagRec;
-struct TxxZvenRecCache;
+struct TxxZvenSig;
 
 class TxxZvenParser {
  public:
@@ -136,19 +136,23 @@ class TxxZvenParser {
   const std::string MsgBadMask;       // "%s": the mask
 
  private:
-  const TxxZvenTagRec& TagRec(std::string_view Code, std::string_view Signature);
-  const TxxZvenTagRec& NewTagRec(std::string_view Code, std::string_view Signature);
-  void BuildTagRec(TxxZvenTagRec& Rec, std::string_view Code, std::string_view Signature) const;
-  void BuildTagBody(TxxZvenTagBody& Body, const TxxZvenIni::TSection& Sec, std::string_view Signature) const;
-  std::string SignatureError(const std::string* Signatures, std::string_view Signature) const;
-  void ApplyTagRec(const TxxZvenTagRec& Rec, TxxZvenTag& Tag, bool& HasError, TxxZvenDocInfo& DocInfo,
-                   std::string_view Code, std::string_view Header, std::string_view Value) const;
-  void ResizeSubTags(TxxZvenSubTagArr& Subs, size_t Count) const;
+  void BuildBody(TxxZvenTagBody& Body, const std::string& Section, const std::string& Signature) const;
+  void Resolve(TxxZvenTag& Tag, bool& HasError, TxxZvenDocInfo& DocInfo, std::string_view Code,
+               const TxxZvenSig& Signature, std::string_view Header, std::string_view Value);
+  const std::string& SignatureError(std::string_view Signature);
+  void ResizeSubTags(TxxZvenSubTagArr& Subs, size_t Count);
 
-  std::unique_ptr<TxxZvenRecCache> Cache;
-  // Tag records a shorter line left over, kept with their strings' storage
-  // for the next longer line.
+  std::unique_ptr<const TxxZvenDictRecs> Recs;  // every section, prepared at load
+  // A signature that is not three characters long (a caller's own, never a
+  // document line's) has its body read anew each time, into this one.
+  std::unique_ptr<TxxZvenTagBody> OddBody;
+  // The signature error of the signature met last: a file mostly holds few
+  // kinds of document.
+  std::string SigErrFor, SigErrText;
+  // Tag and sub-tag records a shorter line left over, kept with their
+  // strings' storage for the next longer line.
   std::vector<TxxZvenTag> SpareTags;
+  std::vector<TxxZvenSubTag> SpareSubs;
 };
 
 #endif  // JX_ZVEN_ZVEN_H

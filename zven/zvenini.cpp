@@ -58,6 +58,8 @@ std::string TxxZvenIni::FoldName(std::string_view Name) {
   return out;
 }
 
+unsigned char TxxZvenIni::FoldChar(unsigned char Ch) { return Fold().Map[Ch]; }
+
 TxxZvenIni::TxxZvenIni(const std::string& FileName) {
   HANDLE h = CreateFileA(FileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

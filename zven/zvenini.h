@@ -42,9 +42,12 @@ class TxxZvenIni {
   int32_t ReadInteger(const std::string& Section, const std::string& Key, int32_t Default) const;
 
   size_t SectionCount() const { return Sections.size(); }
+  // Every section by its folded name, those without lines included.
+  const std::unordered_map<std::string, TSection>& AllSections() const { return Sections; }
 
   // Name folded to the form sections and keys are stored under.
   static std::string FoldName(std::string_view Name);
+  static unsigned char FoldChar(unsigned char Ch);
 
  private:
   std::unordered_map<std::string, TSection> Sections;  // folded name -> section

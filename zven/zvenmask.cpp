@@ -121,8 +121,6 @@ bool CheckFieldView(std::string_view& rest, int32_t len, bool fixed, char cls) {
   return CheckClass(field, cls);
 }
 
-// The collected digits as a field length; -1 when there are none or they do
-// not fit.
 // Whether all of s lies in the class table; digits, by far the most common
 // class, are tested eight bytes at a time.
 bool AllInFast(const char* s, size_t n, const bool* table, bool digits) {
@@ -166,6 +164,8 @@ bool ValidDigitTime(std::string_view field) {
   return hour <= 23 && minute <= 59 && second <= 59;
 }
 
+// The collected digits as a field length; -1 when there are none or they do
+// not fit.
 int32_t FieldLength(const std::string& digits) {
   int32_t n = -1;
   if (digits.empty() || !TryStrToInt(digits, n)) return -1;
@@ -182,30 +182,7 @@ bool CheckField(std::string& Rest, int32_t Len, bool Fixed, char Class) {
   return ok;
 }
 
-bool MatchMask(const std::string& Value, const std::string& Mask) {
-  std::string_view rest(Value);
-  std::string digits;
-  bool fixed = false;
-  for (char ch : Mask) {
-    if (ch == '!') {
-      fixed = true;
-    } else if (ch >= '0' && ch <= '9') {
-      digits += ch;
-    } else if (ch == '[') {
-      if (rest.empty()) return true;
-    } else if (ch == ']') {
-      // closes the optional tail; nothing to check
-    } else if (IsClassLetter(ch)) {
-      if (!CheckFieldView(rest, FieldLength(digits), fixed, ch)) return false;
-      digits.clear();
-      fixed = false;
-    } else {
-      if (rest.empty() || rest.front() != ch) return false;
-      rest.remove_prefix(1);
-    }
-  }
-  return true;
-}
+bool MatchMask(const std::string& Value, const std::string& Mask) { return TxxZvenMask(Mask).Match(Value); }
 
 TxxZvenMask::TxxZvenMask(const std::string& Mask) {
   std::string digits;

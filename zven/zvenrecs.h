@@ -1,0 +1,85 @@
+// The tag dictionary as the parser reads it: every section prepared once,
+// when the dictionary loads, into the records a tag is resolved with. The
+// dictionary never changes afterwards, so nothing here is ever rebuilt.
+#ifndef JX_ZVEN_ZVENRECS_H
+#define JX_ZVEN_ZVENRECS_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "xxlib/xxrcstr.h"
+#include "zven/zvenini.h"
+#include "zven/zvenmask.h"
+
+// The summary field an InfoType names.
+enum class TxxZvenInfoKind : uint8_t { None, DocNumber, DocType, DocSubType, CrDate, Sum, CrClCode, SdClCode, RcClCode };
+
+struct TxxZvenSubRec {
+  int32_t SubLen = 0;
+  xx::RcStr LDescr, SDescr, DefVal;
+  TxxZvenInfoKind Info = TxxZvenInfoKind::None;
+};
+
+// What a tag of one section gets for one signature: the descriptions, the
+// default value, the mask, the summary field and the sub-tag table.
+struct TxxZvenTagBody {
+  xx::RcStr LDescr, SDescr, DefVal, Mask;
+  bool HasMask = false;  // "_Mask0" is there, even when empty
+  TxxZvenMask MaskProg;
+  std::string MaskErr;   // the mask error's text
+  TxxZvenInfoKind Info = TxxZvenInfoKind::None;
+  std::vector<TxxZvenSubRec> Subs;
+};
+
+// One section of the dictionary. Most signatures read its plain keys; a
+// signature that has keys of its own in the section has a body of its own.
+struct TxxZvenSectionRec {
+  std::string Signatures;  // the allowed signatures, one text; empty: all
+  TxxZvenTagBody Plain;
+  std::vector<std::pair<uint32_t, TxxZvenTagBody>> Own;  // by folded signature
+
+  const TxxZvenTagBody& BodyFor(uint32_t FoldedSignature) const {
+    for (const auto& own : Own)
+      if (own.first == FoldedSignature) return own.second;
+    return Plain;
+  }
+};
+
+// A document's signature as the dictionary looks it up: the text itself
+// (allowed signatures match it letter for letter) and, for three
+// characters, its folded bytes (keys match it regardless of letter case).
+struct TxxZvenSig {
+  std::string_view Text;
+  uint32_t Folded = 0;
+  bool Three = false;
+  explicit TxxZvenSig(std::string_view text) : Text(text), Three(text.size() == 3) {
+    if (Three)
+      for (size_t i = 0; i < 3; ++i)
+        Folded |= uint32_t(TxxZvenIni::FoldChar(static_cast<unsigned char>(text[i]))) << (8 * i);
+  }
+};
+
+// Every section with at least one line, found by its code.
+struct TxxZvenDictRecs {
+  std::vector<TxxZvenSectionRec> Sections;  // the two-character names first
+  std::unordered_map<std::string, size_t> ByName;  // folded name -> index
+  // Two-character codes, as written in a line, to 1 + their section's
+  // index; 0 when the dictionary has no such section.
+  std::vector<uint16_t> ByCode;
+
+  const TxxZvenSectionRec* Find(std::string_view Code) const {
+    if (Code.size() == 2) {
+      const uint16_t at = ByCode[static_cast<unsigned char>(Code[0]) | static_cast<unsigned char>(Code[1]) << 8];
+      return at != 0 ? &Sections[at - 1u] : nullptr;
+    }
+    auto it = ByName.find(TxxZvenIni::FoldName(Code));
+    return it != ByName.end() ? &Sections[it->second] : nullptr;
+  }
+};
+
+#endif  // JX_ZVEN_ZVENRECS_H
