@@ -61,6 +61,17 @@ if(JX_TESTS AND NOT CMAKE_CROSSCOMPILING)
   endif()
 endif()
 
+# The interactive panel's speed on a large file (scripts/bench.sh runs it).
+if(JX_BENCH AND NOT CMAKE_CROSSCOMPILING AND NOT WIN32 AND TARGET jxzven)
+  set(JX_HOST_BENCH_SRCS ${JX_HOST_SRCS})
+  list(FILTER JX_HOST_BENCH_SRCS EXCLUDE REGEX "zvenhost\\.cpp$")
+  add_executable(bench_live ${JX_ROOT}/bench/host/bench_live.cpp ${JX_HOST_BENCH_SRCS})
+  target_include_directories(bench_live PRIVATE ${JX_ROOT})
+  target_link_libraries(bench_live PRIVATE far ${JX_SYSLIBS})
+  target_compile_definitions(bench_live PRIVATE JX_SAMPLE="${JX_ROOT}/dist/samples/payments.txt")
+  add_dependencies(bench_live jxzven)
+endif()
+
 # End-to-end tests: one CTest test per case of the runner, which takes the
 # host command from ZVENHOST so the same cases run under wine.
 if(JX_TESTS AND NOT CMAKE_CROSSCOMPILING)

@@ -531,164 +531,6 @@ void DrawLivePanel(TScreen& s, const TLiveModel& m) {
 
 namespace {
 
-class TLiveSession {
- public:
-  explicit TLiveSession(THostModule& m) : M(m) {}
-  ~TLiveSession() { Close(); }
-
-  void Open(const TOptions& o) {
-    if (o.HasCommandLine) {
-      M.Need(reinterpret_cast<const void*>(M.Exports().OpenPlugin), "OpenPlugin");
-      std::string prefix;
-      DWORD flags = 0;
-      if (M.Exports().GetPluginInfo) {
-        PluginInfo pi;
-        std::memset(&pi, 0, sizeof pi);
-        M.Exports().GetPluginInfo(&pi);
-        flags = pi.Flags;
-        std::string all = Str(pi.CommandPrefix);
-        prefix = all.substr(0, all.find(':'));
-      }
-      if (prefix.empty())
-        throw EHost(ExitRefused, "the module registers no command prefix, so the host never hands it a command line");
-      std::string text = ArgText(o.CommandLine, CP_OEMCP);
-      while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
-      if (flags & PF_FULLCMDLINE) text = prefix + ":" + text;
-      std::vector<char> buf(text.begin(), text.end());
-      buf.push_back('\0');
-      H = M.Exports().OpenPlugin(OPEN_COMMANDLINE, reinterpret_cast<INT_PTR>(buf.data()));
-      if (!IsPanelHandle(H)) {
-        H = nullptr;
-        throw EHost(ExitRefused, "the module does not open the command line");
-      }
-      return;
-    }
-    if (o.Args.empty()) throw EHost(ExitUsage, "panel needs a FILE");
-    std::string path = DosPathOfArg(o.Args[0]);
-    M.Need(reinterpret_cast<const void*>(M.Exports().OpenFilePlugin), "OpenFilePlugin");
-    if (IsDir(path)) throw EHost(ExitNotFound, ToUtf8(path, CP_OEMCP) + " is a folder");
-    if (!IsFile(path)) throw EHost(ExitNotFound, ToUtf8(path, CP_OEMCP) + ": no such file");
-    std::string head = ReadFileBytes(path, kFileHeadBytes);
-    std::vector<char> name(path.begin(), path.end());
-    name.push_back('\0');
-    std::vector<unsigned char> data(head.begin(), head.end());
-    data.push_back(0);
-    H = M.Exports().OpenFilePlugin(name.data(), data.data(), static_cast<int>(head.size()));
-    if (!IsPanelHandle(H)) {
-      H = nullptr;
-      throw EHost(ExitRefused, "the module does not open " + ToUtf8(path, CP_OEMCP));
-    }
-  }
-
-  void Close() {
-    if (H && M.Exports().ClosePlugin) M.Exports().ClosePlugin(H);
-    H = nullptr;
-  }
-
-  // The panel's description, as the host asks for it before drawing.
-  void Describe(TLiveModel& p) {
-    OpenPluginInfo info;
-    std::memset(&info, 0, sizeof info);
-    if (M.Exports().GetOpenPluginInfo) M.Exports().GetOpenPluginInfo(H, &info);
-    p.Flags = info.Flags;
-    p.Dots = (info.Flags & OPIF_ADDDOTS) != 0;
-    p.Title = Str(info.PanelTitle);
-    p.HostFile = Str(info.HostFile);
-    int mode = 2;
-    if (info.StartPanelMode >= '0' && info.StartPanelMode <= '9') mode = info.StartPanelMode - '0';
-    TLiveMode pm;
-    std::string types = kHostTypes[mode], widths = kHostWidths[mode];
-    const PanelMode* given = nullptr;
-    if (info.PanelModesArray && mode < info.PanelModesNumber) {
-      const PanelMode& g = info.PanelModesArray[mode];
-      if (g.ColumnTypes && g.ColumnWidths) {
-        given = &g;
-        types = g.ColumnTypes;
-        widths = g.ColumnWidths;
-      }
-    }
-    pm.Types = SplitList(types);
-    if (pm.Types.size() > 20) pm.Types.resize(20);
-    pm.Widths = Numbers(SplitList(widths), pm.Types.size());
-    for (size_t k = 0; k < pm.Types.size(); ++k) {
-      std::string t = HostTitle(pm.Types[k]);
-      if (given && given->ColumnTitles && given->ColumnTitles[k]) t = given->ColumnTitles[k];
-      pm.Titles.push_back(t);
-    }
-    std::string st = given && given->StatusColumnTypes ? given->StatusColumnTypes : types;
-    std::string sw = given && given->StatusColumnWidths ? given->StatusColumnWidths : widths;
-    pm.StatusTypes = SplitList(st);
-    pm.StatusWidths = Numbers(SplitList(sw), pm.StatusTypes.size());
-    pm.FullScreen = given && given->FullScreen != 0;
-    if (p.Sort == TLiveSort::Unsorted && info.StartSortMode == SM_NAME) p.Sort = TLiveSort::Name;
-    p.Mode = pm;
-  }
-
-  // The items, as the host reads them for a panel; false when the module
-  // gave none (GetFindData answered 0, as it does when the listing is
-  // cancelled).
-  bool List(TLiveModel& p) {
-    M.Need(reinterpret_cast<const void*>(M.Exports().GetFindData), "GetFindData");
-    PluginPanelItem* items = nullptr;
-    int count = 0;
-    if (M.Exports().GetFindData(H, &items, &count, 0) == 0) return false;
-    if (count < 0 || (count > 0 && items == nullptr)) {
-      if (M.Exports().FreeFindData) M.Exports().FreeFindData(H, items, count);
-      throw EHost(ExitHostFailure, "the module gave " + std::to_string(count) + " items in a way the host cannot read");
-    }
-    std::vector<TLiveItem> copy(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-      const PluginPanelItem& src = items[i];
-      TLiveItem& c = copy[static_cast<size_t>(i)];
-      c.Raw = src;
-      c.Name.assign(src.FindData.cFileName, strnlen(src.FindData.cFileName, MAX_PATH));
-      c.Description = Str(src.Description);
-      c.Size = (static_cast<unsigned long long>(src.FindData.nFileSizeHigh) << 32) | src.FindData.nFileSizeLow;
-      c.Write = src.FindData.ftLastWriteTime;
-      c.Create = src.FindData.ftCreationTime;
-      c.Access = src.FindData.ftLastAccessTime;
-      int n = src.CustomColumnData ? std::max(0, src.CustomColumnNumber) : 0;
-      c.Columns.reserve(static_cast<size_t>(n));
-      for (int k = 0; k < n; ++k) c.Columns.push_back(Str(src.CustomColumnData[k]));
-    }
-    if (M.Exports().FreeFindData) M.Exports().FreeFindData(H, items, count);
-    p.Items.swap(copy);
-    LiveArrange(p);
-    return true;
-  }
-
-  // GetFiles for F3 or F4 into a fresh folder; the page's path, or empty.
-  std::string Page(TLiveItem& it, bool edit, std::string& dir) {
-    M.Need(reinterpret_cast<const void*>(M.Exports().GetFiles), "GetFiles");
-    dir = MakeTempDir("ZVH");
-    std::string d = dir;
-    AtCleanup([d]() {
-      if (IsDir(d)) RemoveTree(d);
-    });
-    // The item as the host hands it: its own copy, texts in host memory.
-    PluginPanelItem item = it.Raw;
-    item.FindData.cFileName[MAX_PATH - 1] = '\0';
-    item.Description = &it.Description[0];
-    item.Owner = nullptr;
-    it.ColumnPtrs.clear();
-    for (auto& c : it.Columns) it.ColumnPtrs.push_back(&c[0]);
-    item.CustomColumnNumber = static_cast<int>(it.Columns.size());
-    item.CustomColumnData = it.ColumnPtrs.empty() ? nullptr : it.ColumnPtrs.data();
-    std::vector<char> dest(dir.begin(), dir.end());
-    dest.resize(std::max<size_t>(MAX_PATH, dir.size() + 1), '\0');
-    int r = M.Exports().GetFiles(H, &item, 1, 0, dest.data(), OPM_SILENT | (edit ? OPM_EDIT : OPM_VIEW));
-    if (r != 1) return std::string();
-    std::vector<std::string> files;
-    for (const auto& e : ListDir(dir))
-      if (!e.Dir) files.push_back(e.Name);
-    std::sort(files.begin(), files.end());
-    return files.empty() ? std::string() : JoinPath(dir, files[0]);
-  }
-
- private:
-  THostModule& M;
-  HANDLE H = nullptr;
-};
 
 // The cursor back on the item it stood on, when that is still shown.
 void KeepItem(TLiveModel& p, int item) {
@@ -715,6 +557,176 @@ int HostBox(const std::vector<std::string>& lines, bool warning) {
 }
 
 }  // namespace
+
+void TLiveSession::Open(const TOptions& o) {
+  if (o.HasCommandLine) {
+    M.Need(reinterpret_cast<const void*>(M.Exports().OpenPlugin), "OpenPlugin");
+    std::string prefix;
+    DWORD flags = 0;
+    if (M.Exports().GetPluginInfo) {
+      PluginInfo pi;
+      std::memset(&pi, 0, sizeof pi);
+      M.Exports().GetPluginInfo(&pi);
+      flags = pi.Flags;
+      std::string all = Str(pi.CommandPrefix);
+      prefix = all.substr(0, all.find(':'));
+    }
+    if (prefix.empty())
+      throw EHost(ExitRefused, "the module registers no command prefix, so the host never hands it a command line");
+    std::string text = ArgText(o.CommandLine, CP_OEMCP);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+    if (flags & PF_FULLCMDLINE) text = prefix + ":" + text;
+    std::vector<char> buf(text.begin(), text.end());
+    buf.push_back('\0');
+    H = M.Exports().OpenPlugin(OPEN_COMMANDLINE, reinterpret_cast<INT_PTR>(buf.data()));
+    if (!IsPanelHandle(H)) {
+      H = nullptr;
+      throw EHost(ExitRefused, "the module does not open the command line");
+    }
+    return;
+  }
+  if (o.Args.empty()) throw EHost(ExitUsage, "panel needs a FILE");
+  std::string path = DosPathOfArg(o.Args[0]);
+  M.Need(reinterpret_cast<const void*>(M.Exports().OpenFilePlugin), "OpenFilePlugin");
+  if (IsDir(path)) throw EHost(ExitNotFound, ToUtf8(path, CP_OEMCP) + " is a folder");
+  if (!IsFile(path)) throw EHost(ExitNotFound, ToUtf8(path, CP_OEMCP) + ": no such file");
+  std::string head = ReadFileBytes(path, kFileHeadBytes);
+  std::vector<char> name(path.begin(), path.end());
+  name.push_back('\0');
+  std::vector<unsigned char> data(head.begin(), head.end());
+  data.push_back(0);
+  H = M.Exports().OpenFilePlugin(name.data(), data.data(), static_cast<int>(head.size()));
+  if (!IsPanelHandle(H)) {
+    H = nullptr;
+    throw EHost(ExitRefused, "the module does not open " + ToUtf8(path, CP_OEMCP));
+  }
+}
+
+void TLiveSession::Close() {
+  if (H && M.Exports().ClosePlugin) M.Exports().ClosePlugin(H);
+  H = nullptr;
+}
+
+// The panel's description, as the host asks for it before drawing.
+void TLiveSession::Describe(TLiveModel& p) {
+  OpenPluginInfo info;
+  std::memset(&info, 0, sizeof info);
+  if (M.Exports().GetOpenPluginInfo) M.Exports().GetOpenPluginInfo(H, &info);
+  p.Flags = info.Flags;
+  p.Dots = (info.Flags & OPIF_ADDDOTS) != 0;
+  p.Title = Str(info.PanelTitle);
+  p.HostFile = Str(info.HostFile);
+  int mode = 2;
+  if (info.StartPanelMode >= '0' && info.StartPanelMode <= '9') mode = info.StartPanelMode - '0';
+  TLiveMode pm;
+  std::string types = kHostTypes[mode], widths = kHostWidths[mode];
+  const PanelMode* given = nullptr;
+  if (info.PanelModesArray && mode < info.PanelModesNumber) {
+    const PanelMode& g = info.PanelModesArray[mode];
+    if (g.ColumnTypes && g.ColumnWidths) {
+      given = &g;
+      types = g.ColumnTypes;
+      widths = g.ColumnWidths;
+    }
+  }
+  pm.Types = SplitList(types);
+  if (pm.Types.size() > 20) pm.Types.resize(20);
+  pm.Widths = Numbers(SplitList(widths), pm.Types.size());
+  for (size_t k = 0; k < pm.Types.size(); ++k) {
+    std::string t = HostTitle(pm.Types[k]);
+    if (given && given->ColumnTitles && given->ColumnTitles[k]) t = given->ColumnTitles[k];
+    pm.Titles.push_back(t);
+  }
+  std::string st = given && given->StatusColumnTypes ? given->StatusColumnTypes : types;
+  std::string sw = given && given->StatusColumnWidths ? given->StatusColumnWidths : widths;
+  pm.StatusTypes = SplitList(st);
+  pm.StatusWidths = Numbers(SplitList(sw), pm.StatusTypes.size());
+  pm.FullScreen = given && given->FullScreen != 0;
+  if (p.Sort == TLiveSort::Unsorted && info.StartSortMode == SM_NAME) p.Sort = TLiveSort::Name;
+  p.Mode = pm;
+}
+
+// The items, as the host reads them for a panel; false when the module
+// gave none (GetFindData answered 0, as it does when the listing is
+// cancelled).
+bool TLiveSession::List(TLiveModel& p) {
+  M.Need(reinterpret_cast<const void*>(M.Exports().GetFindData), "GetFindData");
+  PluginPanelItem* items = nullptr;
+  int count = 0;
+  if (M.Exports().GetFindData(H, &items, &count, 0) == 0) return false;
+  if (count < 0 || (count > 0 && items == nullptr)) {
+    if (M.Exports().FreeFindData) M.Exports().FreeFindData(H, items, count);
+    throw EHost(ExitHostFailure, "the module gave " + std::to_string(count) + " items in a way the host cannot read");
+  }
+  std::vector<TLiveItem> copy(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const PluginPanelItem& src = items[i];
+    TLiveItem& c = copy[static_cast<size_t>(i)];
+    c.Attributes = src.FindData.dwFileAttributes;
+    c.Flags = src.Flags;
+    c.UserData = src.UserData;
+    if ((src.Flags & PPIF_USERDATA) && src.UserData != 0) {
+      // The block is the module's, gone after FreeFindData: the host keeps
+      // a copy, whose first DWORD is its size.
+      const unsigned char* block = reinterpret_cast<const unsigned char*>(src.UserData);
+      DWORD size = 0;
+      std::memcpy(&size, block, sizeof size);
+      if (size < sizeof size || size > (1u << 24)) size = sizeof size;
+      c.Block.assign(block, block + size);
+    }
+    c.Name.assign(src.FindData.cFileName, strnlen(src.FindData.cFileName, MAX_PATH));
+    c.Description = Str(src.Description);
+    c.Size = (static_cast<unsigned long long>(src.FindData.nFileSizeHigh) << 32) | src.FindData.nFileSizeLow;
+    c.Write = src.FindData.ftLastWriteTime;
+    c.Create = src.FindData.ftCreationTime;
+    c.Access = src.FindData.ftLastAccessTime;
+    int n = src.CustomColumnData ? std::max(0, src.CustomColumnNumber) : 0;
+    c.Columns.reserve(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) c.Columns.push_back(Str(src.CustomColumnData[k]));
+  }
+  if (M.Exports().FreeFindData) M.Exports().FreeFindData(H, items, count);
+  p.Items.swap(copy);
+  LiveArrange(p);
+  return true;
+}
+
+// GetFiles for F3 or F4 into a fresh folder; the page's path, or empty.
+std::string TLiveSession::Page(TLiveItem& it, bool edit, std::string& dir) {
+  M.Need(reinterpret_cast<const void*>(M.Exports().GetFiles), "GetFiles");
+  dir = MakeTempDir("ZVH");
+  std::string d = dir;
+  AtCleanup([d]() {
+    if (IsDir(d)) RemoveTree(d);
+  });
+  // The item as the host hands it: its own copy, texts in host memory.
+  PluginPanelItem item;
+  std::memset(&item, 0, sizeof item);
+  item.FindData.dwFileAttributes = it.Attributes;
+  item.FindData.ftCreationTime = it.Create;
+  item.FindData.ftLastAccessTime = it.Access;
+  item.FindData.ftLastWriteTime = it.Write;
+  item.FindData.nFileSizeHigh = static_cast<DWORD>(it.Size >> 32);
+  item.FindData.nFileSizeLow = static_cast<DWORD>(it.Size & 0xFFFFFFFFu);
+  std::memcpy(item.FindData.cFileName, it.Name.data(), std::min<size_t>(it.Name.size(), MAX_PATH - 1));
+  item.Flags = it.Flags;
+  item.UserData = it.Block.empty() ? it.UserData : reinterpret_cast<DWORD_PTR>(it.Block.data());
+  std::string description = it.Description;
+  item.Description = &description[0];
+  std::vector<std::string> columns = it.Columns;
+  std::vector<char*> ptrs;
+  for (auto& c : columns) ptrs.push_back(&c[0]);
+  item.CustomColumnNumber = static_cast<int>(columns.size());
+  item.CustomColumnData = ptrs.empty() ? nullptr : ptrs.data();
+  std::vector<char> dest(dir.begin(), dir.end());
+  dest.resize(std::max<size_t>(MAX_PATH, dir.size() + 1), '\0');
+  int r = M.Exports().GetFiles(H, &item, 1, 0, dest.data(), OPM_SILENT | (edit ? OPM_EDIT : OPM_VIEW));
+  if (r != 1) return std::string();
+  std::vector<std::string> files;
+  for (const auto& e : ListDir(dir))
+    if (!e.Dir) files.push_back(e.Name);
+  std::sort(files.begin(), files.end());
+  return files.empty() ? std::string() : JoinPath(dir, files[0]);
+}
 
 int CmdPanel(THostModule& m, const TOptions& o) {
   if (!Console().Open()) throw EHost(ExitUsage, "panel needs a terminal");

@@ -26,8 +26,9 @@ struct TLiveItem {
   std::vector<std::string> Columns;
   unsigned long long Size = 0;
   FILETIME Write{}, Create{}, Access{};
-  PluginPanelItem Raw{};  // for GetFiles: texts pointing at the strings above
-  std::vector<char*> ColumnPtrs;
+  DWORD Attributes = 0, Flags = 0;
+  DWORD_PTR UserData = 0;  // a plain value: a PPIF_USERDATA block is kept in Block
+  std::vector<unsigned char> Block;
   std::string Column(size_t k) const { return k < Columns.size() ? Columns[k] : std::string(); }
 };
 
@@ -91,6 +92,33 @@ void DrawLivePanel(TScreen& s, const TLiveModel& m);
 
 // Column widths for a panel of this outer width (0 widths share the rest).
 std::vector<int> LiveColumns(const std::vector<int>& widths, int panelWidth);
+
+// One panel of the module, opened and read as the host does.
+class TLiveSession {
+ public:
+  explicit TLiveSession(THostModule& m) : M(m) {}
+  ~TLiveSession() { Close(); }
+  TLiveSession(const TLiveSession&) = delete;
+  TLiveSession& operator=(const TLiveSession&) = delete;
+
+  // Enter on FILE, or the command line TEXT (o.HasCommandLine).
+  void Open(const TOptions& o);
+  void Close();
+  // GetOpenPluginInfo into the model's title and view mode.
+  void Describe(TLiveModel& p);
+  // The items, as the host reads them for a panel; false when the module
+  // gave none (GetFindData answered 0, as it does when the listing is
+  // cancelled).
+  bool List(TLiveModel& p);
+  // GetFiles for F3 or F4 into a fresh folder (dir); the page's path, or
+  // empty when the module wrote none.
+  std::string Page(TLiveItem& it, bool edit, std::string& dir);
+  HANDLE Handle() const { return H; }
+
+ private:
+  THostModule& M;
+  HANDLE H = nullptr;
+};
 
 // zvenhost panel FILE / --command TEXT.
 int CmdPanel(THostModule& m, const TOptions& o);

@@ -90,13 +90,18 @@ std::string TScreen::RowUtf8(int y) const {
   return r;
 }
 
-bool TConsole::Open() {
+bool TConsole::Open(bool offscreen) {
   if (Out) return true;
   Std = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
-  if (!GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode)) return false;
+  if (!offscreen && !GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode)) return false;
   HANDLE h = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, 0, nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
   if (h == INVALID_HANDLE_VALUE || h == nullptr) return false;
+  if (offscreen) {
+    Out = h;
+    Fresh = true;
+    return true;
+  }
   if (!SetConsoleActiveScreenBuffer(h)) {
     CloseHandle(h);
     return false;

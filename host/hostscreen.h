@@ -99,8 +99,9 @@ struct TKey {
 // for the run and handed back at its end.
 class TConsole {
  public:
-  // False when there is no console to draw on.
-  bool Open();
+  // False when there is no console to draw on. offscreen: a buffer of its
+  // own that is never shown, for measuring the drawing alone.
+  bool Open(bool offscreen = false);
   void Close();
   bool IsOpen() const { return Out != nullptr; }
   // The console's size now.

@@ -1,0 +1,133 @@
+// The interactive panel on a large file: how long the first screen takes
+// against the module's own listing, and what one key press costs.
+//
+// Usage: bench_live MODULE [documents]   (or JX_BENCH_DOCS=n; default 1000000)
+// MODULE is the built jxzven.so; its folder holds the language files and the
+// dictionary. Times are processor time of the process; the screen is a
+// console buffer that is never shown, so the figures are the host's own work
+// (the terminal's share is ncurses', which sends only the changed cells).
+#include <windows.h>
+#include <winlinux.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <string>
+
+#include "host/hostbase.h"
+#include "host/hostcmd.h"
+#include "host/hostfs.h"
+#include "host/hostlive.h"
+#include "host/hostmodule.h"
+#include "host/hostreg.h"
+#include "host/hostscript.h"
+#include "host/hostsvc.h"
+
+namespace {
+
+double Now() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+std::string Dos(const std::string& unixPath) {
+  char buf[4096];
+  DWORD n = WinUnixToDosPath(unixPath.c_str(), buf, sizeof buf);
+  return n > 0 && n < sizeof buf ? std::string(buf, n) : std::string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace host;
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: bench_live MODULE [documents]\n");
+    return 2;
+  }
+  long docs = 1000000;
+  if (const char* env = std::getenv("JX_BENCH_DOCS")) docs = std::strtol(env, nullptr, 10);
+  if (argc > 2) docs = std::strtol(argv[2], nullptr, 10);
+  SetFileApisToOEM();
+  char tmpl[] = "/tmp/jx-bench-live-XXXXXX";
+  std::string dir = mkdtemp(tmpl);
+  std::string file = dir + "/docs.txt";
+  {
+    // The sample's sound documents over and over.
+    std::ifstream in(std::string(JX_SAMPLE));
+    std::string line, head;
+    std::vector<std::string> lines;
+    std::getline(in, head);
+    while (std::getline(in, line) && lines.size() < 20) lines.push_back(line);
+    std::ofstream out(file, std::ios::binary);
+    out << head << "\n";
+    for (long i = 0; i < docs; ++i) out << lines[static_cast<size_t>(i) % lines.size()] << "\n";
+  }
+  try {
+    static TScript script;
+    THostSetup s;
+    s.ModuleName = Dos(argv[1]);
+    s.ModuleDir = DirOf(s.ModuleName);
+    s.Language = "English";
+    s.RootKey = SelectStore(dir + "/store");
+    s.Script = &script;
+    SetupHost(s);
+    THostModule module(s.ModuleName);
+    module.Start();
+    TOptions o;
+    o.Args.push_back(file);
+
+    // The module's listing as the host gets it, nothing kept.
+    double listDocs = 0;
+    {
+      TLiveSession live(module);
+      live.Open(o);
+      PluginPanelItem* items = nullptr;
+      int count = 0;
+      double t = Now();
+      module.Exports().GetFindData(live.Handle(), &items, &count, 0);
+      module.Exports().FreeFindData(live.Handle(), items, count);
+      listDocs = Now() - t;
+    }
+    // The first screen: the same listing copied, arranged, drawn and shown.
+    Console().Open(true);
+    TLiveModel p;
+    TLiveSession live(module);
+    live.Open(o);
+    double t = Now();
+    live.Describe(p);
+    live.List(p);
+    live.Describe(p);
+    TScreen screen(100, 30);
+    DrawLivePanel(screen, p);
+    Console().Show(screen);
+    double first = Now() - t;
+    std::printf("documents: %ld\n", docs);
+    std::printf("ListDocs (GetFindData and FreeFindData):  %.3f s\n", listDocs);
+    std::printf("first screen (listing, copy, draw, show): %.3f s  = %.2fx ListDocs (goal 1.3x)\n", first,
+                first / listDocs);
+    // Key presses: the cursor walks down a page and back, the screen scrolls.
+    const int presses = 20000;
+    long long rowsBefore = Console().RowsWritten();
+    t = Now();
+    for (int i = 0; i < presses; ++i) {
+      TKey k;
+      k.Vk = (i / 40) % 2 == 0 ? VK_DOWN : VK_UP;
+      LiveKey(p, k, LiveRows(30));
+      TScreen s2(100, 30);
+      DrawLivePanel(s2, p);
+      Console().Show(s2);
+    }
+    double each = (Now() - t) / presses;
+    double rows = static_cast<double>(Console().RowsWritten() - rowsBefore) / presses;
+    std::printf("one key press (model, drawing, console write): %.1f us, %.1f rows of 30 written (a frame at 60 Hz: "
+                "16667 us)\n",
+                each * 1e6, rows);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_live: %s\n", e.what());
+  }
+  RunCleanup();
+  std::string rm = "rm -rf '" + dir + "'";
+  return std::system(rm.c_str()) == 0 ? 0 : 1;
+}
