@@ -13,11 +13,6 @@
 
 namespace {
 
-// The dialog's three buttons, in the order they stand.
-const unsigned kMsgStore = 58;
-const unsigned kMsgAccept = 59;
-const unsigned kMsgCancel = 52;
-
 int32_t Len(const std::string& s) { return static_cast<int32_t>(s.size()); }
 
 // Exactly width characters: cut, or padded with blanks.
@@ -35,7 +30,7 @@ TxxPluginOption* EntryOfItem(int item) {
 }  // namespace
 
 void ConfigMenu() {
-  const int32_t count = CfgOptionCount;
+  const int32_t count = static_cast<int32_t>(CfgOptions.size());
   int32_t groups = 0, lastGroup = 0;
   for (int32_t i = 0; i < count; ++i) {
     if (CfgOptions[static_cast<size_t>(i)].Kind == okGroup) {
@@ -60,7 +55,7 @@ void ConfigMenu() {
 
   int highlighted = 0;
   for (;;) {
-    int chosen = FarMenu("Configure", captions, FMENU_WRAPMODE, MsgText(0), highlighted);
+    int chosen = FarMenu("Configure", captions, FMENU_WRAPMODE, MsgText(MsgTitle), highlighted);
     if (chosen < 0 || chosen >= static_cast<int>(captions.size())) return;
     ConfigDialog(starts[static_cast<size_t>(chosen)], starts[static_cast<size_t>(chosen) + 1] - 1);
     highlighted = chosen;
@@ -70,15 +65,16 @@ void ConfigMenu() {
 void ConfigDialog(int32_t First, int32_t Last) {
   for (TxxPluginOption& o : CfgOptions) o.ItemIndex = -1;
   if (First < 0) First = 0;
-  if (Last > CfgOptionCount - 1) Last = CfgOptionCount - 1;
+  const int32_t count = static_cast<int32_t>(CfgOptions.size());
+  if (Last > count - 1) Last = count - 1;
   const int32_t MX = CfgMarginX, MY = CfgMarginY;
   const std::string box(1, CfgBoxChar);
 
   // Measuring: the content width W, the rows R and the item count N.
-  std::string title = MsgText(0);
-  int32_t W = Len(MsgText(kMsgStore)) + Len(MsgText(kMsgAccept)) + Len(MsgText(kMsgCancel)) + 16;
+  std::string title = MsgText(MsgTitle);
+  int32_t W = Len(MsgText(MsgButtonStore)) + Len(MsgText(MsgButtonAccept)) + Len(MsgText(MsgButtonCancel)) + 16;
   int32_t R = 0, N = 0;
-  std::vector<std::string> labels(CfgOptionCount);
+  std::vector<std::string> labels(CfgOptions.size());
   for (int32_t i = First; i <= Last; ++i) {
     const TxxPluginOption& o = CfgOptions[static_cast<size_t>(i)];
     std::string caption = MsgText(o.CaptionMsg);
@@ -168,7 +164,8 @@ void ConfigDialog(int32_t First, int32_t Last) {
   }
   std::string rule = RepeatStr(box, W + 2);
   SetDialogItem(items[N - 4], MX + 1, MY + H - 1, MX + W + 2, MY + H - 1, DI_TEXT, DIF_BOXCOLOR, rule.c_str(), 0);
-  const unsigned buttons[3] = {kMsgStore, kMsgAccept, kMsgCancel};
+  // The three buttons, in the order they stand.
+  const unsigned buttons[3] = {MsgButtonStore, MsgButtonAccept, MsgButtonCancel};
   for (int b = 0; b < 3; ++b) {
     std::string caption = MsgText(buttons[b]);
     SetDialogItem(items[N - 3 + b], 0, MY + H, 0, MY + H, DI_BUTTON, DIF_CENTERGROUP, caption.c_str(), 0);

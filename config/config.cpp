@@ -4,41 +4,30 @@
 #include <windows.h>
 
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <vector>
 
 #include "mess/mess.h"
 #include "plugin/plugin.h"
+#include "xxlib/xxerror.h"
 #include "xxlib/xxstr.h"
 
-TxxPluginOptions CfgOptions = {{
-    // Kind, CaptionMsg, LabelWidth, Name, Value, EditWidth, Mask, Disabled, ItemIndex, WorkValue
-    {okGroup, 21, 60, "", "", 0, "", false, -1, ""},
-    {okCheckBox, 22, 56, "Allow_OPEN_FILE", "+", 0, "", false, -1, ""},
-    {okCheckBox, 23, 56, "Allow_OPEN_DISKMENU", "", 0, "", true, -1, ""},
-    {okCheckBox, 24, 56, "Allow_OPEN_PLUGINSMENU", "", 0, "", true, -1, ""},
-    {okCheckBox, 25, 56, "Allow_OPEN_EDITOR", "", 0, "", true, -1, ""},
-    {okCheckBox, 26, 56, "Allow_OPEN_VIEWER", "", 0, "", true, -1, ""},
-    {okCheckBox, 27, 56, "Allow_OPEN_FINDLIST", "", 0, "", true, -1, ""},
-    {okCheckBox, 28, 56, "Allow_OPEN_SHORTCUT", "", 0, "", true, -1, ""},
-    {okCheckBox, 29, 56, "Allow_OPEN_COMMANDLINE", "", 0, "", false, -1, ""},
-    {okEdit, 30, 33, "CommandPrefix", "zven:", 20, "", false, -1, ""},
-    {okGroup, 31, 55, "", "", 0, "", false, -1, ""},
-    {okEdit, 32, 35, "PanelDocsDocNumberMask", "%4:s.%1:3s(%2:1s)", 25, "", false, -1, ""},
-    {okCheckBox, 33, 50, "PanelDocsSizeAsSumma", "", 0, "", false, -1, ""},
-    {okCheckBox, 34, 50, "PanelDocsFullScreen", "", 0, "", false, -1, ""},
-    {okSeparator, 35, 0, "", "", 0, "", false, -1, ""},
-    {okEdit, 36, 20, "PanelDocsColumnTypes", "N,C0,D,C4,C5", 30, "", false, -1, ""},
-    {okEdit, 37, 20, "PanelDocsColumnWidths", "13,13,5,0,1", 30, "", false, -1, ""},
-    {okSeparator, 38, 0, "", "", 0, "", false, -1, ""},
-    {okEdit, 39, 20, "PanelDocsStatusTypes", "N,C0,D,C4", 30, "", false, -1, ""},
-    {okEdit, 40, 20, "PanelDocsStatusWidths", "13,13,5,0", 30, "", false, -1, ""},
-    {okGroup, 47, 55, "", "", 0, "", false, -1, ""},
-    {okCheckBox, 48, 56, "DocTxtShowSubTags", "", 0, "", false, -1, ""},
-    // Three characters, a blank and two digits, to fill the masked field.
-    {okEdit, 49, 50, "DocTxtGlobalWidth", " 78", 3, "###", false, -1, ""},
-    {okEdit, 50, 50, "DocTxtTagDescriptWidth", " 15", 3, "###", false, -1, ""},
-}};
+namespace {
+
+TxxPluginOptions OptionsOf(const TxxOptionRow* rows, size_t count) {
+  TxxPluginOptions options;
+  options.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const TxxOptionRow& r = rows[i];
+    options.push_back({r.Kind, r.CaptionMsg, r.LabelWidth, r.Name, r.Value, r.EditWidth, r.Mask, r.Disabled, -1, ""});
+  }
+  return options;
+}
+
+}  // namespace
+
+TxxPluginOptions CfgOptions = OptionsOf(CfgTable, std::size(CfgTable));
 
 namespace {
 
@@ -86,10 +75,36 @@ std::string CfgParam(const std::string& ParamName) {
   for (const TxxPluginOption& o : CfgOptions)
     if (o.Name == ParamName) return o.Value;
   FarMessage("Configure",
-             {MsgText(0), "internal error in function CfgParam", "unknown ParamName:", ParamName},
+             {MsgText(MsgTitle), "internal error in function CfgParam", "unknown ParamName:", ParamName},
              FMSG_WARNING | FMSG_MB_OK, 0);
   return std::string();
 }
+
+std::string SettingText(TxxSettingName Name) { return CfgParam(Name.Text); }
+
+bool IsOn(TxxSettingName Name) { return !IsBlank(CfgParam(Name.Text)); }
+
+int32_t AsInteger(TxxSettingName Name, int32_t Default) { return StrToIntDef(Trim(CfgParam(Name.Text)), Default); }
+
+TxxPluginOption& CfgOption(TxxSettingName Name) {
+  for (TxxPluginOption& o : CfgOptions)
+    if (o.Name == Name.Text) return o;
+  throw Exception(std::string("no setting ") + Name.Text + " in the table");
+}
+
+TxxCfgRange CfgGroup(TxxMsgId Heading) {
+  const int32_t count = static_cast<int32_t>(CfgOptions.size());
+  for (int32_t i = 0; i < count; ++i) {
+    const TxxPluginOption& o = CfgOptions[static_cast<size_t>(i)];
+    if (o.Kind != okGroup || o.CaptionMsg != Heading) continue;
+    int32_t last = i + 1;
+    while (last < count && CfgOptions[static_cast<size_t>(last)].Kind != okGroup) ++last;
+    return {i, last - 1};
+  }
+  throw Exception("no settings group with caption " + IntToStr(static_cast<int64_t>(Heading)));
+}
+
+TxxCfgRange CfgAll() { return {0, static_cast<int32_t>(CfgOptions.size()) - 1}; }
 
 void LoadOptions() {
   KeyGuard key;
@@ -111,7 +126,8 @@ void SaveOptions(int32_t First, int32_t Last) {
                       nullptr, &key.Key, &disposition) != ERROR_SUCCESS)
     return;
   int64_t from = First < 0 ? 0 : First;
-  int64_t to = Last < CfgOptionCount - 1 ? Last : CfgOptionCount - 1;
+  const int64_t end = static_cast<int64_t>(CfgOptions.size()) - 1;
+  int64_t to = Last < end ? Last : end;
   for (int64_t i = from; i <= to; ++i) {
     const TxxPluginOption& o = CfgOptions[static_cast<size_t>(i)];
     if (o.Name.empty()) continue;

@@ -1,26 +1,18 @@
-// The module's settings: one fixed table of entries with their compiled-in
-// defaults, kept in the registry below the host's plugin key, read by name,
-// and edited in dialogs generated from the table itself.
+// The module's settings: the table of config/cfgtable.h with its values,
+// kept in the registry below the host's plugin key, read by name, and edited
+// in dialogs generated from the table itself.
 #ifndef JX_CONFIG_CONFIG_H
 #define JX_CONFIG_CONFIG_H
 
-#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "config/cfgtable.h"
 #include "far/far.h"
 
-// What an entry is, and so how the settings dialog shows it.
-enum TxxOptionKind : uint8_t {
-  okGroup = 0,         // group heading: a group menu item, part of the dialog title; no value
-  okSeparator = 1,     // separator line with the caption in it; no value
-  okText = 2,          // a line of text; no value
-  okCheckBox = 3,      // value "+" (on) or empty (off)
-  okEdit = 4,          // caption and edit field on one line
-  okEditBelow = 5,     // caption, and the edit field on the next line
-  okEditorButton = 6,  // button that opens the (multi-line) value in the host editor
-};
-
+// One entry of the running table: its compiled-in row, the current value,
+// and what a running settings dialog keeps with it.
 struct TxxPluginOption {
   TxxOptionKind Kind = okGroup;
   uint8_t CaptionMsg = 0;  // message id of the caption (a group's name for okGroup)
@@ -34,13 +26,19 @@ struct TxxPluginOption {
   std::string WorkValue;   // the value edited through an editor button during a dialog run
 };
 
-constexpr int32_t CfgOptionCount = 24;
-using TxxPluginOptions = std::array<TxxPluginOption, CfgOptionCount>;
+using TxxPluginOptions = std::vector<TxxPluginOption>;
 
-// The module's settings, holding the defaults from load time on. Changed only
-// by LoadOptions and by an accepted settings dialog (and by tests, which may
-// put a table of their own in its place and restore it afterwards).
+// The module's settings, one entry per row of CfgTable, holding the defaults
+// from load time on. Changed only by LoadOptions and by an accepted settings
+// dialog (and by tests, which may put a table of their own in its place and
+// restore it afterwards).
 extern TxxPluginOptions CfgOptions;
+
+// The entries from First to Last, both inclusive.
+struct TxxCfgRange {
+  int32_t First;
+  int32_t Last;
+};
 
 // Joins the lines of a multi-line value (kind 6).
 constexpr char CfgLineSeparator = '\x0C';
@@ -55,6 +53,24 @@ constexpr char CfgBoxChar = '\xC4';
 // no entry has is a programming error: a warning box says so, and the result
 // is the empty string.
 std::string CfgParam(const std::string& ParamName);
+
+// How the module reads its settings: the value as it stands; on when it is
+// not blank; the trimmed value read as an integer, Default when it cannot be.
+std::string SettingText(TxxSettingName Name);
+bool IsOn(TxxSettingName Name);
+int32_t AsInteger(TxxSettingName Name, int32_t Default);
+
+// The entry of the setting Name in the running table; raises Exception when
+// the table has none (a table of a test's own).
+TxxPluginOption& CfgOption(TxxSettingName Name);
+
+// The entries of the group headed by the caption Heading: from the heading
+// up to the entry before the next heading, or to the end of the table.
+// Raises Exception when no heading has that caption.
+TxxCfgRange CfgGroup(TxxMsgId Heading);
+
+// The whole running table.
+TxxCfgRange CfgAll();
 
 // Overlays the table with the string values stored under the host's plugin
 // key. Anything missing, unreadable or not a string keeps its value; nothing

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks what ships beside the module: the language files have one message
-# line for each of the ids 0 to 59 and labels that fit the settings dialog,
+# line for each id and labels that fit the settings dialog (both as the
+# module's settings table says),
 # the OEM 866 files are exactly what their UTF-8 sources give, the help files
 # have every topic that the module asks for and no dangling link, and the
 # sample documents file reads as tests/data/dist/payments.expect says.
@@ -12,11 +13,36 @@ root=$(cd .. && pwd)
 faults=0
 fault() { echo "check-dist: $*" >&2; faults=$((faults + 1)); }
 
+# --- the settings table ---------------------------------------------------------
+# Read from the module's own table (config/cfgtable.h) through a small tool,
+# so that a new setting needs no change here.
+tool=$(mktemp -d)
+trap 'rm -rf "$tool"' EXIT
+if ! ${CXX:-c++} -std=c++17 -I"$root" "$root/scripts/cfgtable.cpp" -o "$tool/cfgtable" ||
+   ! "$tool/cfgtable" >"$tool/table"; then
+  echo "check-dist: cannot read the settings table" >&2
+  exit 1
+fi
+msgcount=$(awk -F '\t' '$1 == "messages" { print $2 }' "$tool/table")
+# widest label that the settings dialog leaves room for, by message id: a
+# check box's label width, one less for an edit label (a blank before its
+# field), an editor button's width less its brackets
+declare -A labelmax=()
+groups=() lines=() topics=(Contents Configure)
+while IFS=$'\t' read -r kind caption label edit name; do
+  [ "$kind" = messages ] && continue
+  case $kind in
+    0) groups+=("$caption");;
+    1) lines+=("$caption");;
+    2|5) [ "$label" -gt 0 ] && labelmax[$caption]=$label;;
+    3) labelmax[$caption]=$label;;
+    4) labelmax[$caption]=$((label - 1));;
+    6) [ "$edit" -gt 0 ] && labelmax[$caption]=$((edit - 4));;
+  esac
+  [ "$name" != - ] && topics+=("$name")
+done <"$tool/table"
+
 # --- language files ------------------------------------------------------------
-# widest label that the settings dialog leaves room for, by message id; edit
-# labels keep one blank before their field
-declare -A labelmax=([30]=32 [32]=34 [33]=50 [34]=50 [36]=19 [37]=19 [39]=19 [40]=19 [48]=56 [49]=49 [50]=49)
-for id in 22 23 24 25 26 27 28 29; do labelmax[$id]=56; done
 
 check_lng() {  # <file> <expected first line (bytes)>
   local f=$1 first
@@ -35,20 +61,21 @@ check_lng() {  # <file> <expected first line (bytes)>
     t=${t#\"}; t=${t%\"}
     msgs+=("$t")
   done <"$f"
-  [ ${#msgs[@]} -eq 60 ] || fault "$f: ${#msgs[@]} message lines instead of 60"
+  [ ${#msgs[@]} -eq "$msgcount" ] || fault "$f: ${#msgs[@]} message lines instead of $msgcount"
   local id len
   for id in "${!labelmax[@]}"; do
     local m=${msgs[$id]-}; len=${#m}
     [ "$len" -le "${labelmax[$id]}" ] || fault "$f: message $id is $len characters, at most ${labelmax[$id]} fit"
   done
-  for id in 0 1 2 3 4 5 6 7 8 9 10 11 12 15 16 17 18 19 20 21 31 35 38 47; do
+  # titles, headings and lines: the panel's and the page's, then the table's
+  for id in 0 1 2 3 4 5 6 7 8 9 10 11 12 15 16 17 18 19 20 "${groups[@]}" "${lines[@]}"; do
     case ${msgs[$id]-} in *'&'*) fault "$f: message $id must not carry a hot key";; esac
   done
-  for id in 0 15 16 17 18 19 20 21 31 47 52 58 59; do
+  for id in 0 15 16 17 18 19 20 52 58 59 "${groups[@]}"; do
     [ -n "${msgs[$id]-}" ] || fault "$f: message $id is empty"
   done
   # the dialog title is message 0, " - " and a group title
-  for id in 21 31 47; do
+  for id in "${groups[@]}"; do
     local m0=${msgs[0]-} mg=${msgs[$id]-}; len=$(( ${#m0} + 3 + ${#mg} ))
     [ $len -le 50 ] || fault "$f: title with group $id is $len characters"
   done
@@ -70,11 +97,7 @@ for f in *.lng *.hlf zven3.ini INSTALL.txt samples/*.txt; do
 done
 
 # --- help files ------------------------------------------------------------------
-topics=(Contents Configure Allow_OPEN_FILE Allow_OPEN_DISKMENU Allow_OPEN_PLUGINSMENU
-  Allow_OPEN_EDITOR Allow_OPEN_VIEWER Allow_OPEN_FINDLIST Allow_OPEN_SHORTCUT
-  Allow_OPEN_COMMANDLINE CommandPrefix PanelDocsDocNumberMask PanelDocsSizeAsSumma
-  PanelDocsFullScreen PanelDocsColumnTypes PanelDocsColumnWidths PanelDocsStatusTypes
-  PanelDocsStatusWidths DocTxtShowSubTags DocTxtGlobalWidth DocTxtTagDescriptWidth)
+# topics: Contents, Configure and one per setting (from the table above)
 check_hlf() {  # <file> <language name>
   local f=$1
   head -n 1 "$f" | tr -d '\r' | grep -q "^\.Language=$2," || fault "$f: first line is not .Language=$2,..."

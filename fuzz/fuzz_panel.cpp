@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> parts = fuzz::SplitAtZero(fuzz::Bytes(data, size), 3);
   for (const std::string& Line : fuzz::SplitLines(parts[0])) {
     if (Line.empty()) continue;
-    TxxPluginOption& o = CfgOptions[static_cast<unsigned char>(Line[0]) % CfgOptionCount];
+    TxxPluginOption& o = CfgOptions[static_cast<unsigned char>(Line[0]) % CfgOptions.size()];
     if (!o.Name.empty()) o.Value = Line.substr(1);
   }
 

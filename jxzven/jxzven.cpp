@@ -43,14 +43,12 @@ const char* KeepPrefix(const std::string& prefix) {
   return texts.back().c_str();
 }
 
-bool IsOn(const char* name) { return !IsBlank(CfgParam(name)); }
-
 // The host's message texts are freed when the user switches its interface
 // language, so they are fetched again whenever they are handed out.
 void FetchMenuTexts() {
-  DiskMenuText = Msg(0);
-  PluginMenuText = Msg(0);
-  ConfigMenuText = Msg(0);
+  DiskMenuText = Msg(MsgTitle);
+  PluginMenuText = Msg(MsgTitle);
+  ConfigMenuText = Msg(MsgTitle);
 }
 
 // The host's answers for "no panel" and for "the user cancelled the opening".
@@ -80,12 +78,12 @@ void WINAPI GetPluginInfo(PluginInfo* Info) {
     Info->StructSize = sizeof(PluginInfo);
     Info->Flags = 0;
     // Note the inverted sense: the setting offers the entry, the flag hides it.
-    if (!IsOn("Allow_OPEN_PLUGINSMENU")) Info->Flags |= PF_DISABLEPANELS;
-    if (IsOn("Allow_OPEN_EDITOR")) Info->Flags |= PF_EDITOR;
-    if (IsOn("Allow_OPEN_VIEWER")) Info->Flags |= PF_VIEWER;
-    if (IsOn("Allow_OPEN_COMMANDLINE")) Info->CommandPrefix = KeepPrefix(CfgParam("CommandPrefix"));
+    if (!IsOn(Setting::Allow_OPEN_PLUGINSMENU)) Info->Flags |= PF_DISABLEPANELS;
+    if (IsOn(Setting::Allow_OPEN_EDITOR)) Info->Flags |= PF_EDITOR;
+    if (IsOn(Setting::Allow_OPEN_VIEWER)) Info->Flags |= PF_VIEWER;
+    if (IsOn(Setting::Allow_OPEN_COMMANDLINE)) Info->CommandPrefix = KeepPrefix(SettingText(Setting::CommandPrefix));
     FetchMenuTexts();
-    if (IsOn("Allow_OPEN_DISKMENU")) {
+    if (IsOn(Setting::Allow_OPEN_DISKMENU)) {
       DiskMenuStrings[0] = DiskMenuText;
       Info->DiskMenuStrings = DiskMenuStrings;
       Info->DiskMenuStringsNumber = 1;
@@ -104,7 +102,7 @@ HANDLE WINAPI OpenPlugin(int OpenFrom, INT_PTR Item) {
   return AnswerHost<HANDLE>({NoPanel(), NoPanel()}, [&]() -> HANDLE {
     // Only the command line opens a panel; the menus offer nothing to open.
     if (OpenFrom != OPEN_COMMANDLINE) return NoPanel();
-    if (!IsOn("Allow_OPEN_COMMANDLINE")) return NoPanel();
+    if (!IsOn(Setting::Allow_OPEN_COMMANDLINE)) return NoPanel();
     const char* typed = reinterpret_cast<const char*>(Item);
     std::string text = typed != nullptr ? std::string(typed) : std::string();
     std::string path = ResolvePath(PanelCurDir(true), text);
@@ -114,7 +112,7 @@ HANDLE WINAPI OpenPlugin(int OpenFrom, INT_PTR Item) {
 
 HANDLE WINAPI OpenFilePlugin(char* Name, const unsigned char* Data, int DataSize) {
   return AnswerHost<HANDLE>({NoPanel(), OpenCancelled()}, [&]() -> HANDLE {
-    if (!IsOn("Allow_OPEN_FILE")) return NoPanel();
+    if (!IsOn(Setting::Allow_OPEN_FILE)) return NoPanel();
     // The host's buffer need not end with a zero, so the magic is tested on a
     // bounded copy of at most its first bytes.
     if (Data == nullptr || DataSize < 6 || Name == nullptr) return NoPanel();

@@ -69,12 +69,13 @@ std::string AmountText(int32_t Sum, int32_t Width) {
 int TitleMsgFor(const std::string& Type) {
   if (Type.empty()) return -1;
   switch (Type[0]) {
-    case 'N': return 2;
-    case 'S': return 3;
-    case 'D': return 4;
-    case 'Z': return 5;
+    case 'N': return MsgColName;
+    case 'S': return MsgColSize;
+    case 'D': return MsgColDate;
+    case 'Z': return MsgColError;
     case 'C':
-      if (Type.size() >= 2 && Type[1] >= '0' && Type[1] <= '6') return 6 + (Type[1] - '0');
+      // C0 to C6 have their titles in a row.
+      if (Type.size() >= 2 && Type[1] >= '0' && Type[1] <= '6') return MsgColAmount + (Type[1] - '0');
       return -1;
     default: return -1;
   }
@@ -216,13 +217,13 @@ void TPlugin::ParseDoc(const std::string& Line, int32_t& ErrCount, std::string& 
   try {
     Parser->ParseLine(Tags, ErrCount, DocInfo, Line);
   } catch (const EZvenParseError_NotZvenString& e) {
-    Describe(16, e);
+    Describe(MsgNotZvenString, e);
   } catch (const EZvenParseError_BadEndOfZvenString& e) {
-    Describe(17, e);
+    Describe(MsgBadEndOfZvenString, e);
   } catch (const EZvenParseError_BadTagLength& e) {
-    Describe(18, e);
+    Describe(MsgBadTagLength, e);
   } catch (const EZvenParseError_BadTagLengthDefine& e) {
-    Describe(19, e);
+    Describe(MsgBadTagLengthDefine, e);
   }
 }
 
@@ -232,12 +233,12 @@ int TPlugin::ListDocs(PluginPanelItem** Items, int* ItemsNumber, int OpMode) {
   if (OpMode & OPM_FIND) return 0;
   const size_t n = Lines.size();
   const int32_t Total = n > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int32_t>(n);
-  ProgressBegin(MsgText(0), MsgText(1), Total);
+  ProgressBegin(MsgText(MsgTitle), MsgText(MsgListing), Total);
   PluginPanelItem* Arr = nullptr;
   try {
     if (n > static_cast<size_t>(INT_MAX)) throw Exception("too many documents in " + FileName);
-    NameMask = CfgParam("PanelDocsDocNumberMask");
-    const bool SizeAsSumma = !IsBlank(CfgParam("PanelDocsSizeAsSumma"));
+    NameMask = SettingText(Setting::PanelDocsDocNumberMask);
+    const bool SizeAsSumma = IsOn(Setting::PanelDocsSizeAsSumma);
     if (n > 0) {
       Arr = static_cast<PluginPanelItem*>(std::calloc(n, sizeof(PluginPanelItem)));
       if (!Arr) throw std::bad_alloc();
@@ -332,13 +333,13 @@ void TPlugin::DescribePanel(OpenPluginInfo* Info) {
     Info->PanelTitle = Title.c_str();
     Info->StartSortMode = SM_UNSORTED;
     Info->StartSortOrder = 0;
-    SetColTypes(CfgParam("PanelDocsColumnTypes"));
-    SetColWidths(CfgParam("PanelDocsColumnWidths"));
+    SetColTypes(SettingText(Setting::PanelDocsColumnTypes));
+    SetColWidths(SettingText(Setting::PanelDocsColumnWidths));
     RefreshColTitles();
 
-    const std::string ST = CfgParam("PanelDocsStatusTypes");
+    const std::string ST = SettingText(Setting::PanelDocsStatusTypes);
     if (ST != StatusTypes) StatusTypes = ST;
-    const std::string SW = CfgParam("PanelDocsStatusWidths");
+    const std::string SW = SettingText(Setting::PanelDocsStatusWidths);
     if (SW != StatusWidths) StatusWidths = SW;
     PanelModeRec = PanelMode{};
     PanelModeRec.ColumnTypes = ColTypes.c_str();
@@ -346,7 +347,7 @@ void TPlugin::DescribePanel(OpenPluginInfo* Info) {
     PanelModeRec.ColumnTitles = ColTitles.get();
     PanelModeRec.StatusColumnTypes = StatusTypes.c_str();
     PanelModeRec.StatusColumnWidths = StatusWidths.c_str();
-    PanelModeRec.FullScreen = IsBlank(CfgParam("PanelDocsFullScreen")) ? 0 : -1;
+    PanelModeRec.FullScreen = IsOn(Setting::PanelDocsFullScreen) ? -1 : 0;
     PanelModeRec.DetailedStatus = 0;
     PanelModeRec.AlignExtensions = 0;
     PanelModeRec.CaseConversion = 0;
@@ -412,10 +413,10 @@ void TPlugin::RefreshColTitles() {
 
 int TPlugin::RenderDoc(PluginPanelItem* Items, int ItemsNumber, const char* DestPath, int OpMode) {
   if (!(OpMode & (OPM_VIEW | OPM_EDIT)) || ItemsNumber != 1 || !Items) return 0;
-  const int32_t W = StrToIntDef(Trim(CfgParam("DocTxtGlobalWidth")), 0);
-  const int32_t DW = StrToIntDef(Trim(CfgParam("DocTxtTagDescriptWidth")), 15);
+  const int32_t W = AsInteger(Setting::DocTxtGlobalWidth, 0);
+  const int32_t DW = AsInteger(Setting::DocTxtTagDescriptWidth, 15);
   const bool Long = DW > 20;
-  const bool ShowSub = !IsBlank(CfgParam("DocTxtShowSubTags"));
+  const bool ShowSub = IsOn(Setting::DocTxtShowSubTags);
 
   std::string Path = DestPath ? std::string(DestPath) : std::string();
   if (Path.empty()) throw EAbort();
@@ -465,7 +466,7 @@ int TPlugin::RenderDoc(PluginPanelItem* Items, int ItemsNumber, const char* Dest
     }
     if (!t.ErrText.empty()) R += t.Code + " - " + t.ErrText;
   }
-  if (!E.empty()) WriteText(h, SectionTitle(15) + OemToAnsiStr(E) + CRLF);
-  if (!R.empty()) WriteText(h, SectionTitle(20) + R);
+  if (!E.empty()) WriteText(h, SectionTitle(MsgPageLineError) + OemToAnsiStr(E) + CRLF);
+  if (!R.empty()) WriteText(h, SectionTitle(MsgPageTagErrors) + R);
   return 1;
 }

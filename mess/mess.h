@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "mess/msgid.h"
+
 // The host's text for message id & 0x7F in the user's interface language,
 // returned unchanged (OEM text; host memory, valid while the module is loaded
 // and the language stays).

@@ -29,6 +29,35 @@ std::vector<std::string> Language(const std::vector<std::pair<int, std::string>>
   return table;
 }
 
+// The dialog over the group headed by caption heading.
+void GroupDialog(TxxMsgId heading) {
+  const TxxCfgRange g = CfgGroup(heading);
+  ConfigDialog(g.First, g.Last);
+}
+
+// Items of the dialog over a range: one per line, check box or button, two
+// per edit field, and five around them.
+size_t ItemCount(TxxCfgRange g) {
+  size_t n = 5;
+  for (int32_t i = g.First; i <= g.Last; ++i) {
+    const TxxOptionKind k = CfgOptions[static_cast<size_t>(i)].Kind;
+    n += k == okGroup ? 0 : (k == okEdit || k == okEditBelow) ? 2 : 1;
+  }
+  return n;
+}
+
+// The dialog item of a setting while the dialog runs.
+int ItemOf(TxxSettingName name) { return CfgOption(name).ItemIndex; }
+
+// The shipped entry without a name whose caption is msg (a heading or a
+// separator line).
+TxxPluginOption Captioned(TxxMsgId msg) {
+  for (const TxxPluginOption& o : CfgOptions)
+    if (o.Name.empty() && o.CaptionMsg == msg) return o;
+  ADD_FAILURE() << "no entry with caption " << static_cast<int>(msg);
+  return {};
+}
+
 struct ExpItem {
   int Type, X1, Y1, X2, Y2;
   DWORD Flags;
@@ -75,14 +104,17 @@ TEST_F(Dialogs, MenuOfThreeGroupsRemembersTheChoiceUntilCancelled) {
       EXPECT_EQ(call.Items[i].Selected, i == highlighted[m] ? 1 : 0);
     }
   }
-  // Each choice opened the dialog of its group: entries 10-19, 20-23, 0-9.
+  // Each choice opened the dialog of its group: the panel, the page, the
+  // ways of opening.
   ASSERT_EQ(Host.Dialogs.size(), 3u);
   EXPECT_EQ(std::string(Host.Dialogs[0].Items[0].Data), "M0 - M31");
-  EXPECT_EQ(Host.Dialogs[0].Items.size(), 19u);
+  EXPECT_EQ(Host.Dialogs[0].Items.size(), ItemCount(CfgGroup(MsgGroupPanel)));
   EXPECT_EQ(std::string(Host.Dialogs[1].Items[0].Data), "M0 - M47");
-  EXPECT_EQ(Host.Dialogs[1].Items.size(), 10u);
+  EXPECT_EQ(Host.Dialogs[1].Items.size(), ItemCount(CfgGroup(MsgGroupDocTxt)));
   EXPECT_EQ(std::string(Host.Dialogs[2].Items[0].Data), "M0 - M21");
-  EXPECT_EQ(Host.Dialogs[2].Items.size(), 8u + 2 + 5);
+  EXPECT_EQ(Host.Dialogs[2].Items.size(), ItemCount(CfgGroup(MsgGroupOpening)));
+  // With the shipped rows: 10 + 2 + 5 + 2 for the panel group.
+  EXPECT_GE(Host.Dialogs[0].Items.size(), 19u);
 }
 
 TEST_F(Dialogs, ThirdGroupGeometry) {
@@ -94,10 +126,13 @@ TEST_F(Dialogs, ThirdGroupGeometry) {
       {{}, 60},
       {{{58, std::string(30, 's')}, {59, std::string(30, 'a')}, {52, std::string(30, 'c')}}, 106},
   };
+  // The page group as shipped (the worked geometry), rows taken by name.
+  CfgOptions = {Captioned(MsgGroupDocTxt), CfgOption(Setting::DocTxtShowSubTags),
+                CfgOption(Setting::DocTxtGlobalWidth), CfgOption(Setting::DocTxtTagDescriptWidth)};
   for (const auto& c : cases) {
     Host.SetLanguage(Language(c.Changes));
     Host.Dialogs.clear();
-    ConfigDialog(20, 23);
+    ConfigDialog(CfgAll().First, CfgAll().Last);
     ASSERT_EQ(Host.Dialogs.size(), 1u);
     const testhost::DialogCall& d = Host.Dialogs[0];
     const int W = c.W;
@@ -125,15 +160,26 @@ TEST_F(Dialogs, ThirdGroupGeometry) {
                              {DI_BUTTON, 0, 6, 0, 6, DIF_CENTERGROUP, lang[52], 0},
                          });
     // The masked fields read their masks from the table.
-    EXPECT_EQ(d.Items[3].Mask, CfgOptions[22].Mask.c_str());
-    EXPECT_EQ(d.Items[5].Mask, CfgOptions[23].Mask.c_str());
+    EXPECT_EQ(d.Items[3].Mask, CfgOption(Setting::DocTxtGlobalWidth).Mask.c_str());
+    EXPECT_EQ(d.Items[5].Mask, CfgOption(Setting::DocTxtTagDescriptWidth).Mask.c_str());
     EXPECT_EQ(std::string(d.Items[3].Mask), "###");
   }
 }
 
 TEST_F(Dialogs, SecondGroupHasTwoCaptionedSeparators) {
-  CfgOptions[13].Value = "+";
-  ConfigDialog(10, 19);
+  // The panel group as shipped, rows taken by name.
+  CfgOptions = {Captioned(MsgGroupPanel),
+                CfgOption(Setting::PanelDocsDocNumberMask),
+                CfgOption(Setting::PanelDocsSizeAsSumma),
+                CfgOption(Setting::PanelDocsFullScreen),
+                Captioned(MsgLineColumns),
+                CfgOption(Setting::PanelDocsColumnTypes),
+                CfgOption(Setting::PanelDocsColumnWidths),
+                Captioned(MsgLineStatus),
+                CfgOption(Setting::PanelDocsStatusTypes),
+                CfgOption(Setting::PanelDocsStatusWidths)};
+  CfgOption(Setting::PanelDocsFullScreen).Value = "+";
+  ConfigDialog(CfgAll().First, CfgAll().Last);
   ASSERT_EQ(Host.Dialogs.size(), 1u);
   const std::vector<FarDialogItem>& it = Host.Dialogs[0].Items;
   const int W = 60;  // the document-number line: 35 + 25
@@ -163,26 +209,39 @@ TEST_F(Dialogs, SecondGroupHasTwoCaptionedSeparators) {
 }
 
 TEST_F(Dialogs, TheThreeButtons) {
+  // What closes the dialog: one of its three buttons (counted from the
+  // store button), Esc, or another item.
+  enum Close { Store, Accept, Cancel, Esc, CheckBox };
   const struct {
-    int Result;
+    Close By;
     bool Changes, Stores;
-  } cases[] = {{7, true, true}, {8, true, false}, {9, false, false}, {-1, false, false}, {2, false, false}};
+  } cases[] = {{Store, true, true}, {Accept, true, false}, {Cancel, false, false}, {Esc, false, false},
+               {CheckBox, false, false}};
+  const TxxCfgRange page = CfgGroup(MsgGroupDocTxt);
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Result);
+    SCOPED_TRACE(c.By);
     CfgOptions = Saved;
     RemoveSettingsKey();
     Host.OnDialog = [&](Dialog& d) {
-      d.Click(1);            // DocTxtShowSubTags on
-      d.SetText(3, "120");   // DocTxtGlobalWidth
-      d.SetText(5, "  7");   // DocTxtTagDescriptWidth
-      return c.Result;
+      d.Click(ItemOf(Setting::DocTxtShowSubTags));  // on
+      d.SetText(ItemOf(Setting::DocTxtGlobalWidth), "120");
+      d.SetText(ItemOf(Setting::DocTxtTagDescriptWidth), "  7");
+      const int buttons = static_cast<int>(d.Items().size()) - 3;
+      switch (c.By) {
+        case Esc: return -1;
+        case CheckBox: return ItemOf(Setting::DocTxtShowSubTags);
+        default: return buttons + static_cast<int>(c.By);
+      }
     };
-    ConfigDialog(20, 23);
+    ConfigDialog(page.First, page.Last);
     EXPECT_EQ(CfgParam("DocTxtShowSubTags"), c.Changes ? "+" : "");
     EXPECT_EQ(CfgParam("DocTxtGlobalWidth"), c.Changes ? "120" : " 78");
     EXPECT_EQ(CfgParam("DocTxtTagDescriptWidth"), c.Changes ? "  7" : " 15");
     if (c.Stores) {
-      EXPECT_EQ(StoredValues().size(), 3u);
+      // Every named entry of the group, and nothing else.
+      size_t named = 0;
+      for (int32_t i = page.First; i <= page.Last; ++i) named += !CfgOptions[static_cast<size_t>(i)].Name.empty();
+      EXPECT_EQ(StoredValues().size(), named);
       Stored s;
       ASSERT_TRUE(Find("DocTxtShowSubTags", s));
       EXPECT_EQ(s.Data, std::string("+\0", 2));
@@ -203,44 +262,53 @@ TEST_F(Dialogs, TheThreeButtons) {
 }
 
 TEST_F(Dialogs, CheckBoxesShowAnyTextAsOnAndAcceptExactlyPlusOrEmpty) {
-  CfgOptions[2].Value = " ";   // disabled entry, a lone blank
-  CfgOptions[8].Value = "yes";
+  CfgOption(Setting::Allow_OPEN_DISKMENU).Value = " ";  // disabled entry, a lone blank
+  CfgOption(Setting::Allow_OPEN_COMMANDLINE).Value = "yes";
   Host.OnDialog = [&](Dialog& d) {
-    EXPECT_EQ(d.Item(2).Selected, 1);
-    EXPECT_EQ(d.Item(2).Flags, static_cast<DWORD>(DIF_DISABLE));
-    EXPECT_EQ(d.Item(8).Selected, 1);
-    EXPECT_EQ(d.Item(3).Selected, 0);
-    d.Click(8);  // COMMANDLINE off
-    return 13;  // N = 8 + 2 + 5 items: accept without storing
+    EXPECT_EQ(d.Item(ItemOf(Setting::Allow_OPEN_DISKMENU)).Selected, 1);
+    EXPECT_EQ(d.Item(ItemOf(Setting::Allow_OPEN_DISKMENU)).Flags, static_cast<DWORD>(DIF_DISABLE));
+    EXPECT_EQ(d.Item(ItemOf(Setting::Allow_OPEN_COMMANDLINE)).Selected, 1);
+    EXPECT_EQ(d.Item(ItemOf(Setting::Allow_OPEN_PLUGINSMENU)).Selected, 0);
+    d.Click(ItemOf(Setting::Allow_OPEN_COMMANDLINE));  // off
+    return static_cast<int>(d.Items().size()) - 2;    // accept without storing
   };
-  ConfigDialog(0, 9);
-  EXPECT_EQ(CfgOptions[2].Value, "+");
-  EXPECT_EQ(CfgOptions[8].Value, "");
-  EXPECT_EQ(CfgOptions[1].Value, "+");
-  EXPECT_EQ(CfgOptions[3].Value, "");
+  GroupDialog(MsgGroupOpening);
+  EXPECT_EQ(CfgOption(Setting::Allow_OPEN_DISKMENU).Value, "+");
+  EXPECT_EQ(CfgOption(Setting::Allow_OPEN_COMMANDLINE).Value, "");
+  EXPECT_EQ(CfgOption(Setting::Allow_OPEN_FILE).Value, "+");
+  EXPECT_EQ(CfgOption(Setting::Allow_OPEN_PLUGINSMENU).Value, "");
   for (const TxxPluginOption& o : CfgOptions) EXPECT_TRUE(o.WorkValue.empty());
 }
 
 TEST_F(Dialogs, HelpNamesTheOptionUnderTheCursor) {
+  size_t items = 0;
   Host.OnDialog = [&](Dialog& d) {
-    EXPECT_EQ(d.Help(1), "DocTxtShowSubTags");
-    EXPECT_EQ(d.Help(3), "DocTxtGlobalWidth");
-    EXPECT_EQ(d.Help(5), "DocTxtTagDescriptWidth");
+    items = d.Items().size();
+    std::vector<bool> named(items);
+    for (const TxxPluginOption& o : CfgOptions) {
+      if (o.ItemIndex < 0) continue;
+      named[static_cast<size_t>(o.ItemIndex)] = true;
+      EXPECT_EQ(d.Help(o.ItemIndex), o.Name);
+    }
+    EXPECT_EQ(d.Help(ItemOf(Setting::DocTxtGlobalWidth)), "DocTxtGlobalWidth");
     // Labels, lines and buttons keep the dialog's own topic.
-    for (int i : {0, 2, 4, 6, 7, 9}) EXPECT_EQ(d.Help(i), "Configure") << i;
+    for (size_t i = 0; i < items; ++i) {
+      if (named[i]) continue;
+      EXPECT_EQ(d.Help(static_cast<int>(i)), "Configure") << i;
+    }
     // Entries outside the dialog carry -1, which names no item.
     static const char topic[] = "Configure";
     EXPECT_EQ(d.Send(DN_HELP, -1, reinterpret_cast<LONG_PTR>(topic)), reinterpret_cast<LONG_PTR>(topic));
     return -1;
   };
-  ConfigDialog(20, 23);
+  GroupDialog(MsgGroupDocTxt);
   ASSERT_EQ(Host.Dialogs.size(), 1u);
   // Every event went through the default procedure first.
   size_t helps = 0, defaults = 0;
   for (const auto& m : Host.ProcMessages) helps += m.Msg == DN_HELP;
   for (const auto& m : Host.DefProcMessages) defaults += m.Msg == DN_HELP;
-  EXPECT_EQ(helps, 10u);
-  EXPECT_EQ(defaults, 10u);
+  EXPECT_EQ(helps, items + 2);
+  EXPECT_EQ(defaults, items + 2);
 }
 
 // A table of our own with the kinds the shipped one does not use.
@@ -254,7 +322,7 @@ class OwnTable : public CfgTest {
                                {63, "Masked below"},
                                {64, "Edit the list"},
                                {65, "  Spaced  "}}));
-    TxxPluginOptions t;
+    TxxPluginOptions t(24);
     for (TxxPluginOption& o : t) o = TxxPluginOption{okText, 61, 0, "", "", 0, "", false, -1, ""};
     t[0] = {okGroup, 60, 0, "", "", 0, "", false, -1, ""};
     t[2] = {okEditBelow, 62, 30, "Below", "under", 40, "", false, -1, ""};

@@ -1,14 +1,19 @@
 // The option table, CfgParam, and the settings' life in the registry.
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "cfgfixture.h"
+#include "xxlib/xxerror.h"
 
 namespace {
 
 using Options = CfgTest;
 
+// The shipped rows, each found by its name (or, without one, by its kind and
+// caption), in this order among themselves; rows added later may stand
+// anywhere between them.
 struct Default {
   TxxOptionKind Kind;
   int CaptionMsg, LabelWidth;
@@ -19,7 +24,7 @@ struct Default {
   bool Disabled;
 };
 
-const Default kDefaults[CfgOptionCount] = {
+const Default kDefaults[] = {
     {okGroup, 21, 60, "", "", 0, "", false},
     {okCheckBox, 22, 56, "Allow_OPEN_FILE", "+", 0, "", false},
     {okCheckBox, 23, 56, "Allow_OPEN_DISKMENU", "", 0, "", true},
@@ -46,11 +51,34 @@ const Default kDefaults[CfgOptionCount] = {
     {okEdit, 50, 50, "DocTxtTagDescriptWidth", " 15", 3, "###", false},
 };
 
-TEST_F(Options, CompiledInTableAndConstants) {
-  for (int i = 0; i < CfgOptionCount; ++i) {
+// Index of the entry that row d describes, -1 when there is none.
+int IndexOf(const Default& d) {
+  for (size_t i = 0; i < CfgOptions.size(); ++i) {
     const TxxPluginOption& o = CfgOptions[i];
-    const Default& d = kDefaults[i];
-    SCOPED_TRACE(i);
+    if (*d.Name ? o.Name == d.Name : (o.Name.empty() && o.Kind == d.Kind && o.CaptionMsg == d.CaptionMsg))
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// The names of the entries from first to last that lie in the table.
+std::vector<std::string> NamesIn(int64_t first, int64_t last) {
+  std::vector<std::string> names;
+  for (int64_t i = std::max<int64_t>(first, 0); i <= last && i < static_cast<int64_t>(CfgOptions.size()); ++i)
+    if (!CfgOptions[static_cast<size_t>(i)].Name.empty()) names.push_back(CfgOptions[static_cast<size_t>(i)].Name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(Options, CompiledInTableAndConstants) {
+  ASSERT_EQ(CfgOptions.size(), std::size(CfgTable));
+  int previous = -1;
+  for (const Default& d : kDefaults) {
+    SCOPED_TRACE(std::string(d.Name) + " " + std::to_string(d.CaptionMsg));
+    const int i = IndexOf(d);
+    ASSERT_GT(i, previous);
+    previous = i;
+    const TxxPluginOption& o = CfgOptions[static_cast<size_t>(i)];
     EXPECT_EQ(o.Kind, d.Kind);
     EXPECT_EQ(o.CaptionMsg, d.CaptionMsg);
     EXPECT_EQ(o.LabelWidth, d.LabelWidth);
@@ -59,7 +87,12 @@ TEST_F(Options, CompiledInTableAndConstants) {
     EXPECT_EQ(o.EditWidth, d.EditWidth);
     EXPECT_EQ(o.Mask, d.Mask);
     EXPECT_EQ(o.Disabled, d.Disabled);
+    EXPECT_EQ(o.ItemIndex, -1);
+    EXPECT_EQ(o.WorkValue, "");
   }
+  // Every group begins with its heading, so the menu's first item is the
+  // first entry.
+  EXPECT_EQ(CfgOptions.front().Kind, okGroup);
   EXPECT_EQ(CfgLineSeparator, '\x0C');
   EXPECT_EQ(CfgRegRoot, HKEY_CURRENT_USER);
   EXPECT_EQ(std::string(CfgRegSubKey), "JX-ZVEN");
@@ -68,6 +101,39 @@ TEST_F(Options, CompiledInTableAndConstants) {
   EXPECT_EQ(static_cast<unsigned char>(CfgBoxChar), 196);
   EXPECT_EQ(okGroup, 0);
   EXPECT_EQ(okEditorButton, 6);
+}
+
+TEST_F(Options, SettingsByName) {
+  // The entry itself, not a copy.
+  CfgOption(Setting::CommandPrefix).Value = "docs:";
+  EXPECT_EQ(CfgParam("CommandPrefix"), "docs:");
+  // The groups by their headings: each runs to the entry before the next.
+  const TxxCfgRange opening = CfgGroup(MsgGroupOpening), panel = CfgGroup(MsgGroupPanel),
+                    page = CfgGroup(MsgGroupDocTxt);
+  EXPECT_EQ(opening.First, 0);
+  EXPECT_EQ(panel.First, opening.Last + 1);
+  EXPECT_EQ(page.First, panel.Last + 1);
+  EXPECT_EQ(page.Last, static_cast<int32_t>(CfgOptions.size()) - 1);
+  EXPECT_EQ(CfgAll().First, 0);
+  EXPECT_EQ(CfgAll().Last, page.Last);
+  EXPECT_THROW(CfgGroup(MsgTitle), Exception);
+  // Readers: on when not blank; numbers trimmed, the default when none.
+  const struct {
+    const char* Value;
+    bool On;
+    int32_t Number;
+  } cases[] = {{"+", true, -1}, {"", false, -1}, {" \t", false, -1}, {"1", true, 1},
+               {" 78", true, 78}, {"12 ", true, 12}, {"x", true, -1}, {"$1F", true, 31}};
+  for (const auto& c : cases) {
+    CfgOption(Setting::DocTxtGlobalWidth).Value = c.Value;
+    EXPECT_EQ(SettingText(Setting::DocTxtGlobalWidth), c.Value);
+    EXPECT_EQ(IsOn(Setting::DocTxtGlobalWidth), c.On) << c.Value;
+    EXPECT_EQ(AsInteger(Setting::DocTxtGlobalWidth, -1), c.Number) << c.Value;
+  }
+  EXPECT_TRUE(Host.Messages.empty());
+  // A table of a test's own may lack a setting.
+  CfgOptions.clear();
+  EXPECT_THROW(CfgOption(Setting::CommandPrefix), Exception);
 }
 
 TEST_F(Options, CfgParamReadsByExactName) {
@@ -97,7 +163,7 @@ TEST_F(Options, CfgParamOfAnUnknownNameWarnsAndAnswersEmpty) {
 
 TEST_F(Options, LoadWithoutStoredKeyKeepsTheDefaults) {
   LoadOptions();
-  for (int i = 0; i < CfgOptionCount; ++i) EXPECT_EQ(CfgOptions[i].Value, kDefaults[i].Value) << i;
+  for (size_t i = 0; i < CfgOptions.size(); ++i) EXPECT_EQ(CfgOptions[i].Value, CfgTable[i].Value) << i;
 }
 
 TEST_F(Options, LoadTakesStringsOnlyAndTrustsNoSize) {
@@ -146,15 +212,16 @@ TEST_F(Options, LoadTakesStringsOnlyAndTrustsNoSize) {
 }
 
 TEST_F(Options, SaveWritesTheNamedEntriesAsTerminatedStrings) {
-  CfgOptions[9].Value = "";  // CommandPrefix empty: one zero byte
-  SaveOptions(0, 23);
-  EXPECT_EQ(StoredValues().size(), 19u);
-  for (int i = 0; i < CfgOptionCount; ++i) {
-    if (CfgOptions[i].Name.empty()) continue;
+  CfgOption(Setting::CommandPrefix).Value = "";  // one zero byte
+  SaveOptions(CfgAll().First, CfgAll().Last);
+  // The entries without a name are skipped.
+  EXPECT_EQ(StoredValues().size(), NamesIn(CfgAll().First, CfgAll().Last).size());
+  for (const TxxPluginOption& o : CfgOptions) {
+    if (o.Name.empty()) continue;
     Stored s;
-    ASSERT_TRUE(Find(CfgOptions[i].Name, s)) << i;
+    ASSERT_TRUE(Find(o.Name, s)) << o.Name;
     EXPECT_EQ(s.Type, static_cast<DWORD>(REG_SZ));
-    EXPECT_EQ(s.Data, CfgOptions[i].Value + '\0');
+    EXPECT_EQ(s.Data, o.Value + '\0');
   }
   Stored prefix;
   ASSERT_TRUE(Find("CommandPrefix", prefix));
@@ -162,16 +229,11 @@ TEST_F(Options, SaveWritesTheNamedEntriesAsTerminatedStrings) {
 }
 
 TEST_F(Options, SaveSkipsIndexesOutsideTheTable) {
+  const int n = static_cast<int>(CfgOptions.size());
   const struct {
     int First, Last;
-    std::vector<std::string> Names;
   } cases[] = {
-      {-5, 2, {"Allow_OPEN_FILE", "Allow_OPEN_DISKMENU"}},
-      {21, 99, {"DocTxtShowSubTags", "DocTxtGlobalWidth", "DocTxtTagDescriptWidth"}},
-      {24, 30, {}},
-      {5, 4, {}},
-      {-2147483647 - 1, -1, {}},
-      {23, 2147483647, {"DocTxtTagDescriptWidth"}},
+      {-5, 2}, {n - 3, n + 75}, {n, n + 6}, {5, 4}, {-2147483647 - 1, -1}, {n - 1, 2147483647},
   };
   for (const auto& c : cases) {
     RemoveSettingsKey();
@@ -179,17 +241,20 @@ TEST_F(Options, SaveSkipsIndexesOutsideTheTable) {
     std::vector<std::string> names;
     for (const Stored& s : StoredValues()) names.push_back(s.Name);
     std::sort(names.begin(), names.end());
-    std::vector<std::string> expected = c.Names;
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(names, expected) << c.First << ".." << c.Last;
+    EXPECT_EQ(names, NamesIn(c.First, c.Last)) << c.First << ".." << c.Last;
   }
+  // The edges hold what they should: the first entries' names, none past the
+  // end, the last entry's name.
+  EXPECT_EQ(NamesIn(-5, 2), (std::vector<std::string>{"Allow_OPEN_DISKMENU", "Allow_OPEN_FILE"}));
+  EXPECT_TRUE(NamesIn(n, n + 6).empty());
+  EXPECT_EQ(NamesIn(n - 1, n), std::vector<std::string>{CfgOptions.back().Name});
 }
 
 TEST_F(Options, SavedValuesComeBackAtTheNextStart) {
-  CfgOptions[1].Value = "";
-  CfgOptions[9].Value = "docs:";
-  CfgOptions[22].Value = "100";
-  SaveOptions(0, 23);
+  CfgOption(Setting::Allow_OPEN_FILE).Value = "";
+  CfgOption(Setting::CommandPrefix).Value = "docs:";
+  CfgOption(Setting::DocTxtGlobalWidth).Value = "100";
+  SaveOptions(CfgAll().First, CfgAll().Last);
   CfgOptions = Saved;
   LoadOptions();
   EXPECT_EQ(CfgParam("Allow_OPEN_FILE"), "");

@@ -44,8 +44,8 @@ TEST_F(RegistryTrouble, AnUnwritableRegistryChangesNothingAndSaysNothing) {
   fclose(f);
   std::string impossible = plain + "/registry";
   WinSetRegistryFile(impossible.c_str());
-  CfgOptions[9].Value = "kept:";
-  SaveOptions(0, 23);
+  CfgOption(Setting::CommandPrefix).Value = "kept:";
+  SaveOptions(CfgAll().First, CfgAll().Last);
   LoadOptions();
   WinSetRegistryFile(TheRegistry->File().c_str());
   EXPECT_EQ(CfgParam("CommandPrefix"), "kept:");

@@ -319,8 +319,8 @@ void ScriptSettings(Trial& r, bool editorButton) {
   if (editorButton) {
     // The editor button opens the value in the host's editor through a
     // temporary file.
-    CfgOptions[11].Kind = okEditorButton;
-    CfgOptions[11].EditWidth = 20;
+    CfgOption(Setting::PanelDocsDocNumberMask).Kind = okEditorButton;
+    CfgOption(Setting::PanelDocsDocNumberMask).EditWidth = 20;
   }
   auto menus = std::make_shared<int>(0);
   r.Host->OnMenu = [menus](const testhost::MenuCall&) { return (*menus)++ == 0 ? 1 : -1; };
@@ -329,8 +329,8 @@ void ScriptSettings(Trial& r, bool editorButton) {
     return static_cast<int>(EEC_MODIFIED);
   };
   r.Host->OnDialog = [editorButton](testhost::Dialog& d) {
-    const int mask = CfgOptions[11].ItemIndex;
-    const int size = CfgOptions[12].ItemIndex;
+    const int mask = CfgOption(Setting::PanelDocsDocNumberMask).ItemIndex;
+    const int size = CfgOption(Setting::PanelDocsSizeAsSumma).ItemIndex;
     if (editorButton) {
       if (mask >= 0) d.Click(mask);
     } else if (mask >= 0) {
