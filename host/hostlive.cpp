@@ -182,6 +182,45 @@ unsigned long long TimeValue(FILETIME ft) {
 
 }  // namespace
 
+TLiveItem& TLiveItem::operator=(const TLiveItem& o) {
+  if (this == &o) return *this;
+  Name = o.Name;
+  Description = o.Description;
+  ColumnText = o.ColumnText;
+  Size = o.Size;
+  Write = o.Write;
+  Create = o.Create;
+  Access = o.Access;
+  Attributes = o.Attributes;
+  Flags = o.Flags;
+  UserData = o.UserData;
+  Block.reset(o.Block ? new std::vector<unsigned char>(*o.Block) : nullptr);
+  return *this;
+}
+
+size_t TLiveItem::ColumnCount() const {
+  return static_cast<size_t>(std::count(ColumnText.begin(), ColumnText.end(), '\0'));
+}
+
+std::string TLiveItem::Column(size_t k) const {
+  size_t at = 0;
+  for (size_t i = 0; i < k; ++i) {
+    at = ColumnText.find('\0', at);
+    if (at == std::string::npos) return std::string();
+    ++at;
+  }
+  size_t end = ColumnText.find('\0', at);
+  return end == std::string::npos ? std::string() : ColumnText.substr(at, end - at);
+}
+
+void TLiveItem::SetColumns(const std::vector<std::string>& columns) {
+  ColumnText.clear();
+  for (const auto& c : columns) {
+    ColumnText += c;
+    ColumnText += '\0';
+  }
+}
+
 bool ItemHasErrors(const TLiveItem& it) { return HasParseError(it) || HasTagErrors(it); }
 
 TLiveTotals LiveTotals(const TLiveModel& m) {
@@ -672,7 +711,7 @@ bool TLiveSession::List(TLiveModel& p) {
       DWORD size = 0;
       std::memcpy(&size, block, sizeof size);
       if (size < sizeof size || size > (1u << 24)) size = sizeof size;
-      c.Block.assign(block, block + size);
+      c.Block.reset(new std::vector<unsigned char>(block, block + size));
     }
     c.Name.assign(src.FindData.cFileName, strnlen(src.FindData.cFileName, MAX_PATH));
     c.Description = Str(src.Description);
@@ -681,8 +720,13 @@ bool TLiveSession::List(TLiveModel& p) {
     c.Create = src.FindData.ftCreationTime;
     c.Access = src.FindData.ftLastAccessTime;
     int n = src.CustomColumnData ? std::max(0, src.CustomColumnNumber) : 0;
-    c.Columns.reserve(static_cast<size_t>(n));
-    for (int k = 0; k < n; ++k) c.Columns.push_back(Str(src.CustomColumnData[k]));
+    size_t bytes = 0;
+    for (int k = 0; k < n; ++k) bytes += (src.CustomColumnData[k] ? std::strlen(src.CustomColumnData[k]) : 0) + 1;
+    c.ColumnText.reserve(bytes);
+    for (int k = 0; k < n; ++k) {
+      if (src.CustomColumnData[k]) c.ColumnText += src.CustomColumnData[k];
+      c.ColumnText += '\0';
+    }
   }
   if (M.Exports().FreeFindData) M.Exports().FreeFindData(H, items, count);
   p.Items.swap(copy);
@@ -709,10 +753,11 @@ std::string TLiveSession::Page(TLiveItem& it, bool edit, std::string& dir) {
   item.FindData.nFileSizeLow = static_cast<DWORD>(it.Size & 0xFFFFFFFFu);
   std::memcpy(item.FindData.cFileName, it.Name.data(), std::min<size_t>(it.Name.size(), MAX_PATH - 1));
   item.Flags = it.Flags;
-  item.UserData = it.Block.empty() ? it.UserData : reinterpret_cast<DWORD_PTR>(it.Block.data());
+  item.UserData = it.Block ? reinterpret_cast<DWORD_PTR>(it.Block->data()) : it.UserData;
   std::string description = it.Description;
   item.Description = &description[0];
-  std::vector<std::string> columns = it.Columns;
+  std::vector<std::string> columns;
+  for (size_t k = 0; k < it.ColumnCount(); ++k) columns.push_back(it.Column(k));
   std::vector<char*> ptrs;
   for (auto& c : columns) ptrs.push_back(&c[0]);
   item.CustomColumnNumber = static_cast<int>(columns.size());

@@ -23,13 +23,24 @@ struct TOptions;
 struct TLiveItem {
   std::string Name;         // ANSI
   std::string Description;  // OEM
-  std::vector<std::string> Columns;
+  // The custom columns, each ended by a zero: one block per item, as a
+  // million of them are kept.
+  std::string ColumnText;
   unsigned long long Size = 0;
   FILETIME Write{}, Create{}, Access{};
   DWORD Attributes = 0, Flags = 0;
   DWORD_PTR UserData = 0;  // a plain value: a PPIF_USERDATA block is kept in Block
-  std::vector<unsigned char> Block;
-  std::string Column(size_t k) const { return k < Columns.size() ? Columns[k] : std::string(); }
+  std::unique_ptr<std::vector<unsigned char>> Block;
+
+  TLiveItem() = default;
+  TLiveItem(TLiveItem&&) = default;
+  TLiveItem& operator=(TLiveItem&&) = default;
+  TLiveItem(const TLiveItem& o) { *this = o; }
+  TLiveItem& operator=(const TLiveItem& o);
+
+  size_t ColumnCount() const;
+  std::string Column(size_t k) const;
+  void SetColumns(const std::vector<std::string>& columns);
 };
 
 struct TLiveMode {

@@ -87,8 +87,8 @@ TLiveModel Sample() {
     TLiveItem it;
     it.Name = names[i];
     it.Size = static_cast<unsigned long long>(3 - i);
-    it.Columns = {amounts[i], "", "", "", i == 2 ? "5/1" : "5", " "};
-    m.Items.push_back(it);
+    it.SetColumns({amounts[i], "", "", "", i == 2 ? "5/1" : "5", " "});
+    m.Items.push_back(std::move(it));
   }
   LiveArrange(m);
   return m;
@@ -135,7 +135,7 @@ TEST(LivePanel, MovingQuickSearchAndQuit) {
 
 TEST(LivePanel, TotalsKeepCleanAndBrokenApartAndShowUnreadableAmounts) {
   TLiveModel m = Sample();
-  m.Items[1].Columns[0] = "*****";
+  m.Items[1].SetColumns({"*****", "", "", "", "5", " "});
   TLiveTotals t = LiveTotals(m);
   EXPECT_EQ(t.Documents, 3);
   EXPECT_EQ(t.Clean, 2);
