@@ -83,6 +83,7 @@ lacks() { screen | grep -qF -- "$1" && fail "shows: $1"; }
 # The end of every run: the exit code, and echo and line editing back on.
 ended_sane() {
   waitfor "EXIT=$1" || return
+  waitfor "icanon" 5 || return
   screen | grep -qx "icanon echo *" || fail "the terminal was left without echo or line editing"
 }
 
@@ -204,6 +205,7 @@ case_ctrl_c_is_sane() {
   waitfor "000101. 01(5)" || return
   keys C-c
   waitfor "EXIT=130" || return
+  waitfor "icanon" 5 || return
   screen | grep -qx "icanon echo *" || fail "the terminal was left without echo or line editing"
 }
 
