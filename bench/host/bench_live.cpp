@@ -103,7 +103,21 @@ int main(int argc, char** argv) {
     DrawLivePanel(screen, p);
     Console().Show(screen);
     double first = Now() - t;
+    // The module's listing once more, now that the host holds its copy: the
+    // same heap state as the first screen had.
+    double listAgain = 0;
+    {
+      TLiveSession again(module);
+      again.Open(o);
+      PluginPanelItem* items = nullptr;
+      int count = 0;
+      double t2 = Now();
+      module.Exports().GetFindData(again.Handle(), &items, &count, 0);
+      module.Exports().FreeFindData(again.Handle(), items, count);
+      listAgain = Now() - t2;
+    }
     std::printf("documents: %ld\n", docs);
+    std::printf("ListDocs again, beside the host's copy:   %.3f s\n", listAgain);
     std::printf("ListDocs (GetFindData and FreeFindData):  %.3f s\n", listDocs);
     std::printf("first screen (listing, copy, draw, show): %.3f s  = %.2fx ListDocs (goal 1.3x)\n", first,
                 first / listDocs);
