@@ -101,7 +101,7 @@ if(JX_TESTS AND NOT CMAKE_CROSSCOMPILING)
       foreach(case ${JX_PANEL_CASES})
         add_test(NAME e2e_panel_${case} COMMAND ${JX_BASH} ${JX_ROOT}/tests/e2e/panel.sh ${case})
         set_tests_properties(e2e_panel_${case} PROPERTIES LABELS e2e TIMEOUT 120
-          ENVIRONMENT "ZVENHOST=$<TARGET_FILE:zvenhost>;JX_BUILD_DIR=${CMAKE_BINARY_DIR}")
+          ENVIRONMENT "ZVENHOST=$<TARGET_FILE:zvenhost>;JX_BUILD_DIR=${CMAKE_BINARY_DIR};JX_FAKEMOD=$<TARGET_FILE:zvenfake>")
       endforeach()
     endif()
   endif()

@@ -14,7 +14,8 @@ set -uo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 SAMPLE=$ROOT/dist/samples/payments.txt
-CASES=(open view_page settings_save cancel_listing help_contents switch_language resize_and_quit ctrl_c_is_sane)
+CASES=(open view_page settings_save cancel_listing help_contents switch_language resize_and_quit ctrl_c_is_sane
+       sigterm_is_sane crash_is_sane)
 
 if [ "${1:-}" = --list ]; then
   printf '%s\n' "${CASES[@]}"
@@ -33,6 +34,8 @@ T=()
 trap '[ ${#T[@]} -gt 0 ] && "${T[@]}" kill-server 2>/dev/null; rm -rf "$WORK"' EXIT
 CASE=
 FAILED=0
+FAKEMOD=$(full "${JX_FAKEMOD:-$BUILD/fakemod/zvenfake.so}")
+FAKEDATA=$ROOT/tests/data/e2e/fakemod
 
 fail() {
   echo "  FAIL [$CASE] $*"
@@ -51,7 +54,7 @@ start() {
   printf -v args ' %q' "$@"
   # The shell outlives a run ended by Ctrl+C (its trap is not inherited).
   "${T[@]}" new-session -d -s panel -x 100 -y 30 \
-    "trap : INT; cd $WORK && $HOST panel$args --registry $WORK/$CASE.store; echo EXIT=\$?; stty -a | tr ' ;' '\n\n' | grep -x -e echo -e -echo -e icanon -e -icanon | tr '\n' ' '; echo; tput cnorm >/dev/null; sleep 600"
+    "trap : INT; cd $WORK && sh -c 'echo \$\$ >$WORK/$CASE.pid; exec \"\$0\" \"\$@\"' $HOST panel$args --registry $WORK/$CASE.store; echo EXIT=\$?; stty -a | tr ' ;' '\n\n' | grep -x -e echo -e -echo -e icanon -e -icanon | tr '\n' ' '; echo; tput cnorm >/dev/null; sleep 600"
 }
 
 keys() { "${T[@]}" send-keys -t panel "$@"; }
@@ -207,6 +210,19 @@ case_ctrl_c_is_sane() {
   waitfor "EXIT=130" || return
   waitfor "icanon" 5 || return
   screen | grep -qx "icanon echo *" || fail "the terminal was left without echo or line editing"
+}
+
+case_sigterm_is_sane() {
+  start "$SAMPLE"
+  waitfor "000101. 01(5)" || return
+  kill -TERM "$(cat "$WORK/$CASE.pid")"
+  ended_sane 143
+}
+
+case_crash_is_sane() {
+  start "$FAKEDATA/crash.fake" --module "$FAKEMOD" --module-dir "$FAKEDATA"
+  ended_sane 4
+  shows "the module crashed"
 }
 
 selected=("$@")
