@@ -63,14 +63,19 @@ void CheckItems(const TPlugin& Panel, const PluginPanelItem* Items, int Count) {
     const PluginPanelItem& It = Items[i];
     FUZZ_CHECK(It.UserData == static_cast<DWORD_PTR>(i));
     FUZZ_CHECK(strnlen(It.FindData.cFileName, sizeof It.FindData.cFileName) < sizeof It.FindData.cFileName);
-    FUZZ_CHECK(It.FindData.nFileSizeHigh == 0 && It.FindData.dwFileAttributes == 0);
+    // Only an amount of 2^32 hundredths or more, as the size, has a high half.
+    FUZZ_CHECK(It.FindData.nFileSizeHigh == 0 ||
+               (IsOn(Setting::PanelDocsSizeAsSumma) && It.FindData.nFileSizeHigh <= 0x7FFFFFFFu));
+    FUZZ_CHECK(It.FindData.dwFileAttributes == 0);
     FUZZ_CHECK(It.Flags == 0 && It.NumberOfLinks == 0 && It.Owner == nullptr);
     FUZZ_CHECK(It.CustomColumnNumber == 6 && It.CustomColumnData != nullptr);
     for (int k = 0; k < 6; ++k) FUZZ_CHECK(It.CustomColumnData[k] != nullptr);
     FUZZ_CHECK(It.Description != nullptr);
     const std::string Mark = It.CustomColumnData[5];
     FUZZ_CHECK(Mark == (It.Description[0] ? "!" : " "));
-    FUZZ_CHECK(std::strlen(It.CustomColumnData[0]) == AmountLen);
+    // Without a width of its own a long amount is shown whole.
+    if (Panel.AmountWidth > 0) FUZZ_CHECK(std::strlen(It.CustomColumnData[0]) == AmountLen);
+    else FUZZ_CHECK(std::strlen(It.CustomColumnData[0]) >= AmountLen);
     const std::string Counts = It.CustomColumnData[4];
     FUZZ_CHECK(!Counts.empty() && Counts[0] >= '0' && Counts[0] <= '9');
   }

@@ -93,7 +93,16 @@ void CheckTag(const TxxZvenParser& P, const TxxZvenTag& T, const std::string& Si
   const std::string Allowed = P.Dict.ReadString(T.Code, "Signatures", "");
   if (!Allowed.empty() && Allowed.find(Sig) == std::string::npos) Expected += Fill(P.MsgBadSignature, Sig) + "\r\n";
   if (HasMask && !MatchMask(T.Value, Mask)) Expected += Fill(P.MsgBadMask, Mask) + "\r\n";
-  FUZZ_CHECK(T.ErrText == Expected);
+  // An amount field whose value is no 64-bit whole number: one more error.
+  auto AmountError = [&](const std::string& InfoKey, const std::string& Value) {
+    std::string Info;
+    int64_t Sum = 0;
+    if (!ReadKey(D, T.Code, Sig, InfoKey, Info)) return;
+    for (char& c : Info)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    if (Info == "SUM" && !TryStrToInt64(Value, Sum)) Expected += P.MsgBadSum + "\r\n";
+  };
+  AmountError("_InfoType0", T.Value);
 
   size_t n = 0;
   bool AllLengthsKnown = true;
@@ -111,8 +120,10 @@ void CheckTag(const TxxZvenParser& P, const TxxZvenTag& T, const std::string& Si
     FUZZ_CHECK(S.LDescr == s);
     ReadKey(D, T.Code, Sig, "_SDescr" + std::to_string(n + 1), s);
     FUZZ_CHECK(S.SDescr == s);
+    AmountError("_InfoType" + std::to_string(n + 1), S.Value);
   }
   FUZZ_CHECK(n == T.SubTags.size());
+  FUZZ_CHECK(T.ErrText == Expected);
   // Sub-tags of known lengths are consecutive pieces of the value.
   if (AllLengthsKnown) FUZZ_CHECK(T.Value.compare(0, Cut.size(), Cut) == 0);
 }

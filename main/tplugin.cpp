@@ -51,13 +51,14 @@ class TxxHandle {
 
 // Amounts are kept in hundredths; a negative amount reads as its sign and
 // the text of its size.
-std::string AmountText(int32_t Sum, int32_t Width) {
-  const int64_t v = Sum;
-  std::string t = IntToStr(v < 0 ? -v : v);
+std::string AmountText(int64_t Sum, int32_t Width) {
+  std::string t = IntToStr(Sum);
+  const bool Negative = t[0] == '-';
+  if (Negative) t.erase(0, 1);
   if (t.size() == 1) t.insert(0, "00");
   else if (t.size() == 2) t.insert(0, "0");
   t.insert(t.size() - 2, ".");
-  if (v < 0) t.insert(0, "-");
+  if (Negative) t.insert(0, "-");
   const size_t w = Width > 0 ? static_cast<size_t>(Width) : 18;
   if (Width > 0 && t.size() > w) return std::string(w, '*');
   if (t.size() < w) t.insert(0, w - t.size(), ' ');
@@ -266,8 +267,16 @@ int TPlugin::ListDocs(PluginPanelItem** Items, int* ItemsNumber, int OpMode) {
       const std::string Name = FormatNameMask(NameMask, Args, sizeof(Item.FindData.cFileName) - 1);
       std::memcpy(Item.FindData.cFileName, Name.data(), Name.size());
 
-      Item.FindData.nFileSizeLow = SizeAsSumma ? static_cast<DWORD>(DocInfo.Sum) : static_cast<DWORD>(Lines.Length(i));
-      Item.FindData.nFileSizeHigh = 0;
+      // The host sorts and sums sizes as 64 bits, so an amount fills both
+      // halves; a negative one has no size and keeps its low 32-bit pattern.
+      if (SizeAsSumma) {
+        const uint64_t Amount = static_cast<uint64_t>(DocInfo.Sum);
+        Item.FindData.nFileSizeLow = static_cast<DWORD>(Amount);
+        Item.FindData.nFileSizeHigh = DocInfo.Sum < 0 ? 0 : static_cast<DWORD>(Amount >> 32);
+      } else {
+        Item.FindData.nFileSizeLow = static_cast<DWORD>(Lines.Length(i));
+        Item.FindData.nFileSizeHigh = 0;
+      }
       const FILETIME t = Times.Get(DocInfo.CrDate);
       Item.FindData.ftCreationTime = t;
       Item.FindData.ftLastAccessTime = t;

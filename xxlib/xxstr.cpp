@@ -303,7 +303,11 @@ inline int HexDigit(char c) {
 
 }  // namespace
 
-bool TryStrToInt(const std::string& s, int32_t& value) {
+namespace {
+
+// The reader behind TryStrToInt and TryStrToInt64: decimal values up to
+// Limit (one more below zero), hexadecimal ones always a 32-bit pattern.
+bool ReadIntText(const std::string& s, uint64_t Limit, int64_t& value) {
   size_t i = 0;
   const size_t n = s.size();
   while (i < n && s[i] == ' ') ++i;
@@ -331,16 +335,29 @@ bool TryStrToInt(const std::string& s, int32_t& value) {
     ++i;
   }
   if (i == n) return false;
-  const int64_t limit = negative ? 2147483648LL : 2147483647LL;
-  int64_t v = 0;
+  const uint64_t limit = negative ? Limit + 1 : Limit;
+  uint64_t v = 0;
   for (; i < n; ++i) {
     if (s[i] < '0' || s[i] > '9') return false;
-    v = v * 10 + (s[i] - '0');
-    if (v > limit) return false;
+    const uint64_t d = static_cast<uint64_t>(s[i] - '0');
+    if (v > (limit - d) / 10) return false;
+    v = v * 10 + d;
   }
-  value = static_cast<int32_t>(negative ? -v : v);
+  // The lowest value has no positive twin: its magnitude is formed unsigned.
+  value = negative ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
   return true;
 }
+
+}  // namespace
+
+bool TryStrToInt(const std::string& s, int32_t& value) {
+  int64_t v = 0;
+  if (!ReadIntText(s, INT32_MAX, v)) return false;
+  value = static_cast<int32_t>(v);
+  return true;
+}
+
+bool TryStrToInt64(const std::string& s, int64_t& value) { return ReadIntText(s, INT64_MAX, value); }
 
 int32_t StrToIntDef(const std::string& s, int32_t def) {
   int32_t v = def;

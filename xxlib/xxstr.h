@@ -85,6 +85,10 @@ void WrapLines(std::string& text, int32_t width, int32_t indent, const std::stri
 // number (value then untouched).
 bool TryStrToInt(const std::string& s, int32_t& value);
 int32_t StrToIntDef(const std::string& s, int32_t def);
+// The same reading where decimal values take the signed 64-bit range (money
+// in hundredths outgrows 32 bits); the hexadecimal forms still give a 32-bit
+// pattern, so "$FFFFFFFF" is -1 here too.
+bool TryStrToInt64(const std::string& s, int64_t& value);
 
 // Decimal text of v, with "-" for negatives (the lowest value included).
 std::string IntToStr(int64_t v);

@@ -41,7 +41,7 @@ struct TxxZvenDocInfo {
   std::string Signature, DocType, DocSubType;
   int32_t DocNumber = 0;
   FILETIME CrDate{};  // zero when no valid date was stored
-  int32_t Sum = 0;
+  int64_t Sum = 0;  // hundredths; 15-digit amounts do not fit 32 bits
   std::string CrClCode, SdClCode, RcClCode;
 };
 
@@ -91,8 +91,9 @@ uint16_t DosDateOfDdmmyy(const std::string& Text);
 void AddTagError(TxxZvenTag& Tag, bool& HasError, const std::string& Text);
 
 // Stores Value into the summary field that InfoType names (ASCII letters of
-// any case); an unknown name stores nothing.
-void ApplyInfoType(TxxZvenDocInfo& DocInfo, const std::string& InfoType, const std::string& Value);
+// any case); an unknown name stores nothing. False when the field is the
+// amount and Value cannot be read as one (0 is stored then).
+bool ApplyInfoType(TxxZvenDocInfo& DocInfo, const std::string& InfoType, const std::string& Value);
 
 struct TxxZvenDictRecs;
 struct TxxZvenTagBody;
@@ -134,6 +135,7 @@ class TxxZvenParser {
   const std::string MsgUnknownTag;    // Windows-1251
   const std::string MsgBadSignature;  // "%s": the signature
   const std::string MsgBadMask;       // "%s": the mask
+  const std::string MsgBadSum;        // an amount that is no whole number of kopecks
 
  private:
   void BuildBody(TxxZvenTagBody& Body, const std::string& Section, const std::string& Signature) const;

@@ -49,9 +49,28 @@ int32_t PlainInt(std::string_view value, int32_t def) {
   return StrToIntDef(std::string(value), def);
 }
 
+// An amount in hundredths: decimal values take the signed 64-bit range. Plain
+// runs of digits, the usual amounts, are read here. False when the text is no
+// amount at all.
+bool ReadSum(std::string_view value, int64_t& sum) {
+  if (!value.empty() && value.size() <= 18) {
+    int64_t v = 0;
+    for (char ch : value) {
+      unsigned d = static_cast<unsigned char>(ch) - '0';
+      if (d > 9) return TryStrToInt64(std::string(value), sum);
+      v = v * 10 + static_cast<int64_t>(d);
+    }
+    sum = v;
+    return true;
+  }
+  return TryStrToInt64(std::string(value), sum);
+}
+
 void StoreText(std::string& field, std::string_view value) { Put(field, value); }
 
-void StoreInfo(TxxZvenDocInfo& info, TInfoKind kind, std::string_view value) {
+// False only for an amount that cannot be read: a figure must not turn into
+// 0.00 without a word, so the caller marks the tag.
+bool StoreInfo(TxxZvenDocInfo& info, TInfoKind kind, std::string_view value) {
   switch (kind) {
     case TInfoKind::None:
       break;
@@ -71,7 +90,10 @@ void StoreInfo(TxxZvenDocInfo& info, TInfoKind kind, std::string_view value) {
       break;
     }
     case TInfoKind::Sum:
-      info.Sum = PlainInt(value, 0);
+      if (!ReadSum(value, info.Sum)) {
+        info.Sum = 0;
+        return false;
+      }
       break;
     case TInfoKind::CrClCode:
       StoreText(info.CrClCode, value);
@@ -83,6 +105,7 @@ void StoreInfo(TxxZvenDocInfo& info, TInfoKind kind, std::string_view value) {
       StoreText(info.RcClCode, value);
       break;
   }
+  return true;
 }
 
 // The template with its "%s" replaced by arg as plain text: signatures and
@@ -175,8 +198,8 @@ void AddTagError(TxxZvenTag& Tag, bool& HasError, const std::string& Text) {
   HasError = true;
 }
 
-void ApplyInfoType(TxxZvenDocInfo& DocInfo, const std::string& InfoType, const std::string& Value) {
-  StoreInfo(DocInfo, InfoKindOf(InfoType), Value);
+bool ApplyInfoType(TxxZvenDocInfo& DocInfo, const std::string& InfoType, const std::string& Value) {
+  return StoreInfo(DocInfo, InfoKindOf(InfoType), Value);
 }
 
 TxxZvenParser::TxxZvenParser(const std::string& DictPath) : TxxZvenParser(TxxZvenIni(DictPath)) {}
@@ -188,6 +211,9 @@ TxxZvenParser::TxxZvenParser(TxxZvenIni&& Dictionary)
           "\xf1\xe8\xe3\xed\xe0\xf2\xf3\xf0\xe0 %s \xed\xe5 \xe4\xee\xef\xf3\xf1\xea\xe0\xe5\xf2 "
           "\xe4\xe0\xed\xed\xee\xe3\xee \xf2\xfd\xe3\xe0"),
       MsgBadMask("\xf2\xfd\xe3 \xed\xe5 \xf1\xee\xee\xf2\xe2\xe5\xf2\xf1\xf2\xe2\xf3\xe5\xf2 \xec\xe0\xf1\xea\xe5 %s"),
+      MsgBadSum(
+          "\xf1\xf3\xec\xec\xe0 \xed\xe5 \xff\xe2\xeb\xff\xe5\xf2\xf1\xff \xf6\xe5\xeb\xfb\xec "
+          "\xf7\xe8\xf1\xeb\xee\xec \xea\xee\xef\xe5\xe5\xea"),
       OddBody(std::make_unique<TxxZvenTagBody>()) {
   Recs = BuildRecs(Dict, [this](TxxZvenTagBody& Body, const std::string& Section, const std::string& Signature) {
     BuildBody(Body, Section, Signature);
@@ -292,7 +318,9 @@ void TxxZvenParser::Resolve(TxxZvenTag& Tag, bool& HasError, TxxZvenDocInfo& Doc
 
   if (body->HasMask && !body->MaskProg.Match(Value)) AddTagError(Tag, HasError, body->MaskErr);
 
-  StoreInfo(DocInfo, body->Info, Value);
+  // An amount that cannot be read is marked after the signature and mask
+  // errors, once for every field that could not take it.
+  if (!StoreInfo(DocInfo, body->Info, Value)) AddTagError(Tag, HasError, MsgBadSum);
 
   if (Tag.SubTags.size() != body->Subs.size()) ResizeSubTags(Tag.SubTags, body->Subs.size());
   int64_t p = 1;
@@ -305,7 +333,7 @@ void TxxZvenParser::Resolve(TxxZvenTag& Tag, bool& HasError, TxxZvenDocInfo& Doc
     sub.LDescr = r.LDescr;
     sub.SDescr = r.SDescr;
     sub.DefVal = r.DefVal;
-    StoreInfo(DocInfo, r.Info, piece);
+    if (!StoreInfo(DocInfo, r.Info, piece)) AddTagError(Tag, HasError, MsgBadSum);
     p += r.SubLen;
   }
 }

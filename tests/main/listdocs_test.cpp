@@ -92,6 +92,14 @@ TEST_F(PanelTest, AmountTexts) {
       {"13,13", "-2147483648", " -21474836.48"},
       {"13,13", "2147483647", "  21474836.47"},
       {"13,13", "junk", "         0.00"},
+      {"13,13", "2147483648", "  21474836.48"},
+      {"13,13", "30000000000", " 300000000.00"},
+      {"13,13", "-30000000000", "-300000000.00"},
+      {"13,13", "300000000000", "3000000000.00"},
+      {"13,13", "3000000000000", "*************"},
+      {"13,0", "999999999999999", "  9999999999999.99"},
+      {"13,0", "9223372036854775807", "92233720368547758.07"},  // longer than 18: kept whole
+      {"13,0", "-9223372036854775808", "-92233720368547758.08"},
       {"13,8", "123456789", "********"},
       {"13,8", "1234567", "12345.67"},
       {"13,8", "-1234567", "********"},
@@ -199,6 +207,46 @@ TEST_F(PanelTest, SizeAsSumma) {
     const DWORD expected = IsBlank(on) ? static_cast<DWORD>(line.size()) : 0xFFFFFFFBu;
     EXPECT_EQ(jxtest::V(l.Items[0].FindData.nFileSizeLow), expected) << "'" << on << "'";
     EXPECT_EQ(jxtest::V(l.Items[0].FindData.nFileSizeHigh), 0u);
+    p->FreeDocList(l.Items, l.Count);
+  }
+}
+
+// Amounts past 32 bits and amounts that cannot be read, as the panel shows
+// them: size (with the size as amount), amount text, counts, mark and
+// description.
+TEST_F(PanelTest, AmountsPast32BitsAndUnreadableOnes) {
+  struct Case {
+    const char* Sum;
+    DWORD Low, High;
+    const char* Text;
+    const char* Counts;
+  };
+  const Case Cases[] = {
+      {"30000000000", 4230196224u, 6u, " 300000000.00", "3"},
+      {"2147483648", 0x80000000u, 0u, "  21474836.48", "3"},
+      {"4294967296", 0u, 1u, "  42949672.96", "3"},
+      {"999999999999999", 0xA4C67FFFu, 0x38D7Eu, "*************", "3"},
+      {"-5", 0xFFFFFFFBu, 0u, "        -0.05", "3"},
+      {"-30000000000", 64771072u, 0u, "-300000000.00", "3"},
+      {"12 345", 0u, 0u, "         0.00", "3/1"},
+      {"25.00", 0u, 0u, "         0.00", "3/1"},
+      {"", 0u, 0u, "         0.00", "3/1"},
+      {"1 ", 0u, 0u, "         0.00", "3/1"},
+  };
+  SetOpt("PanelDocsSizeAsSumma", "+");
+  for (const Case& c : Cases) {
+    auto p = OpenDocs({"ABC01" + Tag("SM", c.Sum) + "|EE:"});
+    OpenPluginInfo info{};
+    p->DescribePanel(&info);
+    Listing l = List(*p);
+    ASSERT_EQ(l.Result, 1);
+    const PluginPanelItem& it = l.Items[0];
+    EXPECT_EQ(jxtest::V(it.FindData.nFileSizeLow), c.Low) << c.Sum;
+    EXPECT_EQ(jxtest::V(it.FindData.nFileSizeHigh), c.High) << c.Sum;
+    EXPECT_EQ(Col(it, 0), c.Text) << c.Sum;
+    EXPECT_EQ(Col(it, 4), c.Counts) << c.Sum;
+    EXPECT_EQ(Col(it, 5), " ") << c.Sum;  // the document itself parsed
+    EXPECT_STREQ(it.Description, "") << c.Sum;
     p->FreeDocList(l.Items, l.Count);
   }
 }

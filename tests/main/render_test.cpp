@@ -166,6 +166,17 @@ TEST_F(RenderTest, TagWithTwoErrors) {
   EXPECT_EQ(page.substr(page.size() - title.size() - r.size()), title + r);
 }
 
+TEST_F(RenderTest, AmountThatCannotBeRead) {
+  const std::string page = Page("ABC01" + Tag("SM", "12 345") + "|EE:");
+  // сумма не является целым числом копеек
+  const std::string r = "SM - \xF1\xF3\xEC\xEC\xE0 \xED\xE5 \xFF\xE2\xEB\xFF\xE5\xF2\xF1\xFF "
+                        "\xF6\xE5\xEB\xFB\xEC \xF7\xE8\xF1\xEB\xEE\xEC \xEA\xEE\xEF\xE5\xE5\xEA\r\n";
+  const std::string title = "--" + std::string(32, '-') + "Tag errors" + std::string(32, '-') + "--\r\n";
+  EXPECT_NE(page.find(" Amount          SM: 12 345\r\n"), std::string::npos) << page;
+  ASSERT_GE(page.size(), title.size() + r.size());
+  EXPECT_EQ(page.substr(page.size() - title.size() - r.size()), title + r);
+}
+
 TEST_F(RenderTest, CallsThatGetNoFile) {
   auto p = OpenDocs({WorkedDoc});
   for (int mode : {0, 1, 2, 0x13}) {  // neither view nor edit

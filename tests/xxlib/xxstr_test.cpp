@@ -402,6 +402,44 @@ TEST(XxStr, IntegerReading) {
     EXPECT_EQ(TryStrToInt(c.Text, v), c.Ok) << "[" << c.Text << "]";
     EXPECT_EQ(v, c.Ok ? c.Value : 77) << "[" << c.Text << "]";
     EXPECT_EQ(StrToIntDef(c.Text, -5), c.Ok ? c.Value : -5) << "[" << c.Text << "]";
+    // What the 32-bit reading takes, the 64-bit one takes alike.
+    int64_t w = 77;
+    if (c.Ok) {
+      EXPECT_TRUE(TryStrToInt64(c.Text, w)) << "[" << c.Text << "]";
+      EXPECT_EQ(w, c.Value) << "[" << c.Text << "]";
+    }
+  }
+}
+
+TEST(XxStr, IntegerReading64) {
+  struct Case {
+    std::string Text;
+    bool Ok;
+    int64_t Value;
+  } cases[] = {
+      {"2147483648", true, 2147483648LL},
+      {"-2147483649", true, -2147483649LL},
+      {"  30000000000", true, 30000000000LL},
+      {"9223372036854775807", true, INT64_MAX},
+      {"-9223372036854775808", true, INT64_MIN},
+      {"+0009223372036854775807", true, INT64_MAX},
+      {"9223372036854775808", false, 0},
+      {"-9223372036854775809", false, 0},
+      {"18446744073709551616", false, 0},
+      {"99999999999999999999", false, 0},
+      {"$FFFFFFFF", true, -1},  // hexadecimal keeps its 32-bit meaning
+      {"0x80000000", true, INT32_MIN},
+      {"$100000000", false, 0},
+      {"12 345", false, 0},
+      {"30000000000 ", false, 0},
+      {"", false, 0},
+      {" ", false, 0},
+      {"-", false, 0},
+  };
+  for (const Case& c : cases) {
+    int64_t v = 77;
+    EXPECT_EQ(TryStrToInt64(c.Text, v), c.Ok) << "[" << c.Text << "]";
+    EXPECT_EQ(v, c.Ok ? c.Value : 77) << "[" << c.Text << "]";
   }
 }
 

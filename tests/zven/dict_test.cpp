@@ -136,9 +136,10 @@ TEST_F(DictTest, SummaryFields) {
   struct {
     const char* Code;
     const char* Value;
-    int32_t DocNumber, Sum;
+    int32_t DocNumber;
+    int64_t Sum;
   } numbers[] = {{"DN", "000123", 123, 0}, {"DN", "123 ", 0, 0}, {"DN", "x1F", 31, 0},
-                 {"SU", "  2500", 0, 2500}, {"SU", "25.00", 0, 0}, {"SU", "-7", 0, -7}};
+                 {"SU", "  2500", 0, 2500}, {"SU", "-7", 0, -7}};
   for (auto& c : numbers) {
     Info = TxxZvenDocInfo();
     Resolve(c.Code, "AB7", c.Value);
@@ -161,6 +162,77 @@ TEST_F(DictTest, SummaryFields) {
   EXPECT_EQ(Info.DocNumber, before.DocNumber);
   EXPECT_EQ(Info.DocType, before.DocType);
   EXPECT_EQ(Info.Sum, before.Sum);
+}
+
+// Amounts are read with the integer syntax over 64 bits; one that cannot be
+// read is 0 and marks its tag, after the signature and mask errors.
+TEST_F(DictTest, AmountsAreReadOver64BitsOrMarked) {
+  const std::string bad = AnsiBadSum() + "\r\n";
+  struct {
+    const char* Value;
+    int64_t Sum;
+    bool Read;
+  } cases[] = {
+      {"  2500", 2500, true},
+      {"2147483648", 2147483648LL, true},  // past 32 bits
+      {"3000000000", 3000000000LL, true},
+      {"30000000000", 30000000000LL, true},
+      {"999999999999999", 999999999999999LL, true},  // fifteen digits
+      {"000000000000000000000000042", 42, true},
+      {"9223372036854775807", INT64_MAX, true},
+      {"-9223372036854775808", INT64_MIN, true},
+      {"-5", -5, true},
+      {"+12", 12, true},
+      {"$FFFFFFFF", -1, true},  // hexadecimal stays a 32-bit pattern
+      {"x80000000", INT32_MIN, true},
+      {"9223372036854775808", 0, false},
+      {"-9223372036854775809", 0, false},
+      {"123456789012345678901", 0, false},  // 21 digits
+      {"$123456789", 0, false},
+      {"12 345", 0, false},
+      {"2500 ", 0, false},
+      {"   ", 0, false},
+      {"", 0, false},
+      {"25.00", 0, false},
+      {"12,5", 0, false},
+  };
+  for (auto& c : cases) {
+    Info = TxxZvenDocInfo();
+    Info.Sum = 99;
+    Resolve("SU", "AB7", c.Value);
+    EXPECT_EQ(Info.Sum, c.Sum) << "[" << c.Value << "]";
+    EXPECT_EQ(HasError, !c.Read) << "[" << c.Value << "]";
+    EXPECT_EQ(Tag.ErrText, c.Read ? "" : bad) << "[" << c.Value << "]";
+    EXPECT_EQ(Tag.Value, c.Value);
+  }
+
+  // The shipped mask "15i" lets «12 345» through: the amount error alone.
+  Resolve("SM", "AB7", "12 345");
+  EXPECT_EQ(Tag.ErrText, bad);
+  EXPECT_TRUE(HasError);
+  // Signature, mask and amount errors in that order; the tag counts once.
+  Resolve("SM", "XY1", "25.00");
+  EXPECT_EQ(Tag.ErrText, AnsiBadSignature("XY1") + "\r\n" + AnsiBadMask("15i") + "\r\n" + bad);
+  Resolve("SM", "AB7", "300000000000");
+  EXPECT_EQ(Tag.ErrText, "");
+  EXPECT_EQ(Info.Sum, 300000000000LL);
+
+  // A sub-tag's amount marks the tag it belongs to, once per amount field;
+  // the later field wins the summary.
+  Resolve("SP", "AB7", "1x2345");
+  EXPECT_EQ(Tag.ErrText, bad);
+  EXPECT_EQ(Info.Sum, 2345);
+  Resolve("SP", "AB7", "a 3.5");
+  EXPECT_EQ(Tag.ErrText, bad + bad);
+  EXPECT_EQ(Info.Sum, 0);
+  Resolve("SP", "AB7", "01");  // the second sub-tag is empty
+  EXPECT_EQ(Tag.ErrText, bad);
+  EXPECT_TRUE(HasError);
+
+  // Other fields stay as they were: an unreadable number is 0, no error.
+  Resolve("DN", "AB7", "12 345");
+  EXPECT_FALSE(HasError);
+  EXPECT_EQ(Tag.ErrText, "");
 }
 
 TEST_F(DictTest, CreationDate) {
@@ -222,6 +294,11 @@ TEST(DictFunctionsTest, ApplyInfoTypeAndAddTagError) {
   EXPECT_EQ(info.RcClCode, "r1");
   EXPECT_EQ(info.DocSubType, "sub");
   EXPECT_EQ(info.CrDate.dwHighDateTime, 0u);
+  EXPECT_TRUE(ApplyInfoType(info, "sum", "30000000000"));
+  EXPECT_EQ(info.Sum, 30000000000LL);
+  EXPECT_FALSE(ApplyInfoType(info, "Sum", "12 345"));
+  EXPECT_EQ(info.Sum, 0);
+  EXPECT_TRUE(ApplyInfoType(info, "DOCNUMBER", "12 345"));
 
   TxxZvenTag tag;
   bool err = false;
@@ -257,6 +334,7 @@ TEST(DictFunctionsTest, Templates) {
   EXPECT_EQ(parser.MsgUnknownTag, AnsiUnknownTag());
   EXPECT_EQ(ReplaceAll(parser.MsgBadSignature, "%s", "AB7"), AnsiBadSignature("AB7"));
   EXPECT_EQ(ReplaceAll(parser.MsgBadMask, "%s", "6d"), AnsiBadMask("6d"));
+  EXPECT_EQ(parser.MsgBadSum, AnsiBadSum());
 }
 
 }  // namespace

@@ -232,6 +232,32 @@ TEST_F(ParserTest, NothingOfTheLastLineSurvives) {
   EXPECT_EQ(Info.CrDate.dwHighDateTime, 0u);  // the 32nd is no date
 }
 
+// Amounts within whole lines: past 32 bits, and ones that cannot be read,
+// which count as one more tag with an error.
+TEST_F(ParserTest, AmountsInLines) {
+  struct {
+    const char* Line;
+    int64_t Sum;
+    int32_t ErrCount;
+  } cases[] = {
+      {"XAB7|SM10:9999999999|EE:", 9999999999LL, 0},
+      {"XAB7|SM11:30000000000|EE:", 30000000000LL, 1},  // past the mask, yet read
+      {"XAB7|SM10:2147483648|EE:", 2147483648LL, 0},
+      {"XAB7|SM6:12 345|EE:", 0, 1},
+      {"XAB7|SM5:25.00|EE:", 0, 1},  // the mask and the amount: one tag
+      {"XAB7|SM0:|EE:", 0, 1},
+      {"XAB7|SM6:12 345|SM3:500|EE:", 500, 1},  // the later amount wins
+      {"XAB7|SM3:500|SM2:  |EE:", 0, 1},
+  };
+  for (auto& c : cases) {
+    ASSERT_EQ(Parse(Parser, c.Line, Tags, ErrCount, Info, Message), Fail::None) << c.Line;
+    EXPECT_EQ(Info.Sum, c.Sum) << c.Line;
+    EXPECT_EQ(ErrCount, c.ErrCount) << c.Line;
+  }
+  Parse(Parser, "XAB7|SM5:25.00|EE:", Tags, ErrCount, Info, Message);
+  EXPECT_EQ(Tags[1].ErrText, AnsiBadMask("10i") + "\r\n" + AnsiBadSum() + "\r\n");
+}
+
 bool SameTags(const TxxZvenTagArr& a, const TxxZvenTagArr& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
