@@ -2,7 +2,7 @@
 # Installs what a fresh Debian machine lacks for building and testing jxzven.
 set -euo pipefail
 pkgs=(cmake g++ make pkg-config libncurses-dev tmux libgtest-dev libgmock-dev googletest libbenchmark-dev
-      clang libclang-rt-dev valgrind zip unzip locales util-linux
+      clang libclang-rt-dev valgrind zip unzip locales util-linux python3 nlohmann-json3-dev
       g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 wine64)
 missing=()
 for p in "${pkgs[@]}"; do

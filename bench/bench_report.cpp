@@ -1,0 +1,345 @@
+// Speed and memory of zvenhost's reports on a large file, each against the
+// module's own listing of the same file in the same run: check, export as
+// CSV, and diff of two versions (against both files listed at once). The
+// documents are those of bench_panel.
+//
+// Usage: bench_report [documents]   (or JX_BENCH_DOCS=n; default 1000000)
+// Times are processor time of the process; memory is the peak resident size
+// above what the process held before each step.
+#include <windows.h>
+
+#include <algorithm>
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+#include "host/report/checkreport.h"
+#include "host/report/diff.h"
+#include "host/report/docfile.h"
+#include "host/report/export.h"
+#include "host/report/outfile.h"
+#include "main/tplugin.h"
+#include "plugin/plugin.h"
+
+namespace {
+
+// ---------------------------------------------------------------- the host
+
+const char* WINAPI HostGetMsg(int, int id) {
+  static std::vector<std::string> texts;
+  if (texts.empty()) {
+    for (int i = 0; i < 128; ++i) texts.push_back("Message " + std::to_string(i));
+  }
+  return texts.at(static_cast<size_t>(id)).c_str();
+}
+int WINAPI HostMessage(int, DWORD, const char*, const char* const*, int, int) { return -1; }
+HANDLE WINAPI HostSaveScreen(int, int, int, int) { return reinterpret_cast<HANDLE>(1); }
+void WINAPI HostRestoreScreen(HANDLE) {}
+
+// ---------------------------------------------------------------- measuring
+
+// Processor time of the process: the machines this runs on are shared, and
+// wall time there measures the neighbours as much as us. Everything measured
+// here is single-threaded and reads from the page cache.
+struct Clock {
+  using time_point = double;
+  static double now() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+  }
+};
+
+double Seconds(double since) { return Clock::now() - since; }
+
+// Peak resident size of the process in bytes (VmHWM), 0 when unknown.
+uint64_t PeakRss() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.compare(0, 6, "VmHWM:") == 0) return std::strtoull(line.c_str() + 6, nullptr, 10) * 1024;
+  }
+  return 0;
+}
+
+uint64_t CurrentRss() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.compare(0, 6, "VmRSS:") == 0) return std::strtoull(line.c_str() + 6, nullptr, 10) * 1024;
+  }
+  return 0;
+}
+
+// Starts a new peak at the present size (Linux 4.0 and later).
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+double MB(uint64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+
+// ---------------------------------------------------------------- files
+
+void Check(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "bench_report: %s failed (error %lu)\n", what, static_cast<unsigned long>(GetLastError()));
+    std::exit(1);
+  }
+}
+
+class Writer {
+ public:
+  explicit Writer(const std::string& path) {
+    H = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    Check(H != INVALID_HANDLE_VALUE, "creating a file");
+  }
+  ~Writer() {
+    Flush();
+    CloseHandle(H);
+  }
+  void Put(const std::string& s) {
+    Buf += s;
+    if (Buf.size() > (1u << 22)) Flush();
+  }
+  void Flush() {
+    DWORD n = 0;
+    if (!Buf.empty()) Check(WriteFile(H, Buf.data(), static_cast<DWORD>(Buf.size()), &n, nullptr) != 0, "writing");
+    Buf.clear();
+  }
+  uint64_t Size = 0;
+
+ private:
+  HANDLE H;
+  std::string Buf;
+};
+
+const char Dictionary[] =
+    "[@@]\r\n_SDescr0=Head\r\n_SubLen1=1\r\n_SDescr1=Mark\r\n_SubLen2=3\r\n_SDescr2=Kind\r\n"
+    "[NU]\r\nSignatures=PP1,PP2\r\n_SDescr0=Number\r\n_Mask0=10n\r\n_InfoType0=DOCNUMBER\r\n"
+    "[TY]\r\n_SDescr0=Type\r\n_Mask0=2n\r\n_InfoType0=DOCTYPE\r\n"
+    "[ST]\r\n_SDescr0=Subtype\r\n_InfoType0=DOCSUBTYPE\r\n"
+    "[DT]\r\n_SDescr0=Date\r\n_Mask0=6d\r\n_InfoType0=CRDATE\r\n_SubLen1=2\r\n_SubLen2=2\r\n_SubLen3=2\r\n"
+    "[SM]\r\n_SDescr0=Amount\r\n_Mask0=12n\r\n_InfoType0=SUM\r\n"
+    "[CR]\r\n_SDescr0=Creator\r\n_Mask0=!10n\r\n_InfoType0=CRCLCODE\r\n"
+    "[SD]\r\n_SDescr0=Sender\r\n_Mask0=!10n\r\n_InfoType0=SDCLCODE\r\n"
+    "[RC]\r\n_SDescr0=Receiver\r\n_Mask0=!10n\r\n_InfoType0=RCCLCODE\r\n"
+    "[BK]\r\n_SDescr0=Bank\r\n_Mask0=!9n\r\n"
+    "[AC]\r\n_SDescr0=Account\r\n_Mask0=20n\r\n_SubLen1=5\r\n_SubLen2=3\r\n_SubLen3=12\r\n"
+    "[PP]\r\n_SDescr0=Purpose\r\n_LDescr0=Payment purpose\r\n"
+    "[EE]\r\n_SDescr0=End\r\n";
+
+std::string Num(uint64_t v, int width) {
+  std::string s = std::to_string(v);
+  if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<size_t>(width) - s.size(), '0');
+  return s.substr(s.size() - static_cast<size_t>(width));
+}
+
+std::string Tag(const char* code, const std::string& value) {
+  return std::string("|") + code + std::to_string(value.size()) + ":" + value;
+}
+
+// A payment order of about 280 bytes with 13 tags, the head and end tag
+// included.
+std::string DocLine(uint64_t i) {
+  static const char* const Words[] = {"payment", "for",   "goods",    "under", "contract", "of",
+                                      "services", "rent", "including", "VAT",  "invoice",  "delivery"};
+  std::string purpose = "Payment for goods under contract " + std::to_string(i % 977) + " of " +
+                        Num(i % 28 + 1, 2) + ".02.05,";
+  for (uint64_t k = i; purpose.size() < 110; k = k * 7 + 3) purpose += std::string(" ") + Words[k % 12];
+  std::string line = "1PP1 payment order";
+  line += Tag("NU", Num(i + 1, 6));
+  line += Tag("TY", Num(i % 3 + 1, 2));
+  line += Tag("ST", std::to_string(i % 2));
+  line += Tag("DT", Num(i % 28 + 1, 2) + Num(i % 12 + 1, 2) + "05");
+  line += Tag("SM", Num(i * 7919 % 100000000, 9));
+  line += Tag("CR", Num(i % 1000, 10));
+  line += Tag("SD", Num(7701234567u + i % 100, 10));
+  line += Tag("RC", Num(7709876543u - i % 100, 10));
+  line += Tag("BK", "044525225");
+  line += Tag("AC", "407028109" + Num(i, 11));
+  line += Tag("PP", purpose);
+  line += "|EE:";
+  return line;
+}
+
+
+// The Linux name of a file in the work folder, for the report's output.
+std::string UnixName(const std::string& dos) {
+  std::string r = dos.substr(2);
+  for (auto& c : r)
+    if (c == '\\') c = '/';
+  return r;
+}
+
+struct TStep {
+  double Seconds = 0;
+  uint64_t Peak = 0;
+};
+
+// One step in a process of its own, so that no memory an earlier step left
+// with the allocator hides this one's peak: the child prints its time and
+// peak, the parent reads them.
+TStep RunStep(const char* self, const std::string& step, const std::string& dir) {
+  std::string cmd = std::string("'") + self + "' --step " + step + " '" + dir + "'";
+  FILE* p = popen(cmd.c_str(), "r");
+  Check(p != nullptr, "starting a step");
+  TStep s;
+  unsigned long long peak = 0;
+  if (std::fscanf(p, "%lf %llu", &s.Seconds, &peak) != 2) {
+    std::fprintf(stderr, "bench_report: step %s gave no figures\n", step.c_str());
+    std::exit(1);
+  }
+  pclose(p);
+  s.Peak = peak;
+  return s;
+}
+
+void Line(const char* what, const TStep& s, const TStep& list, const TStep& open, const char* against) {
+  std::printf("%-30s %7.3f s = %.2fx %s, %.2fx with opening (goal <= 1.5x); peak +%.1f MB = %.2fx (goal <= 1.25x)\n",
+              what, s.Seconds, s.Seconds / list.Seconds, against, s.Seconds / (list.Seconds + open.Seconds),
+              MB(s.Peak), static_cast<double>(s.Peak) / static_cast<double>(list.Peak));
+}
+
+void StartHost(const std::string& dir) {
+  static PluginStartupInfo info{};
+  info.StructSize = sizeof info;
+  std::strncpy(info.ModuleName, (dir + "\\jxzven.dll").c_str(), sizeof info.ModuleName - 1);
+  info.GetMsg = HostGetMsg;
+  info.Message = HostMessage;
+  info.SaveScreen = HostSaveScreen;
+  info.RestoreScreen = HostRestoreScreen;
+  SetFarStartupInfo(&info);
+}
+
+// Runs one measured step in this process and prints "seconds peak-bytes".
+int Step(const std::string& step, const std::string& dir) {
+  StartHost(dir);
+  const std::string oldFile = dir + "\\old.txt";
+  const std::string newFile = dir + "\\new.txt";
+  const std::string dictFile = dir + "\\zven3.ini";
+  const std::string out = UnixName(dir + "\\out");
+  const std::vector<std::string> messages(32, "Message");
+  std::vector<std::unique_ptr<TPlugin>> plugins;
+  const uint64_t base = CurrentRss();
+  double t = Clock::now();
+  double seconds = 0;
+  if (step == "open" || step == "list" || step == "list2") {
+    const int n = step == "list2" ? 2 : 1;
+    for (int k = 0; k < n; ++k) plugins.push_back(std::make_unique<TPlugin>(k ? newFile : oldFile));
+    if (step == "open") {
+      seconds = Seconds(t);
+    } else {
+      t = Clock::now();  // ListDocs alone
+      for (auto& p : plugins) {
+        PluginPanelItem* items = nullptr;
+        int count = 0;
+        Check(p->ListDocs(&items, &count, OPM_SILENT) == 1, "listing");
+      }
+      seconds = Seconds(t);
+    }
+  } else if (step == "check") {
+    report::TDocSource src(oldFile, dictFile, messages);
+    report::TOutput o(out);
+    report::TCheckReport rep(o, true, {report::TGroupField::Payer}, "old.txt");
+    rep.Begin();
+    report::TDocRecord r;
+    for (size_t i = 0; i < src.Count(); ++i) {
+      src.Read(i, r, false);
+      rep.Add(r);
+    }
+    rep.Finish(src.Warnings(), report::TDocFilter());
+    o.Commit();
+    seconds = Seconds(t);
+  } else if (step == "export") {
+    report::TDocSource src(oldFile, dictFile, messages);
+    report::TOutput o(out);
+    report::TExporter ex(o, false, report::TCsvEncoding::Utf8Bom);
+    report::TDocRecord r;
+    for (size_t i = 0; i < src.Count(); ++i) {
+      src.Read(i, r, false);
+      ex.Add(r, src.LastTags());
+    }
+    ex.Finish();
+    o.Commit();
+    seconds = Seconds(t);
+  } else if (step == "diff") {
+    report::TDocSource a(oldFile, dictFile, messages);
+    report::TDocSource b(newFile, dictFile, messages);
+    report::TDiff d(a, b, report::TDocFilter());
+    report::TOutput o(out);
+    d.Write(o, true, "old.txt", "new.txt", report::TDocFilter());
+    o.Commit();
+    seconds = Seconds(t);
+    std::fprintf(stderr, "diff: %zu added, %zu removed, %zu changed\n", d.AddedDocs().size(), d.RemovedDocs().size(),
+                 d.ChangedDocs().size());
+  } else {
+    return 2;
+  }
+  std::printf("%.6f %llu\n", seconds, static_cast<unsigned long long>(PeakRss() - base));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--step") return Step(argv[2], argv[3]);
+  long docs = 1000000;
+  if (const char* env = std::getenv("JX_BENCH_DOCS")) docs = std::strtol(env, nullptr, 10);
+  if (argc > 1) docs = std::strtol(argv[1], nullptr, 10);
+  if (docs < 100) docs = 100;
+
+  char temp[MAX_PATH + 1] = {};
+  Check(GetTempPathA(MAX_PATH, temp) > 0, "finding the temp folder");
+  std::string dir = temp;
+  if (!dir.empty() && dir.back() == '\\') dir.pop_back();
+  dir += "\\jx-bench-report-" + std::to_string(GetTickCount());
+  Check(CreateDirectoryA(dir.c_str(), nullptr) != 0, "creating the work folder");
+  const std::string oldFile = dir + "\\old.txt";
+  const std::string newFile = dir + "\\new.txt";
+  const std::string dictFile = dir + "\\zven3.ini";
+
+  // The new version: one document in a thousand has another amount, one in
+  // ten thousand is gone and as many are new.
+  uint64_t fileSize = 0;
+  {
+    Writer(dictFile).Put(Dictionary);
+    Writer o(oldFile), n(newFile);
+    o.Put("ZVEN3:bench\r\n");
+    n.Put("ZVEN3:bench\r\n");
+    for (long i = 0; i < docs; ++i) {
+      std::string line = DocLine(static_cast<uint64_t>(i)) + "\r\n";
+      fileSize += line.size();
+      o.Put(line);
+      if (i % 10000 == 5) continue;
+      if (i % 1000 == 7) {
+        size_t at = line.find("|SM9:");
+        line[at + 5] = line[at + 5] == '9' ? '8' : static_cast<char>(line[at + 5] + 1);
+      }
+      n.Put(line);
+      if (i % 10000 == 9) n.Put(DocLine(static_cast<uint64_t>(docs + i)) + "\r\n");
+    }
+  }
+  std::printf("documents file: %ld documents, %.1f MB; each step in a process of its own\n", docs, MB(fileSize));
+  const TStep open = RunStep(argv[0], "open", dir);
+  const TStep list = RunStep(argv[0], "list", dir);
+  const TStep list2 = RunStep(argv[0], "list2", dir);
+  std::printf("module: open %.3f s, ListDocs %.3f s, peak open and listed +%.1f MB; both versions: ListDocs %.3f s, "
+              "peak +%.1f MB\n",
+              open.Seconds, list.Seconds, MB(list.Peak), list2.Seconds, MB(list2.Peak));
+  const TStep check = RunStep(argv[0], "check", dir);
+  const TStep exportCsv = RunStep(argv[0], "export", dir);
+  const TStep diff = RunStep(argv[0], "diff", dir);
+  const TStep open2 = {2 * open.Seconds, 0};
+  Line("check --json --group-by payer", check, list, open, "ListDocs");
+  Line("export --csv", exportCsv, list, open, "ListDocs");
+  Line("diff --json", diff, list2, open2, "both ListDocs");
+  DeleteFileA(oldFile.c_str());
+  DeleteFileA(newFile.c_str());
+  DeleteFileA(dictFile.c_str());
+  RemoveDirectoryA(dir.c_str());
+  return 0;
+}

@@ -1,0 +1,227 @@
+#include "host/report/checkreport.h"
+
+#include <cstdio>
+
+#include "host/report/jsonout.h"
+
+namespace report {
+
+void TTally::Add(const TDocRecord& r) {
+  ++Documents;
+  if (!r.ParseError.empty()) ++WithParseError;
+  if (r.ErrCount > 0) ++WithTagErrors;
+  if (r.HasErrors()) {
+    AddMoney(SumWithErrors, r.Amount);
+  } else {
+    ++Clean;
+    AddMoney(SumClean, r.Amount);
+  }
+}
+
+namespace {
+
+struct TFieldName {
+  TGroupField Field;
+  const char* Name;
+};
+const TFieldName kFields[] = {{TGroupField::Type, "type"},
+                              {TGroupField::Payer, "payer"},
+                              {TGroupField::Payee, "payee"},
+                              {TGroupField::Creator, "creator"},
+                              {TGroupField::Date, "date"}};
+
+TJsonValue TotalsJson(const TTally& t) {
+  TJsonValue j;
+  j["documents"] = t.Documents;
+  j["clean"] = t.Clean;
+  j["with_parse_error"] = t.WithParseError;
+  j["with_tag_errors"] = t.WithTagErrors;
+  j["sum_clean"] = MoneyText(t.SumClean);
+  j["sum_with_errors"] = MoneyText(t.SumWithErrors);
+  return j;
+}
+
+std::string Plural(int64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+bool ParseGroupField(const std::string& name, TGroupField& field) {
+  for (const auto& f : kFields)
+    if (name == f.Name) {
+      field = f.Field;
+      return true;
+    }
+  return false;
+}
+
+const char* GroupFieldName(TGroupField field) {
+  for (const auto& f : kFields)
+    if (f.Field == field) return f.Name;
+  return "";
+}
+
+const std::string& GroupValue(const TDocRecord& r, TGroupField field) {
+  switch (field) {
+    case TGroupField::Type: return r.Type;
+    case TGroupField::Payer: return r.Payer;
+    case TGroupField::Payee: return r.Payee;
+    case TGroupField::Creator: return r.Creator;
+    case TGroupField::Date: return r.Date;
+  }
+  return r.Type;
+}
+
+std::string TerminalText(const std::string& text) {
+  std::string r;
+  r.reserve(text.size());
+  for (char ch : text) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 32 || c == 127) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      r += buf;
+    } else {
+      r += ch;
+    }
+  }
+  return r;
+}
+
+size_t TDocKeyHash::operator()(const TDocKey& k) const {
+  size_t h = std::hash<std::string>()(k.Type);
+  h ^= std::hash<uint64_t>()(k.Date) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+  h ^= std::hash<int32_t>()(k.Number) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+  return h;
+}
+
+TDocKey KeyOf(const TDocRecord& r) {
+  TDocKey k;
+  k.Number = r.Number;
+  k.Date = r.DateValue;
+  k.Type = r.Type;
+  return k;
+}
+
+std::string KeyText(const TDocKey& k) {
+  std::string date = IsoDate(k.Date);
+  return "number " + std::to_string(k.Number) + ", type " + (k.Type.empty() ? "(none)" : k.Type) + " and date " +
+         (date.empty() ? "(none)" : date);
+}
+
+TCheckReport::TCheckReport(TOutput& out, bool json, std::vector<TGroupField> groupBy, std::string fileName)
+    : Out(out), Json(json), GroupBy(std::move(groupBy)), FileName(std::move(fileName)), Groups(GroupBy.size()) {}
+
+TCheckReport::~TCheckReport() = default;
+
+void TCheckReport::Begin() {
+  if (Json)
+    Out.Write("{\"file\": " + JsonText(FileName) + ",\n\"documents\": [");
+  else
+    Out.Write("check of " + TerminalText(FileName) + "\n");
+}
+
+void TCheckReport::Add(const TDocRecord& r) {
+  All.Add(r);
+  ByType[r.Type].Add(r);
+  for (size_t g = 0; g < GroupBy.size(); ++g) Groups[g][GroupValue(r, GroupBy[g])].Add(r);
+  TDocKey key = KeyOf(r);
+  if (!key.Empty()) {
+    auto hit = FirstLine.emplace(std::move(key), r.Line);
+    if (!hit.second)
+      Duplicates.push_back("lines " + std::to_string(hit.first->second) + " and " + std::to_string(r.Line) +
+                           " hold the same document: " + KeyText(hit.first->first));
+  }
+  if (r.HasErrors()) WriteDocument(r);
+}
+
+void TCheckReport::WriteDocument(const TDocRecord& r) {
+  if (Json) {
+    TJsonValue d;
+    d["index"] = r.Index;
+    d["line"] = r.Line;
+    d["number"] = r.Number;
+    d["type"] = r.Type;
+    d["date"] = r.Date;
+    d["amount"] = MoneyText(r.Amount);
+    d["errors"] = r.Errors;
+    d["parse_error"] = r.ParseError.empty() ? TJsonValue(nullptr) : TJsonValue(r.ParseError);
+    Out.Write(std::string(Reported ? ",\n" : "\n") + JsonText(d));
+  } else {
+    std::string t = "line " + std::to_string(r.Line) + " (index " + std::to_string(r.Index) + "): number " +
+                    std::to_string(r.Number) + ", type " + TerminalText(r.Type) + ", amount " + MoneyText(r.Amount) +
+                    "\n";
+    if (!r.ParseError.empty()) t += "  parse error: " + TerminalText(r.ParseError) + "\n";
+    for (const auto& e : r.Errors) t += "  " + TerminalText(e) + "\n";
+    Out.Write(t);
+  }
+  ++Reported;
+}
+
+void TCheckReport::Finish(const std::vector<std::string>& fileWarnings, const TDocFilter& filter) {
+  std::vector<std::string> warnings = fileWarnings;
+  warnings.insert(warnings.end(), Duplicates.begin(), Duplicates.end());
+  std::string none;
+  if (All.Documents == 0)
+    none = filter.Active() ? "no document matches " + filter.Describe() : std::string("the file holds no document");
+  if (Json) {
+    std::string t = std::string(Reported ? "\n" : "") + "],\n\"totals\": " + JsonText(TotalsJson(All));
+    TJsonValue types = TJsonValue::array();
+    for (const auto& [type, tally] : ByType) {
+      TJsonValue e;
+      e["type"] = type;
+      e["documents"] = tally.Documents;
+      e["clean"] = tally.Clean;
+      e["sum"] = MoneyText(tally.SumClean);
+      e["sum_with_errors"] = MoneyText(tally.SumWithErrors);
+      types.push_back(e);
+    }
+    t += ",\n\"by_type\": " + JsonText(types);
+    TJsonValue groups = TJsonValue::object();
+    for (size_t g = 0; g < GroupBy.size(); ++g) {
+      TJsonValue list = TJsonValue::array();
+      for (const auto& [value, tally] : Groups[g]) {
+        TJsonValue e;
+        e["value"] = value;
+        e["documents"] = tally.Documents;
+        e["clean"] = tally.Clean;
+        e["sum_clean"] = MoneyText(tally.SumClean);
+        e["sum_with_errors"] = MoneyText(tally.SumWithErrors);
+        list.push_back(e);
+      }
+      groups[GroupFieldName(GroupBy[g])] = list;
+    }
+    t += ",\n\"groups\": " + JsonText(groups);
+    t += ",\n\"filter\": " + JsonText(filter.Describe());
+    t += ",\n\"note\": " + (none.empty() ? std::string("null") : JsonText(none));
+    t += ",\n\"warnings\": " + JsonText(TJsonValue(warnings)) + "}\n";
+    Out.Write(t);
+    return;
+  }
+  std::string t;
+  if (!none.empty()) t += none + "\n";
+  for (const auto& w : warnings) t += "warning: " + TerminalText(w) + "\n";
+  t += "documents: " + std::to_string(All.Documents) + " (clean " + std::to_string(All.Clean) +
+       ", with a parse error " + std::to_string(All.WithParseError) + ", with tag errors " +
+       std::to_string(All.WithTagErrors) + ")\n";
+  t += "sum of clean documents: " + MoneyText(All.SumClean) + "\n";
+  t += "sum of documents with errors: " + MoneyText(All.SumWithErrors) + "\n";
+  if (!ByType.empty()) {
+    t += "by type:\n";
+    for (const auto& [type, tally] : ByType)
+      t += "  " + (type.empty() ? std::string("(none)") : TerminalText(type)) + ": " +
+           Plural(tally.Documents, "document", "documents") + ", clean " + MoneyText(tally.SumClean) +
+           ", with errors " + MoneyText(tally.SumWithErrors) + "\n";
+  }
+  for (size_t g = 0; g < GroupBy.size(); ++g) {
+    t += std::string("by ") + GroupFieldName(GroupBy[g]) + ":\n";
+    for (const auto& [value, tally] : Groups[g])
+      t += "  " + (value.empty() ? std::string("(none)") : TerminalText(value)) + ": " +
+           Plural(tally.Documents, "document", "documents") + ", clean " + MoneyText(tally.SumClean) +
+           ", with errors " + MoneyText(tally.SumWithErrors) + "\n";
+  }
+  Out.Write(t);
+}
+
+}  // namespace report

@@ -1,0 +1,249 @@
+#include "host/report/diff.h"
+
+#include <unordered_map>
+
+#include "host/report/jsonout.h"
+
+namespace report {
+
+namespace {
+
+constexpr uint32_t kNone = UINT32_MAX;
+
+// The unpaired old documents of one key, in file order, as a chain through
+// the slots.
+struct TChain {
+  uint32_t Head = kNone, Tail = kNone;
+};
+
+bool SameTags(const TDocRecord& a, const TDocRecord& b) {
+  if (a.Amount != b.Amount || a.Tags.size() != b.Tags.size()) return false;
+  for (size_t k = 0; k < a.Tags.size(); ++k)
+    if (a.Tags[k].Code != b.Tags[k].Code || a.Tags[k].Value != b.Tags[k].Value) return false;
+  return true;
+}
+
+int64_t Minus(int64_t a, int64_t b) {
+  int64_t r;
+  if (__builtin_sub_overflow(a, b, &r))
+    throw EReport(1, "a difference of sums leaves the 64-bit range, so it cannot be given exactly");
+  return r;
+}
+
+std::string Signed(int64_t v) { return (v > 0 ? "+" : "") + std::to_string(v); }
+std::string SignedMoney(int64_t v) { return (v > 0 ? "+" : "") + MoneyText(v); }
+
+TJsonValue SideJson(const TTally& t) {
+  TJsonValue j;
+  j["documents"] = t.Documents;
+  j["clean"] = t.Clean;
+  j["with_errors"] = t.Documents - t.Clean;
+  j["sum_clean"] = MoneyText(t.SumClean);
+  j["sum_with_errors"] = MoneyText(t.SumWithErrors);
+  return j;
+}
+
+std::string SideText(const TTally& t) {
+  return std::to_string(t.Documents) + " documents; clean " + std::to_string(t.Clean) + " for " +
+         MoneyText(t.SumClean) + ", with errors " + std::to_string(t.Documents - t.Clean) + " for " +
+         MoneyText(t.SumWithErrors);
+}
+
+}  // namespace
+
+std::vector<TTagChange> CompareTags(const TDocRecord& o, const TDocRecord& n) {
+  // Occurrence k of a code on each side, in the order met.
+  auto occurrences = [](const TDocRecord& r) {
+    std::vector<std::pair<std::pair<std::string, size_t>, const std::string*>> v;
+    std::unordered_map<std::string, size_t> seen;
+    for (const auto& t : r.Tags) v.push_back({{t.Code, seen[t.Code]++}, &t.Value});
+    return v;
+  };
+  auto ov = occurrences(o), nv = occurrences(n);
+  std::vector<TTagChange> r;
+  std::vector<bool> used(nv.size(), false);
+  for (const auto& a : ov) {
+    TTagChange c;
+    c.Code = a.first.first;
+    c.HasOld = true;
+    c.Old = *a.second;
+    for (size_t k = 0; k < nv.size(); ++k)
+      if (!used[k] && nv[k].first == a.first) {
+        used[k] = true;
+        c.HasNew = true;
+        c.New = *nv[k].second;
+        break;
+      }
+    if (!c.HasNew || c.Old != c.New) r.push_back(std::move(c));
+  }
+  for (size_t k = 0; k < nv.size(); ++k)
+    if (!used[k]) {
+      TTagChange c;
+      c.Code = nv[k].first.first;
+      c.HasNew = true;
+      c.New = *nv[k].second;
+      r.push_back(std::move(c));
+    }
+  return r;
+}
+
+TDiff::TDiff(TDocSource& oldSrc, TDocSource& newSrc, const TDocFilter& filter) : Old(oldSrc), New(newSrc) {
+  std::unordered_map<TDocKey, TChain, TDocKeyHash> chains;
+  std::vector<uint32_t> next;   // per old slot: the next unpaired slot of its key
+  std::vector<uint32_t> index;  // per old slot: the document's index
+  std::vector<bool> paired;
+  TDocRecord r, o, n;
+  for (size_t i = 0; i < Old.Count(); ++i) {
+    Old.Read(i, r, false);
+    if (!filter.Match(r)) continue;
+    OldTally.Add(r);
+    const uint32_t slot = static_cast<uint32_t>(index.size());
+    index.push_back(static_cast<uint32_t>(i));
+    next.push_back(kNone);
+    paired.push_back(false);
+    TChain& c = chains[KeyOf(r)];
+    if (c.Tail == kNone)
+      c.Head = slot;
+    else
+      next[c.Tail] = slot;
+    c.Tail = slot;
+  }
+  for (size_t j = 0; j < New.Count(); ++j) {
+    New.Read(j, r, false);
+    if (!filter.Match(r)) continue;
+    NewTally.Add(r);
+    auto hit = chains.find(KeyOf(r));
+    if (hit == chains.end() || hit->second.Head == kNone) {
+      Added.push_back(j);
+      continue;
+    }
+    TChain& c = hit->second;
+    const uint32_t slot = c.Head;
+    c.Head = next[slot];
+    if (c.Head == kNone) c.Tail = kNone;
+    paired[slot] = true;
+    const size_t i = index[slot];
+    // Equal lines are equal documents; only differing ones are parsed again.
+    if (Old.LineBytes(i) == New.LineBytes(j)) continue;
+    Old.Read(i, o);
+    New.Read(j, n);
+    if (!SameTags(o, n)) Changed.emplace_back(i, j);
+  }
+  for (size_t s = 0; s < index.size(); ++s)
+    if (!paired[s]) Removed.push_back(index[s]);
+}
+
+void TDiff::Write(TOutput& out, bool json, const std::string& oldName, const std::string& newName,
+                  const TDocFilter& filter) {
+  TDocRecord o, n;
+  auto docJson = [](const TDocRecord& r, const char* lineKey) {
+    TJsonValue d;
+    d[lineKey] = r.Line;
+    d["number"] = r.Number;
+    d["type"] = r.Type;
+    d["date"] = r.Date;
+    d["amount"] = MoneyText(r.Amount);
+    d["clean"] = !r.HasErrors();
+    return d;
+  };
+  auto docText = [](const TDocRecord& r) {
+    return "number " + std::to_string(r.Number) + ", type " + TerminalText(r.Type) + ", date " +
+           (r.Date.empty() ? std::string("(none)") : r.Date) + ", amount " + MoneyText(r.Amount) +
+           (r.HasErrors() ? " (with errors)" : "");
+  };
+  const int64_t dDocs = NewTally.Documents - OldTally.Documents;
+  const int64_t dClean = NewTally.Clean - OldTally.Clean;
+  const int64_t dErr = (NewTally.Documents - NewTally.Clean) - (OldTally.Documents - OldTally.Clean);
+  const int64_t dSumClean = Minus(NewTally.SumClean, OldTally.SumClean);
+  const int64_t dSumErr = Minus(NewTally.SumWithErrors, OldTally.SumWithErrors);
+
+  if (json) {
+    out.Write("{\"old\": " + JsonText(oldName) + ", \"new\": " + JsonText(newName) + ",\n\"added\": [");
+    for (size_t k = 0; k < Added.size(); ++k) {
+      New.Read(Added[k], n, false);
+      out.Write(std::string(k ? ",\n" : "\n") + JsonText(docJson(n, "line_new")));
+    }
+    out.Write(std::string(Added.empty() ? "" : "\n") + "],\n\"removed\": [");
+    for (size_t k = 0; k < Removed.size(); ++k) {
+      Old.Read(Removed[k], o, false);
+      out.Write(std::string(k ? ",\n" : "\n") + JsonText(docJson(o, "line_old")));
+    }
+    out.Write(std::string(Removed.empty() ? "" : "\n") + "],\n\"changed\": [");
+    for (size_t k = 0; k < Changed.size(); ++k) {
+      Old.Read(Changed[k].first, o);
+      New.Read(Changed[k].second, n);
+      TJsonValue d;
+      d["line_old"] = o.Line;
+      d["line_new"] = n.Line;
+      d["number"] = n.Number;
+      d["type"] = n.Type;
+      d["date"] = n.Date;
+      d["amount_old"] = MoneyText(o.Amount);
+      d["amount_new"] = MoneyText(n.Amount);
+      d["clean_old"] = !o.HasErrors();
+      d["clean_new"] = !n.HasErrors();
+      TJsonValue tags = TJsonValue::array();
+      for (const auto& c : CompareTags(o, n)) {
+        TJsonValue t;
+        t["code"] = c.Code;
+        t["old"] = c.HasOld ? TJsonValue(c.Old) : TJsonValue(nullptr);
+        t["new"] = c.HasNew ? TJsonValue(c.New) : TJsonValue(nullptr);
+        tags.push_back(t);
+      }
+      d["tags"] = tags;
+      out.Write(std::string(k ? ",\n" : "\n") + JsonText(d));
+    }
+    TJsonValue totals;
+    totals["added"] = Added.size();
+    totals["removed"] = Removed.size();
+    totals["changed"] = Changed.size();
+    totals["old"] = SideJson(OldTally);
+    totals["new"] = SideJson(NewTally);
+    TJsonValue diff;
+    diff["documents"] = dDocs;
+    diff["clean"] = dClean;
+    diff["with_errors"] = dErr;
+    diff["sum_clean"] = MoneyText(dSumClean);
+    diff["sum_with_errors"] = MoneyText(dSumErr);
+    totals["difference"] = diff;
+    out.Write(std::string(Changed.empty() ? "" : "\n") + "],\n\"totals\": " + JsonText(totals) +
+              ",\n\"filter\": " + JsonText(filter.Describe()) + ",\n\"differ\": " + (Differ() ? "true" : "false") +
+              "}\n");
+    return;
+  }
+  out.Write("diff of " + TerminalText(oldName) + " and " + TerminalText(newName) + "\n");
+  for (size_t i : Removed) {
+    Old.Read(i, o, false);
+    out.Write("removed: old line " + std::to_string(o.Line) + ", " + docText(o) + "\n");
+  }
+  for (size_t j : Added) {
+    New.Read(j, n, false);
+    out.Write("added: new line " + std::to_string(n.Line) + ", " + docText(n) + "\n");
+  }
+  for (const auto& p : Changed) {
+    Old.Read(p.first, o);
+    New.Read(p.second, n);
+    std::string t = "changed: old line " + std::to_string(o.Line) + ", new line " + std::to_string(n.Line) +
+                    ", number " + std::to_string(n.Number) + ", type " + TerminalText(n.Type) + ", date " +
+                    (n.Date.empty() ? std::string("(none)") : n.Date) + ", amount " + MoneyText(o.Amount) + " -> " +
+                    MoneyText(n.Amount) + "\n";
+    for (const auto& c : CompareTags(o, n))
+      t += "  " + TerminalText(c.Code) + ": " + (c.HasOld ? "\"" + TerminalText(c.Old) + "\"" : "(absent)") +
+           " -> " + (c.HasNew ? "\"" + TerminalText(c.New) + "\"" : "(absent)") + "\n";
+    out.Write(t);
+  }
+  std::string t;
+  if (!Differ())
+    t += filter.Active() && OldTally.Documents == 0 && NewTally.Documents == 0
+             ? "no document matches " + filter.Describe() + "\n"
+             : std::string("the files hold the same documents\n");
+  t += "added " + std::to_string(Added.size()) + ", removed " + std::to_string(Removed.size()) + ", changed " +
+       std::to_string(Changed.size()) + "\n";
+  t += "old: " + SideText(OldTally) + "\n";
+  t += "new: " + SideText(NewTally) + "\n";
+  t += "difference: " + Signed(dDocs) + " documents; clean " + Signed(dClean) + " for " + SignedMoney(dSumClean) +
+       ", with errors " + Signed(dErr) + " for " + SignedMoney(dSumErr) + "\n";
+  out.Write(t);
+}
+
+}  // namespace report

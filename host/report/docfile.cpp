@@ -1,0 +1,292 @@
+#include "host/report/docfile.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "host/report/textconv.h"
+
+namespace report {
+
+namespace {
+
+// The closes a handle however the read ends.
+struct THandle {
+  HANDLE H;
+  explicit THandle(HANDLE h) : H(h) {}
+  ~THandle() {
+    if (H != INVALID_HANDLE_VALUE) CloseHandle(H);
+  }
+  THandle(const THandle&) = delete;
+  THandle& operator=(const THandle&) = delete;
+};
+
+std::string PathText(const std::string& path) { return Utf8Of(path, CpOem); }
+
+// Line numbers for a warning: the first few, then how many more.
+std::string LineList(const std::vector<size_t>& lines, size_t total) {
+  std::string r;
+  for (size_t k = 0; k < lines.size(); ++k) r += (k ? ", " : "") + std::to_string(lines[k]);
+  if (total > lines.size()) r += " and " + std::to_string(total - lines.size()) + " more";
+  return r;
+}
+
+constexpr size_t kListedLines = 5;
+
+struct TLineTally {
+  size_t Count = 0;
+  std::vector<size_t> First;
+  void Add(size_t line) {
+    if (First.size() < kListedLines) First.push_back(line);
+    ++Count;
+  }
+};
+
+}  // namespace
+
+std::string MoneyText(int64_t hundredths) {
+  // Built on the magnitude as unsigned, so the most negative value prints too.
+  uint64_t m = hundredths < 0 ? 0 - static_cast<uint64_t>(hundredths) : static_cast<uint64_t>(hundredths);
+  char buf[32];
+  char* p = buf + sizeof buf;
+  int digits = 0;
+  do {
+    if (digits == 2) *--p = '.';
+    *--p = static_cast<char>('0' + m % 10);
+    m /= 10;
+    ++digits;
+  } while (m > 0 || digits < 3);
+  if (hundredths < 0) *--p = '-';
+  return std::string(p, static_cast<size_t>(buf + sizeof buf - p));
+}
+
+void AddMoney(int64_t& sum, int64_t amount) {
+  int64_t r;
+  if (__builtin_add_overflow(sum, amount, &r))
+    throw EReport(1, "a sum of amounts leaves the 64-bit range, so it cannot be given exactly");
+  sum = r;
+}
+
+std::string IsoDate(uint64_t fileTime) {
+  if (fileTime == 0) return std::string();
+  // File times count 100 ns from 1601-01-01; days from 1970 feed the civil
+  // calendar conversion (proleptic Gregorian).
+  int64_t days = static_cast<int64_t>(fileTime / 864000000000ULL) - 134774;
+  days += 719468;
+  const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const int64_t doe = days - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  const int64_t d = doy - (153 * mp + 2) / 5 + 1;
+  const int64_t m = mp < 10 ? mp + 3 : mp - 9;
+  const int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lld", static_cast<long long>(y), static_cast<long long>(m),
+                static_cast<long long>(d));
+  return buf;
+}
+
+TDocSource::TDocSource(const std::string& Path, const std::string& DictPath,
+                       const std::vector<std::string>& Messages) {
+  HANDLE h = CreateFileA(Path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) throw EReport(3, PathText(Path) + " cannot be opened for reading");
+  THandle file(h);
+  DWORD high = 0;
+  SetLastError(NO_ERROR);
+  const DWORD low = GetFileSize(h, &high);
+  if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) throw EReport(3, PathText(Path) + " cannot be read");
+  const uint64_t size = (static_cast<uint64_t>(high) << 32) | low;
+  if (size >= SIZE_MAX / 2) throw EReport(3, PathText(Path) + " is too large to read");
+  std::unique_ptr<char[]> buf(new char[static_cast<size_t>(size) + 1]);
+  size_t got = 0;
+  for (;;) {
+    // One byte more than the size, to notice a file that grows meanwhile.
+    const size_t want = static_cast<size_t>(size) + 1 - got;
+    if (want == 0) break;
+    DWORD read = 0;
+    if (!ReadFile(h, buf.get() + got, static_cast<DWORD>(std::min<size_t>(want, 0x40000000)), &read, nullptr))
+      throw EReport(3, PathText(Path) + " cannot be read");
+    if (read == 0) break;
+    got += read;
+  }
+  if (got != size) throw EReport(3, PathText(Path) + " changed while it was read");
+  buf[got] = '\0';
+
+  bool bom = got >= 3 && std::memcmp(buf.get(), "\xEF\xBB\xBF", 3) == 0;
+  if (!IsZvenData(buf.get())) {
+    if (!(bom && IsZvenData(buf.get() + 3)))
+      throw EReport(1, PathText(Path) + " is not a documents file: its first line does not begin with ZVEN3:");
+    FileWarnings.push_back(
+        "the file begins with a UTF-8 byte-order mark, while documents are Windows-1251 text; the host does not "
+        "open such a file by Enter");
+  }
+
+  Lines.Assign(std::move(buf), got);
+  if (!Lines.empty()) {
+    HeaderLine = Lines[0];
+    Lines.PopFront();
+    for (size_t i = 0; i < Lines.size(); ++i) {
+      if (Lines.View(i).substr(0, 3) == "EOF") {
+        Lines.Truncate(i);
+        break;
+      }
+    }
+  }
+
+  // The module treats a missing dictionary as an empty one; an unreadable one
+  // stops it from opening the file, but a report is still worth having, so it
+  // goes on as the module would without one, and says so.
+  if (GetFileAttributesA(DictPath.c_str()) == INVALID_FILE_ATTRIBUTES &&
+      (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND)) {
+    Dict = TDictState::Missing;
+    FileWarnings.push_back("the dictionary " + PathText(DictPath) +
+                           " is missing beside the module, so every tag is unknown");
+    Parser = std::make_unique<TxxZvenParser>(TxxZvenIni());
+  } else {
+    try {
+      Parser = std::make_unique<TxxZvenParser>(DictPath);
+    } catch (const Exception& e) {
+      Dict = TDictState::Unreadable;
+      FileWarnings.push_back("the dictionary " + PathText(DictPath) +
+                             " cannot be read, so every tag is unknown (the module would not open the file)");
+      Parser = std::make_unique<TxxZvenParser>(TxxZvenIni());
+    }
+  }
+
+  static const char* const kFallback[4] = {"Not a document line", "Line ends inside a tag",
+                                           "Wrong tag length, no bar after", "Bad tag header or length"};
+  for (size_t k = 0; k < 4; ++k)
+    ParseMessages.push_back(Messages.size() > 16 + k ? Utf8Of(Messages[16 + k], CpOem) : kFallback[k]);
+  Scan();
+}
+
+TDocSource::~TDocSource() = default;
+
+void TDocSource::Scan() {
+  TLineTally utf8, zeros, controls;
+  for (size_t i = 0; i < Lines.size(); ++i) {
+    std::string_view l = Lines.View(i);
+    bool zero = false, control = false, high = false;
+    for (char ch : l) {
+      unsigned char c = static_cast<unsigned char>(ch);
+      if (c == 0)
+        zero = true;
+      else if (c < 32 || c == 127)
+        control = true;
+      else if (c >= 128)
+        high = true;
+    }
+    const size_t line = i + 2;
+    if (zero) zeros.Add(line);
+    if (control) controls.Add(line);
+    if (high && LooksLikeUtf8(l)) utf8.Add(line);
+  }
+  if (utf8.Count)
+    FileWarnings.push_back(std::to_string(utf8.Count) + " document line(s) look like UTF-8 text, while documents are " +
+                           "Windows-1251 text: line " + LineList(utf8.First, utf8.Count));
+  if (zeros.Count)
+    FileWarnings.push_back("zero bytes inside " + std::to_string(zeros.Count) + " document(s): line " +
+                           LineList(zeros.First, zeros.Count));
+  if (controls.Count)
+    FileWarnings.push_back("control characters inside " + std::to_string(controls.Count) + " document(s): line " +
+                           LineList(controls.First, controls.Count));
+}
+
+void TDocSource::Read(size_t i, TDocRecord& r, bool withTags) {
+  std::string_view l = Lines.View(i);
+  LineText.assign(l.data(), l.size());
+  int32_t errCount = 0;
+  r.ParseError.clear();
+  auto describe = [&r, this](size_t k, const Exception& e) {
+    r.ParseError = ParseMessages[k] + ": ";
+    AppendUtf8(r.ParseError, e.Msg(), CpAnsi);
+  };
+  try {
+    Parser->ParseLine(Tags, errCount, Info, LineText);
+  } catch (const EZvenParseError_NotZvenString& e) {
+    describe(0, e);
+  } catch (const EZvenParseError_BadEndOfZvenString& e) {
+    describe(1, e);
+  } catch (const EZvenParseError_BadTagLength& e) {
+    describe(2, e);
+  } catch (const EZvenParseError_BadTagLengthDefine& e) {
+    describe(3, e);
+  }
+  r.Index = i;
+  r.Line = i + 2;
+  auto set = [](std::string& dst, const std::string& src) {
+    dst.clear();
+    AppendUtf8(dst, src, CpAnsi);
+  };
+  set(r.Signature, Info.Signature);
+  set(r.Type, Info.DocType);
+  set(r.SubType, Info.DocSubType);
+  r.Number = Info.DocNumber;
+  r.DateValue = (static_cast<uint64_t>(Info.CrDate.dwHighDateTime) << 32) | Info.CrDate.dwLowDateTime;
+  r.Date = IsoDate(r.DateValue);
+  r.Amount = static_cast<int64_t>(Info.Sum);
+  set(r.Creator, Info.CrClCode);
+  set(r.Payer, Info.SdClCode);
+  set(r.Payee, Info.RcClCode);
+  r.TagCount = static_cast<int32_t>(std::min<size_t>(Tags.size(), INT32_MAX));
+  r.ErrCount = errCount;
+  r.Errors.clear();
+  r.Tags.resize(withTags ? Tags.size() : 0);
+  for (size_t k = 0; k < Tags.size(); ++k) {
+    const TxxZvenTag& t = Tags[k];
+    if (withTags) {
+      set(r.Tags[k].Code, t.Code);
+      set(r.Tags[k].Value, t.Value);
+    }
+    // Error texts each end in CR LF.
+    size_t p = 0;
+    while (p < t.ErrText.size()) {
+      size_t e = t.ErrText.find("\r\n", p);
+      if (e == std::string::npos) e = t.ErrText.size();
+      std::string text = Utf8Of(t.Code, CpAnsi) + " - ";
+      AppendUtf8(text, std::string_view(t.ErrText).substr(p, e - p), CpAnsi);
+      r.Errors.push_back(std::move(text));
+      p = e + 2;
+    }
+  }
+}
+
+bool TDocFilter::Match(const TDocRecord& r) const {
+  if (ErrorsOnly && !r.HasErrors()) return false;
+  if (HasType && r.Type != Type) return false;
+  if (HasNumber && r.Number != Number) return false;
+  return true;
+}
+
+std::string TDocFilter::Describe() const {
+  std::string r;
+  if (ErrorsOnly) r += " --errors";
+  if (HasType) r += " --type " + Type;
+  if (HasNumber) r += " --number " + std::to_string(Number);
+  return r.empty() ? r : r.substr(1);
+}
+
+bool ParseDocNumber(const std::string& text, int32_t& value) {
+  if (text.empty()) return false;
+  size_t i = 0;
+  bool neg = false;
+  if (text[0] == '+' || text[0] == '-') {
+    neg = text[0] == '-';
+    i = 1;
+  }
+  if (i >= text.size()) return false;
+  int64_t v = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    v = v * 10 + (text[i] - '0');
+    if (v > static_cast<int64_t>(INT32_MAX) + 1) return false;
+  }
+  if (neg) v = -v;
+  if (v < INT32_MIN || v > INT32_MAX) return false;
+  value = static_cast<int32_t>(v);
+  return true;
+}
+
+}  // namespace report

@@ -1,0 +1,129 @@
+// One documents file as the report tools read it: its lines split and parsed
+// by the module's own file rules and parser, over the dictionary the module
+// would load, so a report can never disagree with the panel about a document.
+// Every text of a record is UTF-8; amounts are hundredths in 64 bits.
+#ifndef JX_HOST_REPORT_DOCFILE_H
+#define JX_HOST_REPORT_DOCFILE_H
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "main/doclines.h"
+#include "zven/zven.h"
+
+namespace report {
+
+// A file the report cannot read or that is no documents file. Code is the
+// host's exit code for it: 1 refused, 3 missing or unreadable.
+class EReport : public std::runtime_error {
+ public:
+  EReport(int code, const std::string& msg) : std::runtime_error(msg), Code(code) {}
+  int Code;
+};
+
+// Hundredths as a decimal text in the currency unit: «1250.00», «-0.05».
+std::string MoneyText(int64_t hundredths);
+// Adds amount to sum; raises EReport when the sum would leave 64 bits, so no
+// total is ever a wrapped figure.
+void AddMoney(int64_t& sum, int64_t amount);
+// A creation date as ISO 8601 («2026-12-01»); empty for the zero time.
+std::string IsoDate(uint64_t fileTime);
+
+struct TTagField {
+  std::string Code;   // UTF-8 of the code's bytes
+  std::string Value;  // UTF-8
+};
+
+struct TDocRecord {
+  size_t Index = 0;  // from 0, the panel item's UserData
+  size_t Line = 0;   // 1-based line of the file (the header is line 1)
+  std::string Signature, Type, SubType;
+  int32_t Number = 0;
+  uint64_t DateValue = 0;  // creation date as a file time, 0 when absent
+  std::string Date;        // ISO 8601, empty when absent
+  int64_t Amount = 0;      // hundredths
+  std::string Creator, Payer, Payee;
+  int32_t TagCount = 0;  // entries of the parsed tags, head and end included
+  int32_t ErrCount = 0;  // tags with at least one error
+  std::vector<std::string> Errors;  // "CODE - text", one per error text
+  std::string ParseError;           // empty when the line parsed to its end
+  std::vector<TTagField> Tags;      // in line order
+
+  bool HasErrors() const { return !ParseError.empty() || ErrCount > 0; }
+};
+
+// Where the dictionary stood when the file was opened.
+enum class TDictState { Read, Missing, Unreadable };
+
+class TDocSource {
+ public:
+  // Reads the documents file at Path (a Windows path in the OEM code page, as
+  // the host names files) whole, as the module does: the first line is the
+  // header, a line beginning with "EOF" ends the documents. DictPath is the
+  // dictionary beside the module; Messages the module's message texts (OEM),
+  // whose 16 to 19 name the parse errors. EReport(3) when the file cannot be
+  // read or changes while read, EReport(1) when it is no documents file.
+  TDocSource(const std::string& Path, const std::string& DictPath, const std::vector<std::string>& Messages);
+  ~TDocSource();
+  TDocSource(const TDocSource&) = delete;
+  TDocSource& operator=(const TDocSource&) = delete;
+
+  size_t Count() const { return Lines.size(); }
+  std::string_view LineBytes(size_t i) const { return Lines.View(i); }
+  const std::string& Header() const { return HeaderLine; }
+
+  // Parses document i into r (reusing r's storage). Without WithTags the
+  // record's Tags stay empty, which spares a report that needs only the
+  // summary, the counts and the error texts a copy of every value.
+  void Read(size_t i, TDocRecord& r, bool WithTags = true);
+  // The tags of the document read last, as the parser left them (short
+  // descriptions for column titles).
+  const TxxZvenTagArr& LastTags() const { return Tags; }
+
+  // Texts of what is wrong with the file or its dictionary as a whole: the
+  // dictionary missing or unreadable, a file that looks like UTF-8, zero
+  // bytes and control characters inside documents.
+  const std::vector<std::string>& Warnings() const { return FileWarnings; }
+  TDictState DictState() const { return Dict; }
+
+ private:
+  void Scan();
+
+  TxxDocLines Lines;
+  std::string HeaderLine;
+  std::unique_ptr<TxxZvenParser> Parser;
+  TDictState Dict = TDictState::Read;
+  std::vector<std::string> ParseMessages;  // UTF-8, for the four parse errors
+  std::vector<std::string> FileWarnings;
+  TxxZvenTagArr Tags;
+  TxxZvenDocInfo Info;
+  std::string LineText;
+};
+
+// The documents a command is asked about: --errors, --type T, --number N.
+struct TDocFilter {
+  bool ErrorsOnly = false;
+  bool HasType = false;
+  std::string Type;  // UTF-8, compared whole
+  bool HasNumber = false;
+  int32_t Number = 0;
+
+  bool Active() const { return ErrorsOnly || HasType || HasNumber; }
+  bool Match(const TDocRecord& r) const;
+  // The options as typed, for the "nothing matched" note.
+  std::string Describe() const;
+};
+
+// Reads the text of --number as the module reads a document number; false
+// when it is no integer.
+bool ParseDocNumber(const std::string& text, int32_t& value);
+
+}  // namespace report
+
+#endif  // JX_HOST_REPORT_DOCFILE_H

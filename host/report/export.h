@@ -1,0 +1,76 @@
+// The documents as a table: one CSV row (RFC 4180) or one JSON object per
+// document line, in file order, with the summary fields, the error texts and
+// one column per tag code found in the file, in the order first seen.
+#ifndef JX_HOST_REPORT_EXPORT_H
+#define JX_HOST_REPORT_EXPORT_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "host/report/docfile.h"
+#include "host/report/outfile.h"
+
+namespace report {
+
+// A spreadsheet opens UTF-8 with a byte-order mark as UTF-8; without one it
+// guesses the system's code page, hence the default.
+enum class TCsvEncoding { Utf8, Utf8Bom, Cp1251 };
+// "utf-8", "utf-8-bom" or "cp1251"; false for any other.
+bool ParseCsvEncoding(const std::string& name, TCsvEncoding& enc);
+
+// Appends one field: quoted, with quotes doubled, when it holds a comma, a
+// quote, CR or LF, or begins or ends with a blank; as it stands otherwise.
+void AppendCsvField(std::string& row, std::string_view text);
+
+// The fixed columns, before the tag columns.
+extern const char* const kExportColumns[14];
+
+class TExporter {
+ public:
+  TExporter(TOutput& Out, bool Json, TCsvEncoding Encoding);
+  ~TExporter();
+  TExporter(const TExporter&) = delete;
+  TExporter& operator=(const TExporter&) = delete;
+
+  // One document: its record (read without its tags) and the parser's tags
+  // of the same document, whose values fill the tag columns and whose short
+  // descriptions title the columns of codes not seen before.
+  void Add(const TDocRecord& r, const TxxZvenTagArr& Tags);
+  // Writes what is still held back (the CSV header comes first but is known
+  // only at the end) and ends the output.
+  void Finish();
+
+  size_t Rows() const { return RowCount; }
+  // Characters that Windows-1251 lacks, written as "?".
+  size_t Lost() const { return LostChars; }
+
+ private:
+  void Emit(const std::string& utf8, std::FILE* to);
+  void CopyBody();
+
+  TOutput& Out;
+  bool Json;
+  TCsvEncoding Encoding;
+  std::vector<std::string> Codes;         // UTF-8, in the order first seen
+  std::vector<std::string> CodeTitles;    // code and short description
+  std::unordered_map<std::string, size_t> CodeIndex;
+  std::vector<std::string> Cells;
+  std::vector<size_t> CellStamp;  // the row (from 1) that last filled the cell
+  std::string Row, Encoded, Pending;
+  size_t RowCount = 0;
+  size_t LostChars = 0;
+  // CSV rows wait in a scratch file: each row ends where RowEnds says and
+  // has RowCodes[k] tag columns, which may be fewer than the final count.
+  std::unique_ptr<TScratch> Body;
+  uint64_t BodyBytes = 0;
+  std::vector<uint64_t> RowEnds;
+  std::vector<uint32_t> RowCodes;
+};
+
+}  // namespace report
+
+#endif  // JX_HOST_REPORT_EXPORT_H

@@ -1,0 +1,121 @@
+#include "host/report/textconv.h"
+
+#include <array>
+#include <unordered_map>
+
+namespace report {
+
+namespace {
+
+// UTF-8 of each byte from 128 up, taken once from the system's own tables.
+struct TPage {
+  std::array<std::string, 128> High;
+  explicit TPage(UINT cp) {
+    for (int b = 128; b < 256; ++b) {
+      char c = static_cast<char>(b);
+      WCHAR w[2] = {0, 0};
+      int n = MultiByteToWideChar(cp, 0, &c, 1, w, 2);
+      char u[8];
+      int m = n > 0 ? WideCharToMultiByte(CP_UTF8, 0, w, n, u, sizeof u, nullptr, nullptr) : 0;
+      High[b - 128] = m > 0 ? std::string(u, static_cast<size_t>(m)) : std::string("\xEF\xBF\xBD");
+    }
+  }
+};
+
+const TPage& Page(UINT cp) {
+  static const TPage Ansi(CpAnsi);
+  static const TPage Oem(CpOem);
+  return cp == CpOem ? Oem : Ansi;
+}
+
+// Length of the well-formed UTF-8 sequence at p (at most n bytes), 0 when
+// there is none.
+size_t Utf8SeqLen(const unsigned char* p, size_t n) {
+  unsigned char c = p[0];
+  size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+  if (len == 0 || len > n) return 0;
+  if (len == 2 && c < 0xC2) return 0;  // overlong
+  for (size_t k = 1; k < len; ++k)
+    if ((p[k] & 0xC0) != 0x80) return 0;
+  if (len == 3 && c == 0xE0 && p[1] < 0xA0) return 0;
+  if (len == 3 && c == 0xED && p[1] >= 0xA0) return 0;  // surrogates
+  if (len == 4 && (c > 0xF4 || (c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] >= 0x90))) return 0;
+  return len;
+}
+
+}  // namespace
+
+void AppendUtf8(std::string& out, std::string_view text, UINT cp) {
+  const TPage& page = Page(cp);
+  size_t run = 0;  // ASCII bytes not yet copied
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      ++run;
+      continue;
+    }
+    out.append(text.data() + i - run, run);
+    run = 0;
+    out += page.High[c - 128];
+  }
+  out.append(text.data() + text.size() - run, run);
+}
+
+std::string Utf8Of(std::string_view text, UINT cp) {
+  std::string r;
+  r.reserve(text.size());
+  AppendUtf8(r, text, cp);
+  return r;
+}
+
+void AppendCp1251(std::string& out, std::string_view utf8, size_t& lost) {
+  static const std::unordered_map<std::string, char> Back = [] {
+    std::unordered_map<std::string, char> m;
+    const TPage& page = Page(CpAnsi);
+    for (int b = 128; b < 256; ++b)
+      if (page.High[b - 128] != "\xEF\xBF\xBD") m.emplace(page.High[b - 128], static_cast<char>(b));
+    return m;
+  }();
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  size_t i = 0;
+  while (i < utf8.size()) {
+    if (p[i] < 0x80) {
+      out += static_cast<char>(p[i++]);
+      continue;
+    }
+    size_t len = Utf8SeqLen(p + i, utf8.size() - i);
+    if (len == 0) {
+      out += '?';
+      ++lost;
+      ++i;
+      continue;
+    }
+    auto it = Back.find(std::string(utf8.substr(i, len)));
+    if (it == Back.end()) {
+      out += '?';
+      ++lost;
+    } else {
+      out += it->second;
+    }
+    i += len;
+  }
+}
+
+bool LooksLikeUtf8(std::string_view text) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+  bool multi = false;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (p[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t len = Utf8SeqLen(p + i, text.size() - i);
+    if (len == 0) return false;
+    multi = true;
+    i += len;
+  }
+  return multi;
+}
+
+}  // namespace report

@@ -1,0 +1,34 @@
+// The code pages of a documents file and its dictionary, to UTF-8 and back:
+// table lookups, because a report converts every field of every document.
+#ifndef JX_HOST_REPORT_TEXTCONV_H
+#define JX_HOST_REPORT_TEXTCONV_H
+
+#include <windows.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace report {
+
+// Documents, their values and the parser's error texts are ANSI text;
+// dictionary descriptions and the module's messages are OEM text.
+constexpr UINT CpAnsi = 1251;
+constexpr UINT CpOem = 866;
+
+// Appends the 8-bit text of code page cp (1251 or 866) as UTF-8.
+void AppendUtf8(std::string& out, std::string_view text, UINT cp);
+std::string Utf8Of(std::string_view text, UINT cp);
+
+// Appends UTF-8 text as Windows-1251. A character that page lacks becomes
+// "?" and is counted in lost; malformed UTF-8 counts the same way.
+void AppendCp1251(std::string& out, std::string_view utf8, size_t& lost);
+
+// True when text holds at least one multi-byte UTF-8 sequence and every byte
+// from 128 up belongs to a well-formed one: Windows-1251 text almost never
+// does, UTF-8 text with Cyrillic always.
+bool LooksLikeUtf8(std::string_view text);
+
+}  // namespace report
+
+#endif  // JX_HOST_REPORT_TEXTCONV_H

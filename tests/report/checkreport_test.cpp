@@ -1,0 +1,91 @@
+#include "host/report/checkreport.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/report/reportfixture.h"
+
+namespace {
+
+class CheckTest : public ReportFixture {
+ protected:
+  nlohmann::json Check(const std::string& path, std::vector<report::TGroupField> groups = {},
+                       const report::TDocFilter& filter = report::TDocFilter()) {
+    auto src = Open(path);
+    {
+      report::TOutput out(UnixPath("check.json"));
+      report::TCheckReport rep(out, true, groups, "d.txt");
+      rep.Begin();
+      report::TDocRecord r;
+      for (size_t i = 0; i < src->Count(); ++i) {
+        src->Read(i, r);
+        if (filter.Match(r)) rep.Add(r);
+      }
+      rep.Finish(src->Warnings(), filter);
+      out.Commit();
+    }
+    return nlohmann::json::parse(ReadBack("check.json"));
+  }
+};
+
+TEST_F(CheckTest, SumsOfCleanDocumentsAndOfThoseWithErrorsKeptApart) {
+  std::string path = WriteDocs(
+      "d.txt", {Doc({{"NU", "000001"}, {"VO", "01"}, {"SU", "3000000000"}, {"PL", "K00017"}}),
+                Doc({{"NU", "000002"}, {"VO", "01"}, {"SU", "150"}, {"PL", "K00023"}}),
+                Doc({{"NU", "000003"}, {"VO", "02"}, {"SU", "99"}, {"ZZ", "?"}, {"PL", "K00017"}}),
+                Doc({{"NU", "000004"}, {"VO", "02"}, {"SU", "1"}}).substr(0, 30)});
+  nlohmann::json j = Check(path, {report::TGroupField::Payer});
+  const auto& t = j["totals"];
+  EXPECT_EQ(t["documents"], 4);
+  EXPECT_EQ(t["clean"], 2);
+  EXPECT_EQ(t["with_parse_error"], 1);
+  EXPECT_EQ(t["with_tag_errors"], 1);
+  if (sizeof(TxxZvenDocInfo::Sum) == 8) {
+    EXPECT_EQ(t["sum_clean"], "30000001.50");
+  }
+  EXPECT_EQ(t["sum_with_errors"], "0.99");
+  ASSERT_EQ(j["documents"].size(), 2u);
+  EXPECT_EQ(j["documents"][0]["line"], 4);
+  EXPECT_EQ(j["documents"][0]["errors"][0], "ZZ - неизвестный тэг");
+  EXPECT_TRUE(j["documents"][0]["parse_error"].is_null());
+  EXPECT_EQ(j["documents"][1]["line"], 5);
+  EXPECT_EQ(j["documents"][1]["index"], 3);
+  EXPECT_FALSE(j["documents"][1]["parse_error"].is_null());
+  ASSERT_EQ(j["by_type"].size(), 2u);
+  EXPECT_EQ(j["by_type"][1]["type"], "02");
+  EXPECT_EQ(j["by_type"][1]["documents"], 2);
+  EXPECT_EQ(j["by_type"][1]["sum"], "0.00");
+  const auto& payers = j["groups"]["payer"];
+  ASSERT_EQ(payers.size(), 3u);  // "", K00017, K00023
+  EXPECT_EQ(payers[1]["value"], "K00017");
+  EXPECT_EQ(payers[1]["documents"], 2);
+  EXPECT_EQ(payers[1]["sum_with_errors"], "0.99");
+  EXPECT_TRUE(j["warnings"].empty());
+}
+
+TEST_F(CheckTest, DuplicatesNameBothLines) {
+  std::string a = Doc({{"NU", "000007"}, {"DT", "011226"}, {"VO", "01"}, {"SU", "100"}});
+  std::string b = Doc({{"NU", "000007"}, {"DT", "011226"}, {"VO", "02"}, {"SU", "100"}});
+  nlohmann::json j = Check(WriteDocs("d.txt", {a, b, a, "x", "y"}));
+  // The two broken lines share the empty key: no duplicate is claimed for them.
+  ASSERT_EQ(j["warnings"].size(), 1u);
+  EXPECT_EQ(j["warnings"][0], "lines 2 and 4 hold the same document: number 7, type 01 and date 2026-12-01");
+}
+
+TEST_F(CheckTest, AFilterThatMatchesNothingSaysSo) {
+  report::TDocFilter f;
+  f.HasType = true;
+  f.Type = "99";
+  nlohmann::json j = Check(WriteDocs("d.txt", {Doc({{"NU", "1"}, {"VO", "01"}})}), {}, f);
+  EXPECT_EQ(j["totals"]["documents"], 0);
+  EXPECT_EQ(j["note"], "no document matches --type 99");
+  EXPECT_EQ(j["filter"], "--type 99");
+}
+
+TEST(TerminalText, ControlCharactersShownEscaped) {
+  EXPECT_EQ(report::TerminalText("a\x1b[31mb\x7f\tc"), "a\\x1b[31mb\\x7f\\x09c");
+  EXPECT_EQ(report::TerminalText("Оплата"), "Оплата");
+}
+
+}  // namespace

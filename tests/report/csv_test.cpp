@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "host/report/export.h"
+#include "tests/report/reportfixture.h"
+
+namespace {
+
+TEST(CsvField, QuotedOnlyWhenItMustBe) {
+  const struct {
+    const char* In;
+    const char* Out;
+  } cases[] = {{"", ""},           {"plain", "plain"},           {"a,b", "\"a,b\""},
+               {"say \"hi\"", "\"say \"\"hi\"\"\""}, {"two\nlines", "\"two\nlines\""},
+               {"cr\rhere", "\"cr\rhere\""},        {" padded ", "\" padded \""}, {"Оплата", "Оплата"}};
+  for (const auto& c : cases) {
+    std::string row;
+    report::AppendCsvField(row, c.In);
+    EXPECT_EQ(row, c.Out) << c.In;
+  }
+}
+
+class ExportTest : public ReportFixture {
+ protected:
+  // Exports every document of the file into out.csv and gives its bytes.
+  std::string Export(const std::string& path, report::TCsvEncoding enc, bool json = false) {
+    auto src = Open(path);
+    {
+      report::TOutput out(UnixPath("out.csv"));
+      report::TExporter ex(out, json, enc);
+      report::TDocRecord r;
+      for (size_t i = 0; i < src->Count(); ++i) {
+        src->Read(i, r, false);
+        ex.Add(r, src->LastTags());
+      }
+      ex.Finish();
+      out.Commit();
+    }
+    return ReadBack("out.csv");
+  }
+};
+
+TEST_F(ExportTest, HeaderRowsAndTagColumnsInTheOrderFirstSeen) {
+  std::string path = WriteDocs("d.txt", {Doc({{"NU", "000101"}, {"SU", "125000"}}),
+                                         Doc({{"NU", "000102"}, {"NP", "for \"goods\", with VAT"}, {"SU", "5"}})});
+  std::string csv = Export(path, report::TCsvEncoding::Utf8);
+  const std::string head =
+      "index,line,signature,number,type,subtype,date,amount,creator,payer,payee,tags,errors,parse_error,"
+      "@@ Head,NU Number,SU Amount,EE End,NP Purpose\r\n";
+  ASSERT_EQ(csv.substr(0, head.size()), head);
+  // The first row was written before NP was seen: it still has every column.
+  EXPECT_EQ(csv.substr(head.size()),
+            "0,2,PP1,101,,,,1250.00,,,,4,,,NPP1 OP0001,000101,125000,,\r\n"
+            "1,3,PP1,102,,,,0.05,,,,5,,,NPP1 OP0001,000102,5,,\"for \"\"goods\"\", with VAT\"\r\n");
+}
+
+TEST_F(ExportTest, Encodings) {
+  std::string path = WriteDocs("d.txt", {Doc({{"NP", "\xCE\xEF\xEB\xE0\xF2\xE0"}})});  // «Оплата» in 1251
+  std::string bom = Export(path, report::TCsvEncoding::Utf8Bom);
+  EXPECT_EQ(bom.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_NE(bom.find("Оплата"), std::string::npos);
+  std::string utf8 = Export(path, report::TCsvEncoding::Utf8);
+  EXPECT_EQ(utf8, bom.substr(3));
+  std::string ansi = Export(path, report::TCsvEncoding::Cp1251);
+  EXPECT_NE(ansi.find("\xCE\xEF\xEB\xE0\xF2\xE0"), std::string::npos);
+  EXPECT_EQ(ansi.find("Оплата"), std::string::npos);
+}
+
+TEST_F(ExportTest, ErrorsAreOneTextPerLineOfTheirField) {
+  std::string path = WriteDocs("d.txt", {Doc({{"NU", "12a"}, {"ZZ", "1"}})});
+  std::string csv = Export(path, report::TCsvEncoding::Utf8);
+  EXPECT_NE(csv.find("\"NU - тэг не соответствует маске 6n\nZZ - неизвестный тэг\""), std::string::npos) << csv;
+}
+
+TEST_F(ExportTest, JsonHoldsTheSameRecords) {
+  std::string path = WriteDocs("d.txt", {Doc({{"NU", "000101"}, {"SU", "125000"}}), "ab"});
+  std::string json = Export(path, report::TCsvEncoding::Utf8, true);
+  EXPECT_EQ(json.substr(0, 2), "[\n");
+  EXPECT_NE(json.find("\"amount\":\"1250.00\""), std::string::npos);
+  EXPECT_NE(json.find("\"parse_error\":\"Not a document line: ab\""), std::string::npos);
+  EXPECT_NE(json.find("{\"code\":\"SU\",\"value\":\"125000\"}"), std::string::npos);
+}
+
+TEST_F(ExportTest, AnOutputThatCannotBeWrittenLeavesNothing) {
+  EXPECT_THROW(report::TOutput(UnixPath("no-such-folder/out.csv")), report::EReport);
+  {
+    report::TOutput out(UnixPath("out.csv"));
+    out.Write("half");
+    // No Commit: the run ended early.
+  }
+  EXPECT_EQ(std::system(("test -e '" + UnixPath("out.csv") + "'").c_str()) == 0, false);
+  EXPECT_EQ(std::system(("ls '" + Dir + "' | grep -q tmp").c_str()) == 0, false);
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include "host/report/diff.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/report/reportfixture.h"
+
+namespace {
+
+std::string D(const char* number, const char* date, const char* amount, const char* purpose = "x") {
+  return Doc({{"NU", number}, {"DT", date}, {"VO", "01"}, {"SU", amount}, {"NP", purpose}});
+}
+
+class DiffTest : public ReportFixture {};
+
+TEST_F(DiffTest, AddedRemovedAndChangedByNumberTypeAndDate) {
+  auto o = Open(WriteDocs("old.txt", {D("000001", "011226", "100"), D("000002", "011226", "200"),
+                                      D("000003", "011226", "300")}));
+  auto n = Open(WriteDocs("new.txt", {D("000001", "011226", "100"), D("000003", "011226", "301"),
+                                      D("000004", "011226", "400"), D("000002", "021226", "200")}));
+  report::TDiff d(*o, *n, report::TDocFilter());
+  EXPECT_TRUE(d.Differ());
+  // Number 2 moved to another date: removed there, added here.
+  EXPECT_EQ(d.RemovedDocs(), std::vector<size_t>({1}));
+  EXPECT_EQ(d.AddedDocs(), std::vector<size_t>({2, 3}));
+  ASSERT_EQ(d.ChangedDocs().size(), 1u);
+  EXPECT_EQ(d.ChangedDocs()[0], std::make_pair(size_t{2}, size_t{1}));
+  EXPECT_EQ(d.OldTotals().SumClean, 600);
+  EXPECT_EQ(d.NewTotals().SumClean, 1001);
+}
+
+TEST_F(DiffTest, RepeatedKeysPairInFileOrder) {
+  // Three documents under one key; the new file drops the second.
+  auto o = Open(WriteDocs("old.txt", {D("000005", "011226", "1", "a"), D("000005", "011226", "2", "b"),
+                                      D("000005", "011226", "3", "c")}));
+  auto n = Open(WriteDocs("new.txt", {D("000005", "011226", "1", "a"), D("000005", "011226", "3", "c")}));
+  report::TDiff d(*o, *n, report::TDocFilter());
+  // In file order the second new one pairs with the second old one.
+  EXPECT_EQ(d.RemovedDocs(), std::vector<size_t>({2}));
+  EXPECT_TRUE(d.AddedDocs().empty());
+  ASSERT_EQ(d.ChangedDocs().size(), 1u);
+  EXPECT_EQ(d.ChangedDocs()[0], std::make_pair(size_t{1}, size_t{1}));
+}
+
+TEST_F(DiffTest, SameDocumentsDoNotDiffer) {
+  std::vector<std::string> lines = {D("000001", "011226", "100"), "broken", D("000001", "011226", "100")};
+  auto o = Open(WriteDocs("old.txt", lines));
+  auto n = Open(WriteDocs("new.txt", lines));
+  report::TDiff d(*o, *n, report::TDocFilter());
+  EXPECT_FALSE(d.Differ());
+}
+
+TEST_F(DiffTest, FiltersApplyToBothFiles) {
+  auto o = Open(WriteDocs("old.txt", {D("000001", "011226", "100"), D("000002", "011226", "200")}));
+  auto n = Open(WriteDocs("new.txt", {D("000001", "011226", "100"), D("000002", "011226", "999")}));
+  report::TDocFilter f;
+  f.HasNumber = true;
+  f.Number = 1;
+  report::TDiff d(*o, *n, f);
+  EXPECT_FALSE(d.Differ());
+  EXPECT_EQ(d.OldTotals().Documents, 1);
+}
+
+TEST(CompareTags, ByCodeAndOccurrence) {
+  report::TDocRecord a, b;
+  a.Tags = {{"NU", "1"}, {"NP", "x"}, {"NP", "y"}, {"KS", "k"}};
+  b.Tags = {{"NU", "1"}, {"NP", "x"}, {"NP", "z"}, {"IN", "i"}};
+  auto c = report::CompareTags(a, b);
+  ASSERT_EQ(c.size(), 3u);
+  EXPECT_EQ(c[0].Code, "NP");
+  EXPECT_EQ(c[0].Old, "y");
+  EXPECT_EQ(c[0].New, "z");
+  EXPECT_EQ(c[1].Code, "KS");
+  EXPECT_TRUE(c[1].HasOld);
+  EXPECT_FALSE(c[1].HasNew);
+  EXPECT_EQ(c[2].Code, "IN");
+  EXPECT_FALSE(c[2].HasOld);
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+#include "host/report/docfile.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <climits>
+
+#include "tests/report/reportfixture.h"
+
+namespace {
+
+using report::TDocRecord;
+
+TEST(MoneyText, HundredthsAsDecimalText) {
+  const struct {
+    int64_t Value;
+    const char* Text;
+  } cases[] = {{0, "0.00"},           {5, "0.05"},   {50, "0.50"},   {12345, "123.45"},
+               {-5, "-0.05"},         {-12345, "-123.45"},             {3000000000, "30000000.00"},
+               {INT64_MAX, "92233720368547758.07"}, {INT64_MIN, "-92233720368547758.08"}};
+  for (const auto& c : cases) EXPECT_EQ(report::MoneyText(c.Value), c.Text) << c.Value;
+}
+
+TEST(MoneyText, SumsLeavingSixtyFourBitsAreRefused) {
+  int64_t sum = INT64_MAX - 1;
+  report::AddMoney(sum, 1);
+  EXPECT_EQ(sum, INT64_MAX);
+  EXPECT_THROW(report::AddMoney(sum, 1), report::EReport);
+  EXPECT_EQ(sum, INT64_MAX);  // untouched by the refused addition
+}
+
+TEST(IsoDate, FileTimesAsCalendarDates) {
+  EXPECT_EQ(report::IsoDate(0), "");
+  // Midnights, in 100 ns from 1601-01-01.
+  EXPECT_EQ(report::IsoDate(0ULL + 864000000000ULL * 0), "");
+  EXPECT_EQ(report::IsoDate(116444736000000000ULL), "1970-01-01");
+  EXPECT_EQ(report::IsoDate(116444736000000000ULL + 864000000000ULL * 20454), "2026-01-01");
+  EXPECT_EQ(report::IsoDate(864000000000ULL * 1), "1601-01-02");
+  // 29 February 2000: 11016 days after 1970-01-01.
+  EXPECT_EQ(report::IsoDate(116444736000000000ULL + 864000000000ULL * 11016), "2000-02-29");
+}
+
+TEST(ParseDocNumber, AsTheModuleReadsNumbers) {
+  int32_t v = -1;
+  EXPECT_TRUE(report::ParseDocNumber("000101", v));
+  EXPECT_EQ(v, 101);
+  EXPECT_TRUE(report::ParseDocNumber("-7", v));
+  EXPECT_EQ(v, -7);
+  for (const char* bad : {"", "-", "12a", "2147483648", " 1", "1.0"}) EXPECT_FALSE(report::ParseDocNumber(bad, v)) << bad;
+}
+
+class DocSourceTest : public ReportFixture {};
+
+TEST_F(DocSourceTest, RecordsCarryTheSummaryTagsErrorsAndLineNumbers) {
+  std::string path = WriteDocs("d.txt", {Doc({{"NU", "000101"}, {"DT", "011226"}, {"VO", "01"}, {"SU", "3000000000"},
+                                              {"PL", "K00017"}, {"RC", "R00502"}}),
+                                         "", Doc({{"NU", "000102"}, {"SU", "12.34"}, {"ZZ", "x"}}),
+                                         "not a document"});
+  auto src = Open(path);
+  ASSERT_EQ(src->Count(), 4u);
+  TDocRecord r;
+  src->Read(0, r);
+  EXPECT_EQ(r.Index, 0u);
+  EXPECT_EQ(r.Line, 2u);
+  EXPECT_EQ(r.Signature, "PP1");
+  EXPECT_EQ(r.Number, 101);
+  EXPECT_EQ(r.Type, "01");
+  EXPECT_EQ(r.Date, "2026-12-01");
+  EXPECT_EQ(r.Payer, "K00017");
+  EXPECT_EQ(r.Payee, "R00502");
+  EXPECT_TRUE(r.ParseError.empty());
+  EXPECT_EQ(r.ErrCount, 0);
+  EXPECT_FALSE(r.HasErrors());
+  ASSERT_EQ(r.Tags.size(), 8u);
+  EXPECT_EQ(r.Tags[0].Code, "@@");
+  EXPECT_EQ(r.Tags[4].Code, "SU");
+  EXPECT_EQ(r.Tags[4].Value, "3000000000");
+  if (sizeof(TxxZvenDocInfo::Sum) == 8) {
+    EXPECT_EQ(r.Amount, 3000000000LL);
+  }
+
+  src->Read(1, r);  // the empty line is a document line too
+  EXPECT_EQ(r.Line, 3u);
+  EXPECT_FALSE(r.ParseError.empty());
+
+  src->Read(2, r);
+  EXPECT_EQ(r.Line, 4u);
+  EXPECT_TRUE(r.ParseError.empty());
+  ASSERT_GE(r.Errors.size(), 2u);
+  EXPECT_EQ(r.Errors.back(), "ZZ - неизвестный тэг");
+  EXPECT_EQ(r.Errors.front().substr(0, 5), "SU - ");
+  EXPECT_TRUE(r.HasErrors());
+
+  src->Read(3, r);
+  EXPECT_EQ(r.Line, 5u);
+  EXPECT_EQ(r.ParseError, "Not a document line: not a document");
+}
+
+TEST_F(DocSourceTest, TheEofLineEndsTheDocuments) {
+  auto src = Open(WriteDocs("d.txt", {Doc({{"NU", "1"}}), "EOF", Doc({{"NU", "2"}})}));
+  EXPECT_EQ(src->Count(), 1u);
+}
+
+TEST_F(DocSourceTest, AFileWithoutTheMagicIsRefused) {
+  WriteFile("x.txt", "hello\r\n");
+  try {
+    Open(DosPath("x.txt"));
+    FAIL();
+  } catch (const report::EReport& e) {
+    EXPECT_EQ(e.Code, 1);
+    EXPECT_NE(std::string(e.what()).find("does not begin with ZVEN3:"), std::string::npos);
+  }
+  try {
+    Open(DosPath("absent.txt"));
+    FAIL();
+  } catch (const report::EReport& e) {
+    EXPECT_EQ(e.Code, 3);
+  }
+}
+
+TEST_F(DocSourceTest, WarningsOnTheFileAndItsDictionary) {
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    const char* Dict;
+    const char* Warning;  // empty: none
+  } cases[] = {
+      {"clean", "ZVEN3:\r\n" + Doc({{"NU", "1"}}) + "\r\n", "zven3.ini", ""},
+      {"nodict", "ZVEN3:\r\n" + Doc({{"NU", "1"}}) + "\r\n", "absent.ini", "is missing beside the module"},
+      {"bom", "\xEF\xBB\xBFZVEN3:\r\n" + Doc({{"NU", "1"}}) + "\r\n", "zven3.ini", "byte-order mark"},
+      {"utf8", "ZVEN3:\r\n" + Doc({{"NP", "Оплата"}}) + "\r\n", "zven3.ini", "look like UTF-8"},
+      {"cp1251", "ZVEN3:\r\n" + Doc({{"NP", "\xCE\xEF\xEB\xE0\xF2\xE0"}}) + "\r\n", "zven3.ini", ""},
+      {"control", "ZVEN3:\r\n" + Doc({{"NP", "a\x1b[31mb"}}) + "\r\n", "zven3.ini", "control characters inside 1"},
+  };
+  for (const auto& c : cases) {
+    WriteFile(c.Name, c.Bytes);
+    auto src = Open(DosPath(c.Name), c.Dict);
+    std::string all;
+    for (const auto& w : src->Warnings()) all += w + "\n";
+    if (std::string(c.Warning).empty())
+      EXPECT_EQ(all, "") << c.Name;
+    else
+      EXPECT_NE(all.find(c.Warning), std::string::npos) << c.Name << ": " << all;
+  }
+}
+
+TEST_F(DocSourceTest, AnUnreadableDictionaryIsAWarningAndEveryTagUnknown) {
+  // A folder where the dictionary should be: it exists, but cannot be read.
+  ASSERT_EQ(mkdir(UnixPath("folder.ini").c_str(), 0755), 0);
+  auto src = Open(WriteDocs("d.txt", {Doc({{"NU", "1"}})}), "folder.ini");
+  EXPECT_EQ(src->DictState(), report::TDictState::Unreadable);
+  ASSERT_EQ(src->Warnings().size(), 1u);
+  EXPECT_NE(src->Warnings()[0].find("cannot be read"), std::string::npos);
+  TDocRecord r;
+  src->Read(0, r);
+  EXPECT_TRUE(r.HasErrors());
+}
+
+TEST(DocFilter, ErrorsTypeAndNumber) {
+  TDocRecord clean, broken;
+  clean.Type = "01";
+  clean.Number = 5;
+  broken.Type = "02";
+  broken.Number = 6;
+  broken.ErrCount = 1;
+  report::TDocFilter f;
+  EXPECT_FALSE(f.Active());
+  EXPECT_TRUE(f.Match(clean) && f.Match(broken));
+  f.ErrorsOnly = true;
+  EXPECT_FALSE(f.Match(clean));
+  EXPECT_TRUE(f.Match(broken));
+  f = report::TDocFilter();
+  f.HasType = true;
+  f.Type = "01";
+  EXPECT_TRUE(f.Match(clean));
+  EXPECT_FALSE(f.Match(broken));
+  f.HasNumber = true;
+  f.Number = 6;
+  EXPECT_FALSE(f.Match(clean));
+  EXPECT_EQ(f.Describe(), "--type 01 --number 6");
+}
+
+}  // namespace
