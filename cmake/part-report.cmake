@@ -30,3 +30,13 @@ if(JX_TESTS AND NOT CMAKE_CROSSCOMPILING AND TARGET GTest::gtest)
   endif()
 endif()
 
+
+# End to end: the reports read back with Python's csv and json modules.
+if(JX_TESTS AND NOT CMAKE_CROSSCOMPILING)
+  find_program(JX_PYTHON3 python3)
+  if(JX_PYTHON3 AND TARGET jxzven AND TARGET zvenhost)
+    add_test(NAME e2e_report COMMAND ${JX_PYTHON3} ${JX_ROOT}/tests/e2e/report_test.py)
+    set_tests_properties(e2e_report PROPERTIES LABELS e2e
+      ENVIRONMENT "ZVENHOST=$<TARGET_FILE:zvenhost>;JX_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  endif()
+endif()

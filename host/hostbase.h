@@ -20,6 +20,7 @@ enum ExitCode {
   ExitNotFound = 3,     // a file, folder or the module is missing or unreadable
   ExitHostFailure = 4,  // the module misbehaved, or a script did not fit what the module showed
   ExitDocErrors = 5,    // check: documents with errors
+  ExitFilesDiffer = 7,  // diff: the files differ
 };
 
 // An error of the host itself, with the exit code it ends the run with.

@@ -430,15 +430,6 @@ std::string TotalsLine(const TTotals& t) {
   return r + "\n";
 }
 
-TJson TotalsJson(const TTotals& t) {
-  TJson j = TJson::Object();
-  j.Add("documents", TJson::Int(t.Documents));
-  j.Add("parse_errors", TJson::Int(t.ParseErrors));
-  j.Add("tag_errors", TJson::Int(t.TagErrors));
-  j.Add("amount", TJson::Text(AmountText(t.Hundredths)));
-  j.Add("unreadable_amounts", TJson::Int(t.Unreadable));
-  return j;
-}
 
 // ------------------------------------------------------------------- output
 
@@ -630,40 +621,6 @@ std::string PageForTerminal(const std::string& page) {
   return ToUtf8(r, CpAnsi);
 }
 
-// The lines of the page's tag-error section: everything after its title line
-// ("--", the section's message centred in "-", "--").
-std::vector<std::string> TagErrorSection(const std::string& page) {
-  std::vector<std::string> lines;
-  size_t i = 0;
-  while (i < page.size()) {
-    size_t j = page.find('\n', i);
-    if (j == std::string::npos) j = page.size();
-    std::string l = page.substr(i, j - i);
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    lines.push_back(l);
-    i = j + 1;
-  }
-  const auto& msgs = ModuleMessages();
-  std::string title = msgs.size() > 20 ? msgs[20] : std::string();
-  std::string ansiTitle = FromUtf8(ToUtf8(title, CpOem), CpAnsi);
-  size_t b = ansiTitle.find_first_not_of(' ');
-  size_t e = ansiTitle.find_last_not_of(' ');
-  ansiTitle = b == std::string::npos ? std::string() : ansiTitle.substr(b, e - b + 1);
-  for (size_t k = lines.size(); k-- > 0;) {
-    const std::string& l = lines[k];
-    if (l.size() < 4 || l.compare(0, 2, "--") != 0 || l.compare(l.size() - 2, 2, "--") != 0) continue;
-    std::string inner = l.substr(2, l.size() - 4);
-    size_t ib = inner.find_first_not_of('-');
-    size_t ie = inner.find_last_not_of('-');
-    inner = ib == std::string::npos ? std::string() : inner.substr(ib, ie - ib + 1);
-    if (inner.empty() || ansiTitle.compare(0, inner.size(), inner) != 0) continue;
-    std::vector<std::string> r(lines.begin() + static_cast<long>(k) + 1, lines.end());
-    while (!r.empty() && r.back().empty()) r.pop_back();
-    return r;
-  }
-  return {};
-}
-
 }  // namespace
 
 // ------------------------------------------------------------------ commands
@@ -678,6 +635,16 @@ int CmdList(THostModule& m, const TOptions& o) {
     if (o.Json) Out(stdout, PanelJson(p).Dump());
     Note("the module gave no listing (GetFindData answered 0)");
     return ExitRefused;
+  }
+  report::TDocFilter filter = FilterOf(o.Report);
+  if (filter.Active()) {
+    if (o.HasCommandLine) throw EHost(ExitUsage, "the filters go with list FILE, not with --command");
+    TListFilter pass(o.Args[0], Setup().ModuleDir, filter);
+    std::vector<std::unique_ptr<TItemCopy>> kept;
+    for (auto& c : p.Items)
+      if (pass.Match(static_cast<size_t>(c->Item.UserData))) kept.push_back(std::move(c));
+    p.Items = std::move(kept);
+    if (p.Items.empty()) Note("no document matches " + filter.Describe());
   }
   if (o.Json) {
     Out(stdout, PanelJson(p).Dump());
@@ -723,62 +690,11 @@ int CmdView(THostModule& m, const TOptions& o) {
   return ExitOk;
 }
 
-int CmdCheck(THostModule& m, const TOptions& o) {
-  StartModule(m);
-  TPanel panel(m);
-  OpenPanel(m, o, panel, nullptr);
-  TPanelCopy p = panel.Read();
-  if (p.FindResult == 0) {
-    Note("the module gave no listing (GetFindData answered 0)");
-    return ExitRefused;
-  }
-  TTotals t = Totals(p);
-  TJson docs = TJson::Array();
-  std::string text;
-  for (size_t i = 0; i < p.Items.size(); ++i) {
-    TItemCopy& c = *p.Items[i];
-    bool parse = HasParseError(c), tags = HasTagErrors(c);
-    if (!parse && !tags) continue;
-    std::vector<std::string> section;
-    if (o.Verbose && tags) {
-      std::string page;
-      int r = GetPage(m, panel, c, false, page);
-      if (r != 1) Note("item " + Num(static_cast<long long>(i)) + ": GetFiles answered " + Num(r));
-      section = TagErrorSection(page);
-    }
-    std::string name = ToUtf8(c.Name(), CpAnsi);
-    std::string descr = ToUtf8(c.Description, CpOem);
-    std::string counts = ToUtf8(c.Column(4), CpOem);
-    TJson d = TJson::Object();
-    d.Add("index", TJson::Int(static_cast<long long>(i)));
-    d.Add("name", TJson::Text(name));
-    d.Add("description", TJson::Text(descr));
-    d.Add("tags", TJson::Text(counts));
-    text += "[" + Num(static_cast<long long>(i)) + "] " + name + "  tags " + counts;
-    if (!descr.empty()) text += "  " + descr;
-    text += "\n";
-    if (o.Verbose && tags) {
-      TJson lines = TJson::Array();
-      for (const auto& l : section) {
-        std::string u = ToUtf8(l, CpAnsi);
-        lines.Add(TJson::Text(u));
-        text += "    " + u + "\n";
-      }
-      d.Add("tag_errors", lines);
-    }
-    docs.Add(d);
-  }
-  panel.Close();
-  if (o.Json) {
-    TJson j = TJson::Object();
-    j.Add("documents", docs);
-    j.Add("totals", TotalsJson(t));
-    Out(stdout, j.Dump());
-  } else {
-    Out(stdout, text + TotalsLine(t));
-  }
-  return t.ParseErrors > 0 || t.TagErrors > 0 ? ExitDocErrors : ExitOk;
-}
+int CmdCheck(THostModule& m, const TOptions& o) { return RunCheck(o.Report, Setup().ModuleDir); }
+
+int CmdExport(THostModule& m, const TOptions& o) { return RunExport(o.Report, Setup().ModuleDir); }
+
+int CmdDiff(THostModule& m, const TOptions& o) { return RunDiff(o.Report, Setup().ModuleDir); }
 
 int CmdInfo(THostModule& m, const TOptions& o) {
   StartModule(m);

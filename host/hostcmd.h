@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/hostmodule.h"
+#include "host/hostreport.h"
 
 namespace host {
 
@@ -27,6 +28,7 @@ struct TOptions {
   std::string Module;
   std::string Lang = "en";
   std::string Script;
+  TReportArgs Report;  // check, export, diff and the filters of list
 };
 
 // Each answers the run's exit code; host errors are raised as EHost.
@@ -35,6 +37,8 @@ int CmdView(THostModule& m, const TOptions& o);
 int CmdCheck(THostModule& m, const TOptions& o);
 int CmdInfo(THostModule& m, const TOptions& o);
 int CmdConfig(THostModule& m, const TOptions& o);
+int CmdExport(THostModule& m, const TOptions& o);
+int CmdDiff(THostModule& m, const TOptions& o);
 
 }  // namespace host
 

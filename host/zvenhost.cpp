@@ -44,8 +44,18 @@ const char kUsage[] =
     "  view FILE INDEX [--edit] [--raw]\n"
     "                               the page of item INDEX (from 0) as F3 (F4 with --edit) gets it;\n"
     "                               --raw: its exact bytes, else as text for this terminal\n"
-    "  check FILE [--json] [--verbose]\n"
-    "                               the documents with errors and the totals; exit code 5 when any\n"
+    "  check FILE [--json] [--group-by FIELD]... [--output PATH]\n"
+    "                               the reconciliation report: totals, sums of clean documents and\n"
+    "                               of those with errors, per type and per FIELD (type, payer,\n"
+    "                               payee, creator, date), the documents with errors, duplicates\n"
+    "                               and warnings; exit code 5 when any document has an error\n"
+    "  export FILE --csv|--json [--output PATH] [--encoding utf-8|utf-8-bom|cp1251]\n"
+    "                               every document as a CSV row or a JSON object\n"
+    "  diff OLD NEW [--json] [--output PATH]\n"
+    "                               documents added, removed and changed; exit code 7 when the\n"
+    "                               files differ, 0 when they do not\n"
+    "  list, check, export and diff take the filters --errors (only documents with errors),\n"
+    "  --type T and --number N\n"
     "  info [--json]                what GetPluginInfo answers\n"
     "  config                       Configure, answered by --script or at the terminal\n"
     "  panel FILE | --command TEXT  the panel on the whole terminal, used with the host's keys\n"
@@ -62,7 +72,8 @@ const char kUsage[] =
     "  --help              this text\n"
     "\n"
     "exit codes: 0 done, 1 the module refused, 2 bad arguments, 3 a file or the module is\n"
-    "missing, 4 the module misbehaved or the script did not fit, 5 check found errors\n";
+    "missing or an output cannot be written, 4 the module misbehaved or the script did not fit,\n"
+    "5 check found errors, 7 diff found differences\n";
 
 TOptions ParseArgs(int argc, char** argv, bool& help) {
   TOptions o;
@@ -109,6 +120,23 @@ TOptions ParseArgs(int argc, char** argv, bool& help) {
         if (o.Lang != "en" && o.Lang != "ru") throw EHost(ExitUsage, "--lang takes en or ru");
       } else if (a == "--script") {
         o.Script = value(i, a);
+      } else if (a == "--errors") {
+        o.Report.Errors = true;
+      } else if (a == "--type") {
+        o.Report.HasType = true;
+        o.Report.Type = value(i, a);
+      } else if (a == "--number") {
+        o.Report.HasNumber = true;
+        o.Report.Number = value(i, a);
+      } else if (a == "--group-by") {
+        o.Report.GroupBy.push_back(value(i, a));
+      } else if (a == "--csv") {
+        o.Report.Csv = true;
+      } else if (a == "--output") {
+        o.Report.Output = value(i, a);
+        if (o.Report.Output.empty()) throw EHost(ExitUsage, "--output needs a file");
+      } else if (a == "--encoding") {
+        o.Report.Encoding = value(i, a);
       } else {
         throw EHost(ExitUsage, "unknown option " + a + " (see --help)");
       }
@@ -121,13 +149,13 @@ TOptions ParseArgs(int argc, char** argv, bool& help) {
   }
   if (help) return o;
   if (o.Command.empty()) throw EHost(ExitUsage, "no command (see --help)");
-  static const char* const kCommands[] = {"list", "view", "check", "info", "config", "panel"};
+  static const char* const kCommands[] = {"list", "view", "check", "export", "diff", "info", "config", "panel"};
   bool known = false;
   for (const char* c : kCommands) known = known || o.Command == c;
   if (!known) throw EHost(ExitUsage, "unknown command " + o.Command + " (see --help)");
-  if (o.HasCommandLine && o.Command != "list" && o.Command != "view" && o.Command != "check" && o.Command != "panel")
-    throw EHost(ExitUsage, "--command goes with list, view, check or panel");
-  size_t files = o.Command == "view" ? 2 : (o.Command == "info" || o.Command == "config") ? 0 : 1;
+  if (o.HasCommandLine && o.Command != "list" && o.Command != "view" && o.Command != "panel")
+    throw EHost(ExitUsage, "--command goes with list, view or panel");
+  size_t files = o.Command == "view" || o.Command == "diff" ? 2 : (o.Command == "info" || o.Command == "config") ? 0 : 1;
   if (o.HasCommandLine && files > 0) --files;
   if (o.Args.size() != files)
     throw EHost(ExitUsage, o.Command + " takes " + std::to_string(files) + " argument(s), not " +
@@ -136,7 +164,17 @@ TOptions ParseArgs(int argc, char** argv, bool& help) {
   if (o.Raw && o.Command != "view") throw EHost(ExitUsage, "--raw goes with view");
   if (o.Verbose && o.Command != "check") throw EHost(ExitUsage, "--verbose goes with check");
   if (o.Json && (o.Command == "view" || o.Command == "config" || o.Command == "panel"))
-    throw EHost(ExitUsage, "--json goes with list, check or info");
+    throw EHost(ExitUsage, "--json goes with list, check, export, diff or info");
+  bool report = o.Command == "check" || o.Command == "export" || o.Command == "diff";
+  const TReportArgs& r = o.Report;
+  if ((r.Errors || r.HasType || r.HasNumber) && !report && o.Command != "list")
+    throw EHost(ExitUsage, "--errors, --type and --number go with list, check, export and diff");
+  if (!r.GroupBy.empty() && o.Command != "check") throw EHost(ExitUsage, "--group-by goes with check");
+  if (!r.Output.empty() && !report) throw EHost(ExitUsage, "--output goes with check, export and diff");
+  if ((r.Csv || r.Encoding != "utf-8-bom") && o.Command != "export")
+    throw EHost(ExitUsage, "--csv and --encoding go with export");
+  o.Report.Files = o.Args;
+  o.Report.Json = o.Json;
   return o;
 }
 
@@ -232,6 +270,10 @@ int Run(int argc, char** argv) {
         code = CmdView(module, o);
       else if (o.Command == "check")
         code = CmdCheck(module, o);
+      else if (o.Command == "export")
+        code = CmdExport(module, o);
+      else if (o.Command == "diff")
+        code = CmdDiff(module, o);
       else if (o.Command == "info")
         code = CmdInfo(module, o);
       else if (o.Command == "panel")
