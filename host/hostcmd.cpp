@@ -459,7 +459,7 @@ std::string PanelText(const TPanelCopy& p) {
     for (int i = 0; i < n; ++i) r += s;
     return r;
   };
-  out += "╔" + rep("═", left) + " " + ToUtf8(title, CpAnsi) + " " + rep("═", right) + "╗\n";
+  out += "╔" + rep("═", left) + " " + ToUtf8(title, CpOem) + " " + rep("═", right) + "╗\n";
   std::string head = "║";
   for (size_t k = 0; k < cols.size(); ++k) {
     std::string t = HostTitle(cols[k]);
@@ -493,7 +493,7 @@ std::string PanelText(const TPanelCopy& p) {
 TJson PanelJson(const TPanelCopy& p) {
   TJson j = TJson::Object();
   j.Add("result", TJson::Int(p.FindResult));
-  j.Add("title", TJson::Text(ToUtf8(p.PanelTitle, CpAnsi)));
+  j.Add("title", TJson::Text(ToUtf8(p.PanelTitle, CpOem)));
   j.Add("flags", TJson::Int(p.Flags));
   j.Add("start_sort_mode", TJson::Int(p.StartSortMode));
   if (p.Mode.Present) {

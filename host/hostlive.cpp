@@ -518,7 +518,7 @@ void DrawLivePanel(TScreen& s, const TLiveModel& m) {
     }
   }
   // The panel title with the sort mode at the left corner.
-  std::u16string title = u" " + Wide(m.Title, CpAnsi) + u" ";
+  std::u16string title = u" " + Wide(m.Title, CpOem) + u" ";
   if (static_cast<int>(title.size()) > pw - 4) title.resize(static_cast<size_t>(std::max(0, pw - 4)));
   s.Text(x1 + (pw - static_cast<int>(title.size())) / 2, 0, kColPanelHead, title);
   static const char16_t kSortMark[4] = {u'u', u'n', u't', u's'};

@@ -104,7 +104,9 @@ HANDLE WINAPI OpenPlugin(int OpenFrom, INT_PTR Item) {
     if (OpenFrom != OPEN_COMMANDLINE) return NoPanel();
     if (!IsOn(Setting::Allow_OPEN_COMMANDLINE)) return NoPanel();
     const char* typed = reinterpret_cast<const char*>(Item);
-    std::string text = typed != nullptr ? std::string(typed) : std::string();
+    // The host quotes a name with blanks when it puts it on the command
+    // line, so one pair of quotes around the typed text is taken off.
+    std::string text = UnquoteStr(Trim(typed != nullptr ? std::string(typed) : std::string()));
     std::string path = ResolvePath(PanelCurDir(true), text);
     return static_cast<HANDLE>(new TPlugin(path));
   });

@@ -10,6 +10,8 @@ size_t FindChar(const char* Buf, size_t From, size_t End, char c) {
   return hit ? static_cast<size_t>(static_cast<const char*>(hit) - Buf) : End;
 }
 
+bool IsTailByte(char c) { return c == '\0' || c == '\x1A' || c == '\r' || c == '\n'; }
+
 }  // namespace
 
 void TxxDocLines::Assign(std::unique_ptr<char[]> Data, size_t Size) {
@@ -18,7 +20,11 @@ void TxxDocLines::Assign(std::unique_ptr<char[]> Data, size_t Size) {
   First = 0;
   Count = 0;
   char* b = Buf.get();
-  const size_t End = b ? FindChar(b, 0, Size, '\0') : 0;
+  // Padding with zero bytes, a closing ^Z and blank lines at the end hold no
+  // documents; a zero byte anywhere else is a byte of its line, so that no
+  // document after it goes missing.
+  size_t End = b ? Size : 0;
+  while (End > 0 && IsTailByte(b[End - 1])) --End;
 
   Start.push_back(0);
   size_t w = 0;  // where the next line's bytes go

@@ -20,7 +20,8 @@ class TxxDocLines {
   // Takes over Size bytes at Data and splits them into lines, in place: a
   // line ends at CR, at LF, or at the pair CR LF (one end); LF CR is two ends
   // with an empty line between. A last line without an end is a line; an end
-  // at the very end adds no empty line. A NUL byte ends the text. Linear in
+  // at the very end adds no empty line. Zero bytes are bytes of their line;
+  // the longest tail of zero, ^Z, CR and LF bytes is dropped first. Linear in
   // Size, also for files that use only one kind of line end.
   void Assign(std::unique_ptr<char[]> Data, size_t Size);
 

@@ -178,7 +178,9 @@ TPlugin::TPlugin(const std::string& AFileName) {
       }
     }
   }
-  Title = FileName.substr(NameStart(FileName)) + " [" + HeaderLine + "]";
+  // The host shows the title in its own code page, as it handed the name
+  // over; the header is file text in the ANSI page.
+  Title = FileName.substr(NameStart(FileName)) + " [" + AnsiToOemStr(HeaderLine) + "]";
   Parser = std::make_unique<TxxZvenParser>(DictPathOf(FarModuleName()));
 }
 
@@ -370,43 +372,70 @@ void TPlugin::DescribePanel(OpenPluginInfo* Info) {
   }
 }
 
+// A new column text is kept only once the tables are rebuilt for it: after a
+// failed rebuild the text differs again, so the next call rebuilds.
 void TPlugin::SetColTypes(const std::string& Text) {
   if (Text == ColTypes) return;
-  ColTypes = Text;
-  UpdateColumns();
+  std::string Old = Text;
+  ColTypes.swap(Old);
+  try {
+    UpdateColumns();
+  } catch (...) {
+    ColTypes.swap(Old);
+    throw;
+  }
 }
 
 void TPlugin::SetColWidths(const std::string& Text) {
   if (Text == ColWidths) return;
-  ColWidths = Text;
-  UpdateColumns();
+  std::string Old = Text;
+  ColWidths.swap(Old);
+  try {
+    UpdateColumns();
+  } catch (...) {
+    ColWidths.swap(Old);
+    throw;
+  }
 }
 
 void TPlugin::UpdateColumns() {
+  // The tables are built aside and put in place at the end, where nothing
+  // can fail: a failure half way leaves the old ones, each as long as the
+  // title count says.
   const xx::CharSet NoChars;
   const xx::CharSet Comma{','};
   std::string Work = ColTypes;
-  ColTitles.reset();
-  ColTitleCount = 0;
   int32_t Count = 1;
   for (char c : ColTypes) Count += c == ',';
-  ColTitles.reset(new const char*[static_cast<size_t>(Count)]);
-  ColTitleCount = Count;
-  ColTitleMsgs.assign(static_cast<size_t>(Count), -1);
-  ColTitleTexts.assign(static_cast<size_t>(Count), std::string());
-  AmountCol = -1;
+  std::unique_ptr<const char*[]> Titles(new const char*[static_cast<size_t>(Count)]());
+  std::vector<int> Msgs(static_cast<size_t>(Count), -1);
+  std::vector<std::string> Texts(static_cast<size_t>(Count));
+  int32_t Amount = -1;
   for (int32_t j = 0; j < Count; ++j) {
     const std::string Type = Trim(ExtractToken(Work, NoChars, Comma, true));
-    ColTitleMsgs[static_cast<size_t>(j)] = TitleMsgFor(Type);
-    if (Type.compare(0, 2, "C0") == 0) AmountCol = j;
+    Msgs[static_cast<size_t>(j)] = TitleMsgFor(Type);
+    if (Type.compare(0, 2, "C0") == 0) Amount = j;
   }
-  RefreshColTitles();
-  if (AmountCol == -1) return;
-  Work = ColWidths;
-  std::string Token;
-  for (int32_t j = 0; j <= AmountCol; ++j) Token = ExtractToken(Work, NoChars, Comma, true);
-  int32_t Width = 0;
-  AmountWidth = TryStrToInt(Trim(Token), Width) ? Width : -1;
+  for (size_t k = 0; k < Texts.size(); ++k) {
+    if (Msgs[k] >= 0) Texts[k] = MsgText(static_cast<unsigned>(Msgs[k]));
+    Titles[k] = Texts[k].c_str();
+  }
+  int32_t Width = AmountWidth;
+  if (Amount != -1) {
+    Work = ColWidths;
+    std::string Token;
+    for (int32_t j = 0; j <= Amount; ++j) Token = ExtractToken(Work, NoChars, Comma, true);
+    int32_t W = 0;
+    Width = TryStrToInt(Trim(Token), W) ? W : -1;
+  }
+  // Swapping the vectors moves no string, so the titles keep pointing at
+  // their texts.
+  ColTitles.swap(Titles);
+  ColTitleCount = Count;
+  ColTitleMsgs.swap(Msgs);
+  ColTitleTexts.swap(Texts);
+  AmountCol = Amount;
+  AmountWidth = Width;
 }
 
 void TPlugin::RefreshColTitles() {

@@ -191,6 +191,11 @@ std::string ExtractToken(std::string& source, const xx::CharSet& tokenChars, con
   return token;
 }
 
+std::string UnquoteStr(const std::string& s) {
+  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return s.substr(1, s.size() - 2);
+  return s;
+}
+
 std::string ResolvePath(const std::string& dir, const std::string& typedName) {
   std::string r = Trim(typedName);
   if (r.empty()) return r;

@@ -62,6 +62,10 @@ int32_t PosFrom(const std::string& sub, const std::string& s, int32_t start);
 std::string ExtractToken(std::string& source, const xx::CharSet& tokenChars, const xx::CharSet& delimiters,
                          bool remove);
 
+// s without one pair of double quotes around it, when it begins and ends
+// with one (and is more than that one character); else s unchanged.
+std::string UnquoteStr(const std::string& s);
+
 // The typed name made absolute against dir (which ends with "\") through the
 // platform's full-path expansion; rooted and drive-qualified names are kept.
 std::string ResolvePath(const std::string& dir, const std::string& typedName);

@@ -313,6 +313,31 @@ TEST_F(FaultTest, Page) {
   EXPECT_NE(Expected.find("QQ - "), std::string::npos);
 }
 
+// The host asks for the panel's description; whatever failed, the next call
+// describes the panel whole, with every title of every column.
+TEST_F(FaultTest, ViewModeAfterAFailedCall) {
+  EveryPoint({[](Trial& r) { r.Open(); },
+              [](Trial& r) {
+                OpenPluginInfo info{};
+                GetOpenPluginInfo(r.Panel, &info);
+              },
+              [](Trial& r, const std::string& where) {
+                OpenPluginInfo info{};
+                GetOpenPluginInfo(r.Panel, &info);
+                ASSERT_EQ(info.PanelModesNumber, 1) << where;
+                const PanelMode& mode = info.PanelModesArray[0];
+                ASSERT_NE(mode.ColumnTypes, nullptr) << where;
+                EXPECT_STREQ(mode.ColumnTypes, "N,C0,D,C4,C5") << where;
+                ASSERT_NE(mode.ColumnTitles, nullptr) << where;
+                const PluginStartupInfo si = r.Host->StartupInfo();
+                const int ids[] = {2, 6, 4, 10, 11};
+                for (int j = 0; j < 5; ++j) {
+                  ASSERT_NE(mode.ColumnTitles[j], nullptr) << where << " column " << j;
+                  EXPECT_STREQ(mode.ColumnTitles[j], si.GetMsg(si.ModuleNumber, ids[j])) << where << " column " << j;
+                }
+              }});
+}
+
 // The settings of the panel group, changed and stored with the dialog's first
 // button.
 void ScriptSettings(Trial& r, bool editorButton) {

@@ -178,6 +178,38 @@ TEST_F(ExportsTest, CommandLineOpensRelativeToTheActivePanel) {
   EXPECT_TRUE(Host.Messages.empty());
 }
 
+TEST_F(ExportsTest, CommandLineTakesOnePairOfQuotesOff) {
+  Doc("my docs.txt", GoodFile);
+  testhost::TestHost::SetCurDir(Host.ActivePanel, Host.TempDir());
+  SetOpt("Allow_OPEN_COMMANDLINE", "+");
+  struct {
+    std::string Typed;
+    bool Opens;
+  } cases[] = {
+      {"\"my docs.txt\"", true},
+      {"  \"my docs.txt\"  ", true},  // blanks around the quotes go first
+      {"my docs.txt", true},
+      {"\"" + Host.TempDir() + "\\my docs.txt\"", true},
+      {"\"\"my docs.txt\"\"", false},  // only one pair comes off
+      {"\"my docs.txt", false},
+      {"my docs.txt\"", false},
+      {"\"\"", false},
+      {"\"", false},
+  };
+  for (const auto& c : cases) {
+    HANDLE h = OpenPlugin(OPEN_COMMANDLINE, reinterpret_cast<INT_PTR>(c.Typed.c_str()));
+    EXPECT_EQ(h != NoHandle, c.Opens) << c.Typed;
+    if (h == NoHandle) continue;
+    OpenPluginInfo opi;
+    std::memset(&opi, 0, sizeof opi);
+    GetOpenPluginInfo(h, &opi);
+    ASSERT_NE(Ptr(opi.HostFile), nullptr);
+    EXPECT_EQ(std::string(opi.HostFile), Host.TempDir() + "\\my docs.txt") << c.Typed;
+    ClosePlugin(h);
+  }
+  EXPECT_TRUE(Host.Messages.empty());
+}
+
 TEST_F(ExportsTest, MenusNeverOpenAnything) {
   for (auto& o : CfgOptions)
     if (o.Kind == okCheckBox) o.Value = "+";

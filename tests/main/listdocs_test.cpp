@@ -129,7 +129,7 @@ TEST_F(PanelTest, AmountWidthBeforeAnyViewModeIs18) {
 }
 
 TEST_F(PanelTest, LineThatIsNoDocument) {
-  auto p = OpenDocs({"ab", ""});
+  auto p = OpenDocs({"", "ab"});  // an empty line at the end would be no line
   Listing l = List(*p);
   ASSERT_EQ(l.Result, 1);
   for (int i = 0; i < 2; ++i) {
@@ -139,8 +139,8 @@ TEST_F(PanelTest, LineThatIsNoDocument) {
     EXPECT_EQ(Col(it, 5), "!");
     EXPECT_EQ(Ticks(it.FindData.ftLastWriteTime), 0u);
   }
-  EXPECT_EQ(std::string(l.Items[0].Description), MessageText(16) + ": ab");
-  EXPECT_EQ(std::string(l.Items[1].Description), MessageText(16) + ": ");
+  EXPECT_EQ(std::string(l.Items[0].Description), MessageText(16) + ": ");
+  EXPECT_EQ(std::string(l.Items[1].Description), MessageText(16) + ": ab");
   p->FreeDocList(l.Items, l.Count);
 }
 
@@ -249,6 +249,24 @@ TEST_F(PanelTest, AmountsPast32BitsAndUnreadableOnes) {
     EXPECT_STREQ(it.Description, "") << c.Sum;
     p->FreeDocList(l.Items, l.Count);
   }
+}
+
+// A zero byte is a byte of its line: the host reads the item's texts up to
+// it, and no document after it is lost.
+TEST_F(PanelTest, ZeroBytesInsideLines) {
+  using namespace std::string_literals;
+  auto p = OpenDocs({"ABC01" + Tag("DN", "7") + Tag("TY", "0\0" "1"s) + Tag("CR", "11\0" "22"s) + "|EE:", "a\0b"s,
+                     "ABC01" + Tag("DN", "8") + "|EE:"});
+  Listing l = List(*p);
+  ASSERT_EQ(l.Result, 1);
+  ASSERT_EQ(l.Count, 3);
+  EXPECT_STREQ(l.Items[0].FindData.cFileName, "000007.0");
+  EXPECT_STREQ(l.Items[0].CustomColumnData[1], "11");
+  EXPECT_STREQ(l.Items[0].Description, "");
+  EXPECT_EQ(std::string(l.Items[1].Description), MessageText(16) + ": a");
+  EXPECT_EQ(Col(l.Items[1], 5), "!");
+  EXPECT_STREQ(l.Items[2].FindData.cFileName, "000008.   ( )");
+  p->FreeDocList(l.Items, l.Count);
 }
 
 TEST_F(PanelTest, EscDuringTheListing) {

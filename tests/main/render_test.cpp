@@ -177,6 +177,12 @@ TEST_F(RenderTest, AmountThatCannotBeRead) {
   EXPECT_EQ(page.substr(page.size() - title.size() - r.size()), title + r);
 }
 
+TEST_F(RenderTest, PageKeepsZeroBytes) {
+  using namespace std::string_literals;
+  const std::string page = Page("ABC01" + Tag("PP", "a\0b"s) + "|EE:");
+  EXPECT_NE(page.find(" Payment purpose PP: a\0b\r\n"s), std::string::npos);
+}
+
 TEST_F(RenderTest, CallsThatGetNoFile) {
   auto p = OpenDocs({WorkedDoc});
   for (int mode : {0, 1, 2, 0x13}) {  // neither view nor edit

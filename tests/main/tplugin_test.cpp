@@ -34,10 +34,17 @@ TEST_F(PanelTest, FileSplitting) {
       {"H\nA\n\rB", "H", {"A", "", "B"}},             // LF CR: two ends
       {"H\r\r\nA", "H", {"", "A"}},                   // CR, then CR LF
       {"H\r\nA\r\n", "H", {"A"}},                     // an end at the end adds nothing
-      {"H\r\nA\r\n\r\n", "H", {"A", ""}},
+      {"H\r\nA\r\n\r\n", "H", {"A"}},               // trailing blank lines hold nothing
+      {"H\r\nA\r\n\r\nB", "H", {"A", "", "B"}},
       {"H\nA\nB", "H", {"A", "B"}},                   // a last line without an end
-      {"H\nA\nBB\0C\nD"s, "H", {"A", "BB"}},          // NUL in the third line ends the text
-      {"H\0\nA"s, "H", {}},
+      {"H\nA\nBB\0C\nD"s, "H", {"A", "BB\0C"s, "D"}},  // a zero byte is a byte of its line
+      {"H\0\nA"s, "H\0"s, {"A"}},
+      {"H\nA\n\0\0\0\0"s, "H", {"A"}},            // padding at the end holds nothing
+      {"H\r\nA\r\n\x1A"s, "H", {"A"}},             // nor does a closing ^Z
+      {"H\r\nA\x1A\r\n\0\r\n\x1A\0"s, "H", {"A"}},  // nor a mix of them
+      {"H\r\nA\x1A\0B\r\n\0"s, "H", {"A\x1A\0B"s}},  // inside, they are bytes of the line
+      {"H\n\0\nA"s, "H", {"\0"s, "A"}},
+      {"\0\0\x1A"s, "", {}},
       {"H\neof\nEOF123\nX", "H", {"eof"}},            // letter case matters; "EOF123" ends
       {"H\nEO\nA\n", "H", {"EO", "A"}},                // shorter than three never matches
       {"H\nA\n\nEOF\nB\nEOF\nC", "H", {"A", ""}},
@@ -46,7 +53,8 @@ TEST_F(PanelTest, FileSplitting) {
       {"H", "H", {}},
       {"", "", {}},
       {"\r\n", "", {}},
-      {"\n\n", "", {""}},
+      {"\n\n", "", {}},
+      {"\n\nA", "", {"", "A"}},
   };
   for (const FileCase& c : Cases) {
     TPlugin p(WriteFile("docs.txt", c.Bytes));
@@ -80,6 +88,11 @@ TEST_F(PanelTest, TitleAndFileName) {
   EXPECT_EQ(p.Title, "pay.txt [ZVEN3:HDR]");
   TPlugin empty(WriteFile("empty.txt", ""));
   EXPECT_EQ(empty.Title, "empty.txt []");
+  // The header is ANSI file text; the title is in the host's OEM page, the
+  // name part as the host handed it over.
+  TPlugin ru(WriteFile("ru.txt", "ZVEN3:\xCF\xEB\xE0\xF2\xE5\xE6\xE8 \xB8\r\nA\r\n"));
+  EXPECT_EQ(ru.Title, "ru.txt [ZVEN3:\x8F\xAB\xA0\xE2\xA5\xA6\xA8 \xF1]");
+  EXPECT_EQ(ru.HeaderLine, "ZVEN3:\xCF\xEB\xE0\xF2\xE5\xE6\xE8 \xB8");
   EXPECT_TRUE(empty.Lines.empty());
 }
 

@@ -221,6 +221,15 @@ TEST(XxStr, ExtractTokenCases) {
   }
 }
 
+TEST(XxStr, UnquoteStr) {
+  const char* const cases[][2] = {
+      {"\"my docs.txt\"", "my docs.txt"}, {"\"\"a\"\"", "\"a\""}, {"\"\"", ""},     {"\"", "\""},
+      {"\"a", "\"a"},                     {"a\"", "a\""},           {"a\"b\"", "a\"b\""}, {"", ""},
+      {" \"a\" ", " \"a\" "},  // the caller trims first
+  };
+  for (auto& c : cases) EXPECT_EQ(UnquoteStr(c[0]), c[1]) << c[0];
+}
+
 TEST(XxStr, ResolvePath) {
   struct Case {
     std::string Dir, Name, Want;
