@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DJX_TESTS=OFF -DJX_HOST=ON >/dev/null
-cmake --build build/bench -j "$(nproc)" --target bench_xxlib bench_parser bench_panel bench_live >/dev/null
+cmake --build build/bench -j "$(nproc)" --target bench_xxlib bench_parser bench_panel bench_report bench_live >/dev/null
 echo "== text utilities (ns per byte at 1 MB and 10 MB; goal: within 30% of each other)"
 build/bench/bench_xxlib --benchmark_min_time=0.5 2>/dev/null | grep -E '^BM_'
 echo
@@ -19,3 +19,6 @@ build/bench/bench_panel 2>/dev/null
 echo
 echo "== the interactive panel: first screen against the module's listing, one key press"
 build/bench/bench_live build/bench/jxzven.so 2>/dev/null
+echo
+echo "== reports: check, export --csv, diff (against the module's own listing, each step in a process of its own)"
+build/bench/bench_report 2>/dev/null
