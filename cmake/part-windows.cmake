@@ -28,6 +28,19 @@ if(TARGET jxzven)
   endif()
   target_link_options(jxzven PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
 
+  # The version the package is named by, dist/VERSION, also goes into the
+  # DLL's version resource: "1.2.3" gives the numbers 1,2,3,0.
+  file(STRINGS ${JX_ROOT}/dist/VERSION JX_VERSION LIMIT_COUNT 1)
+  string(STRIP "${JX_VERSION}" JX_VERSION)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${JX_ROOT}/dist/VERSION)
+  string(REGEX MATCHALL "[0-9]+" JX_VERSION_NUMBERS "${JX_VERSION}")
+  list(APPEND JX_VERSION_NUMBERS 0 0 0 0)
+  list(SUBLIST JX_VERSION_NUMBERS 0 4 JX_VERSION_NUMBERS)
+  string(REPLACE ";" "," JX_VERSION_COMMAS "${JX_VERSION_NUMBERS}")
+  enable_language(RC)
+  configure_file(${JX_ROOT}/cmake/jxzven.rc.in ${CMAKE_BINARY_DIR}/jxzven.rc @ONLY)
+  target_sources(jxzven PRIVATE ${CMAKE_BINARY_DIR}/jxzven.rc)
+
   # The host finds the exports by plain name and loads us beside nothing but
   # the system's own DLLs; a link that breaks either must fail the build.
   find_program(JX_BASH bash REQUIRED)

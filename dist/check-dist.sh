@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Checks what ships beside the module: the language files have one message
-# line for each id and labels that fit the settings dialog (both as the
-# module's settings table says),
-# the OEM 866 files are exactly what their UTF-8 sources give, the help files
-# have every topic that the module asks for and no dangling link, and the
-# sample documents file reads as tests/data/dist/payments.expect says.
+# Checks what ships beside the module, each part against the shipped files'
+# own tables: the language files have one message line for each id, labels
+# that fit the settings dialog and no two labels of one dialog that read the
+# same (all three as the module's settings table says); the
+# files made from UTF-8 sources are exactly what src/texts.tsv makes of them;
+# the help files have every topic that the module asks for, the same topics in
+# both languages, no dangling link and no pre-formatted line wider than the
+# help window; every mask of the dictionary takes its longest value and
+# rejects it with a character appended; the sample documents file reads as
+# tests/data/dist/payments.expect says, and the totals it states are what
+# the module's reading gives.
 # Exit status 0 when everything holds; every fault found is printed.
 set -uo pipefail
 cd "$(dirname "$0")"
@@ -41,6 +46,15 @@ while IFS=$'\t' read -r kind caption label edit name; do
   esac
   [ "$name" != - ] && topics+=("$name")
 done <"$tool/table"
+# One line per settings dialog: the caption ids of its rows (a group row
+# starts a dialog), then the three buttons that every dialog has.
+dialogs() {
+  awk -F '\t' '$1 == "messages" { next }
+                $1 == 0 { if (ids != "") print ids " 58 59 52"; ids = ""; next }
+                { ids = ids (ids == "" ? "" : " ") $2 }
+                END { if (ids != "") print ids " 58 59 52" }' "$tool/table"
+}
+[ -n "$(dialogs)" ] || fault "the settings table has no dialog"
 
 # --- language files ------------------------------------------------------------
 
@@ -74,6 +88,20 @@ check_lng() {  # <file> <expected first line (bytes)>
   for id in 0 15 16 17 18 19 20 52 58 59 "${groups[@]}"; do
     [ -n "${msgs[$id]-}" ] || fault "$f: message $id is empty"
   done
+  # two labels of one dialog must not read the same: the hot key mark, the
+  # blanks around and a closing colon make no difference
+  local ids seen label
+  while read -r ids; do
+    declare -A seen=()
+    for id in $ids; do
+      label=${msgs[$id]-}; label=${label//&/}
+      label=$(printf '%s' "$label" | sed 's/^ *//; s/ *$//; s/:$//' | tr 'A-Z' 'a-z')
+      [ -n "$label" ] || continue
+      [ -z "${seen[$label]-}" ] || fault "$f: messages ${seen[$label]} and $id read the same in one dialog"
+      seen[$label]=$id
+    done
+    unset seen
+  done < <(dialogs)
   # the dialog title is message 0, " - " and a group title
   for id in "${groups[@]}"; do
     local m0=${msgs[0]-} mg=${msgs[$id]-}; len=$(( ${#m0} + 3 + ${#mg} ))
@@ -83,16 +111,16 @@ check_lng() {  # <file> <expected first line (bytes)>
 check_lng jxzven_en.lng '.Language=English,English'
 check_lng jxzven_ru.lng "$(printf '%s' '.Language=Russian,Russian (Русский)' | LC_ALL=C.UTF-8 iconv -f UTF-8 -t CP866)"
 
-# --- OEM 866 files against their sources ---------------------------------------
-for pair in jxzven_ru.lng.utf8:jxzven_ru.lng jxzven_ru.hlf.utf8:jxzven_ru.hlf zven3.ini.utf8:zven3.ini; do
-  src=src/${pair%%:*} out=${pair#*:}
-  if ! iconv -f UTF-8 -t CP866 "$src" | sed 's/\r$//; s/$/\r/' | cmp -s - "$out"; then
-    fault "$out differs from $src converted to 866 (run make-ru.sh)"
+# --- files made from UTF-8 sources ------------------------------------------------
+while IFS=$'\t' read -r src out cp; do
+  case $src in ''|'#'*) continue;; esac
+  if ! iconv -f UTF-8 -t "$cp" "src/$src" | sed 's/\r$//; s/$/\r/' | cmp -s - "$out"; then
+    fault "$out differs from src/$src converted to $cp (run src/make-texts.sh)"
   fi
-done
+done <src/texts.tsv
 
 # --- line ends: the shipped files are Windows text files ----------------------
-for f in *.lng *.hlf zven3.ini INSTALL.txt samples/*.txt; do
+for f in *.lng *.hlf zven3.ini *.txt samples/*.txt; do
   [ "$(grep -c $'\r$' "$f")" -eq "$(wc -l <"$f")" ] || fault "$f: not every line ends in CR LF"
 done
 
@@ -120,6 +148,25 @@ check_hlf() {  # <file> <language name>
 }
 check_hlf jxzven_en.hlf English
 check_hlf jxzven_ru.hlf Russian
+# both languages have the same topics, so a link of one resolves in the other
+topics_of() { tr -d '\r' <"$1" | grep -E '^@[^@+-]' | tr 'A-Z' 'a-z' | sort; }
+[ "$(topics_of jxzven_en.hlf)" = "$(topics_of jxzven_ru.hlf)" ] ||
+  fault "jxzven_en.hlf and jxzven_ru.hlf have different topics: $(diff <(topics_of jxzven_en.hlf) <(topics_of jxzven_ru.hlf) | grep '^[<>]' | tr '\n' ' ')"
+
+# A line that begins with a blank starts a paragraph of its own; when the next
+# line does too (or the topic ends), the host shows it as it stands, and a
+# table or picture breaks if it is wider than the help window: 70 columns of
+# text on an 80-column console. Marks (#, ~, the link's @topic@) take no room.
+helpwidth=70
+for f in *.hlf; do
+  bad=$(tr -d '\r' <"$f" | awk -v max=$helpwidth '
+    function shown(s) { gsub(/~@[^@]*@/, "", s); gsub(/@@/, "@", s); gsub(/##/, "\001", s); gsub(/#/, "", s)
+                        gsub(/~~/, "\001", s); gsub(/~/, "", s); return length(s) }
+    NR > 1 && prev ~ /^ / && ($0 == "" || $0 ~ /^[ @$]/) && shown(prev) > max { print NR - 1 }
+    { prev = $0 }
+    END { if (prev ~ /^ / && shown(prev) > max) print NR }')
+  [ -z "$bad" ] || fault "$f: pre-formatted lines wider than $helpwidth columns: $(echo $bad)"
+done
 
 # --- sample documents ---------------------------------------------------------------
 ws=''
@@ -196,6 +243,90 @@ fi
 bad=$(tr -d '\r' <zven3.ini | grep -i '_InfoType[0-9]*=' | sed 's/.*=//' | tr 'a-z' 'A-Z' |
       grep -vxE 'DOCNUMBER|DOCTYPE|DOCSUBTYPE|CRDATE|SUM|CRCLCODE|SDCLCODE|RCCLCODE')
 [ -z "$bad" ] || fault "zven3.ini: unknown InfoType $bad"
+# --- masks of the dictionary ----------------------------------------------------
+# The masks as the module reads them (the value's characters are Windows 1251
+# bytes; here only ASCII values are tried). R is the rest of the value.
+validdate() {  # DDMMYY
+  local d m y max
+  [[ ${1:0:6} =~ ^[0-9\ ]{6}$ ]] || return 1
+  d=$(readint "${1:0:2}") && m=$(readint "${1:2:2}") && y=$(readint "${1:4:2}") || return 1
+  [ "$m" -ge 1 ] && [ "$m" -le 12 ] && [ "$y" -ge 0 ] || return 1
+  case $m in 4|6|9|11) max=30;; 2) max=$(( y % 4 == 0 ? 29 : 28 ));; *) max=31;; esac
+  [ "$d" -ge 1 ] && [ "$d" -le "$max" ]
+}
+validtime() {  # hhmmss
+  local h mi se
+  h=$(readint "${1:0:2}") && mi=$(readint "${1:2:2}") && se=$(readint "${1:4:2}") || return 1
+  [ ${#1} -ge 6 ] && [ "$h" -ge 0 ] && [ "$h" -le 23 ] && [ "$mi" -ge 0 ] && [ "$mi" -le 59 ] &&
+    [ "$se" -ge 0 ] && [ "$se" -le 59 ]
+}
+checkfield() {  # <length> <fixed 0/1> <class>; takes the field off R
+  local n=$1 fld
+  [ "$n" -ge 0 ] || return 1
+  if [ "$2" = 1 ]; then [ "$n" -le ${#R} ] || return 1; fld=${R:0:n}; R=${R:n}
+  else [ ${#R} -le "$n" ] || return 1; fld=$R; R=''; fi
+  case $3 in
+    c|x) [[ $fld =~ ^[\ -~]*$ ]];;
+    n|s) [[ $fld =~ ^[0-9]*$ ]];;
+    i) [[ $fld =~ ^[0-9\ ]*$ ]];;
+    m) [[ $fld =~ ^[0-9A-F]*$ ]];;
+    d) [[ $fld =~ ^[0-9]+$ ]] && validdate "$fld";;
+    g) [[ $fld =~ ^[0-9\ ]+$ ]] && { [ "${fld:0:6}" = '      ' ] && [ ${#fld} -eq 6 ] || validdate "$fld"; };;
+    t) [[ $fld =~ ^[0-9]+$ ]] && validdate "$fld" && validtime "${fld:6}";;
+  esac
+}
+matchmask() {  # <value> <mask>
+  local m=$2 len='' fixed=0 i ch n
+  R=$1
+  for ((i = 0; i < ${#m}; i++)); do
+    ch=${m:i:1}
+    case $ch in
+      '!') fixed=1;;
+      [0-9]) len+=$ch;;
+      '[') [ -n "$R" ] || return 0;;
+      ']') ;;
+      [cdgimnstx]) n=$(readint "$len") && [ -n "$len" ] || n=-1
+                   checkfield "$n" $fixed "$ch" || return 1
+                   len=''; fixed=0;;
+      *) [ -n "$R" ] && [ "${R:0:1}" = "$ch" ] || return 1; R=${R:1};;
+    esac
+  done
+  return 0
+}
+# The longest value a mask takes: every field filled to its length (a date
+# where the class asks for one), every literal, the optional tail included.
+longest() {
+  local m=$1 len='' i ch n v='' fill
+  for ((i = 0; i < ${#m}; i++)); do
+    ch=${m:i:1}
+    case $ch in
+      '!'|'['|']') ;;
+      [0-9]) len+=$ch;;
+      [cdgimnstx]) n=$(readint "$len") && [ -n "$len" ] || n=0
+                   case $ch in d|g) fill=010126;; t) fill=010126120000;; c|x) fill='';; *) fill='';; esac
+                   while [ ${#fill} -lt "$n" ]; do case $ch in c|x) fill+=a;; *) fill+=1;; esac; done
+                   v+=${fill:0:n}; len='';;
+      *) v+=$ch;;
+    esac
+  done
+  printf '%s' "$v"
+}
+# every section's masks, plain and for one signature: "[SECTION] KEY=MASK"
+masks=$(tr -d '\r' <zven3.ini | awk '/^\[/ { sec = $0; next } tolower($0) ~ /^[a-z0-9]*_mask0=/ { print sec " " $0 }')
+[ -n "$masks" ] || fault "zven3.ini: no masks found"
+while read -r sec kv; do
+  mask=${kv#*=} v=$(longest "${kv#*=}")
+  if ! matchmask "$v" "$mask"; then
+    fault "zven3.ini $sec $kv: the mask takes not even its longest value «$v» (a class letter without a length, a date field under 6?)"
+  elif matchmask "$v${v: -1}" "$mask" || matchmask "${v}X" "$mask"; then
+    fault "zven3.ini $sec $kv: the mask takes «$v» with a character appended; end it with a zero-length field, as «!9n0n»"
+  fi
+  [[ $mask =~ ^[\ -~]*$ ]] || fault "zven3.ini $sec $kv: a mask holds only ASCII characters (this file is OEM, documents are ANSI)"
+done <<<"$masks"
+# short descriptions tell tags apart on the page
+dupes=$(tr -d '\r' <zven3.ini | grep -i '^_SDescr0=' | sort | uniq -d)
+[ -z "$dupes" ] || fault "zven3.ini: tags that share a short description: $(echo "$dupes" | LC_ALL=C.UTF-8 iconv -f CP866 -t UTF-8 | tr '\n' ' ')"
+
 for s in '@@' EE; do
   tr -d '\r' <zven3.ini | grep -qxF "[$s]" || fault "zven3.ini: no section [$s]"
 done

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds jxzven for Windows and packs what a FAR Manager user installs:
-#   out/jxzven/               jxzven.dll (i686, Release, stripped), the language
-#                             and help files, zven3.ini, the user guide, samples
+#   out/jxzven/               jxzven.dll (i686, Release, stripped, with its
+#                             version resource), zvenhost.exe (i686: the host
+#                             emulator, to try the DLL without FAR), the
+#                             language and help files, zven3.ini, the user
+#                             guides, samples
 #   out/jxzven-<version>.zip  that folder
 #   out/jxzven-x64/           the same with the x86-64 DLL and, when the host
 #                             emulator exists, zvenhost.exe (for runs under wine)
@@ -51,6 +54,7 @@ configure() {
 configure i686 "$build-i686"
 cmake --build "$build-i686" -j "$jobs"
 [ -f "$build-i686/jxzven.dll" ] || fail "the i686 build made no jxzven.dll (are the exports in jxzven/ written?)"
+[ -f "$build-i686/zvenhost.exe" ] || fail "the i686 build made no zvenhost.exe"
 step "i686 build"
 
 configure x86_64 "$build-x64" -DJX_WIN_TESTS="${JX_WIN_TESTS:-ON}"
@@ -89,8 +93,20 @@ pack() {
   fi
 }
 
-pack "$out/jxzven" "$build-i686/jxzven.dll"
+pack "$out/jxzven" "$build-i686/jxzven.dll" "$build-i686/zvenhost.exe"
+i686-w64-mingw32-strip "$out/jxzven/zvenhost.exe"
 i686-w64-mingw32-objdump -h "$out/jxzven/jxzven.dll" | grep -q '\.debug' && fail "the shipped DLL is not stripped"
+# The version resource holds dist/VERSION as UTF-16 text.
+if [ -f "$dist/VERSION" ]; then
+  rcversion=$(tr -d ' \r\n' <"$dist/VERSION")
+  tr -d '\0' <"$out/jxzven/jxzven.dll" | LC_ALL=C grep -aF "ProductVersion$rcversion" >/dev/null ||
+    fail "the shipped DLL has no version resource with $rcversion"
+fi
+# The guide lists what the folder holds; a file it does not name is a file
+# the user is not told about.
+for f in "$out/jxzven"/*; do
+  grep -qF "$(basename "$f")" "$dist/INSTALL.txt" || fail "INSTALL.txt does not name $(basename "$f")"
+done
 rm -f "$out"/jxzven-*.zip
 (cd "$out" && zip -qr -X "jxzven-$version.zip" jxzven)
 step "packed $out/jxzven-$version.zip ($(stat -c %s "$out/jxzven-$version.zip") bytes; DLL $(stat -c %s "$out/jxzven/jxzven.dll") bytes)"
