@@ -190,29 +190,61 @@ readint() {  # prints the value, or fails
     return 1
   fi
 }
-# prints result, tag count and message of one document line
+# An amount: the integer reading with decimal values in 64 bits (the hex
+# forms keep their 32-bit meaning); prints the value, or fails.
+readamount() {
+  local s=$1
+  while [ "${s:0:1}" = ' ' ]; do s=${s:1}; done
+  if [[ $s =~ ^([+-]?)0*([0-9]+)$ ]]; then
+    local sign=${BASH_REMATCH[1]} d=${BASH_REMATCH[2]} max=9223372036854775807
+    [ "$sign" = - ] && max=9223372036854775808
+    if [ ${#d} -gt 19 ] || { [ ${#d} -eq 19 ] && [[ $d > $max ]]; }; then return 1; fi
+    [ "$sign" = - ] && echo "-$d" || echo "$d"
+  else
+    readint "$s"
+  fi
+}
+# the summary field that a tag feeds, by section and key (a key with the
+# signature in front first): "CODE/key" -> field
+declare -A infotype=()
+while IFS=$'\t' read -r sec key val; do
+  infotype["$sec/$key"]=$val
+done < <(tr -d '\r' <zven3.ini | awk '
+  /^\[/ { sec = toupper(substr($0, 2, index($0, "]") - 2)); next }
+  tolower($0) ~ /^[a-z0-9]*_infotype0 *=/ {
+    k = tolower(substr($0, 1, index($0, "=") - 1)); v = toupper(substr($0, index($0, "=") + 1))
+    gsub(/ /, "", k); gsub(/^ +| +$/, "", v); print sec "\t" k "\t" v }')
+tr -d '\r' <zven3.ini | grep -iE '^[a-z0-9]*_infotype[1-9][0-9]* *= *sum *$' >/dev/null &&
+  fault "zven3.ini: a sub-tag feeds the amount; this check reads amounts of whole tags only"
+feedssum() {  # <code> <signature>
+  local k1="${1^^}/${2,,}_infotype0" k2="${1^^}/_infotype0"
+  [ "${infotype[$k1]-${infotype[$k2]-}}" = SUM ]
+}
+# prints result, tag count, message and amount (the last value of a tag
+# that feeds the amount, as read; "-" when none) of one document line
 readdoc() {
   local line=$1 sig
   sig=$(trimws "${line:1:3}")
   if [ ${#sig} -ne 3 ]; then printf 'NotZvenString\t0\t%s\n' "${line:--}"; return; fi
   local head=${line%%|*} p
   if [ "$head" = "$line" ]; then p=$(trimws "$line"); p=${#p}; else p=$(( ${#head} + 1 )); fi
-  local tags=1 prev='' n=${#line} rest pre c hdr lt len
+  local tags=1 prev='' n=${#line} rest pre c hdr lt len amount=-
   while :; do
-    if [ $p -gt $n ]; then printf 'BadEndOfZvenString\t%d\t%s\n' $tags "${prev:--}"; return; fi
-    if [ "${line:p-1:1}" != '|' ]; then printf 'BadTagLength\t%d\t%s\n' $tags "${prev:--}"; return; fi
+    if [ $p -gt $n ]; then printf 'BadEndOfZvenString\t%d\t%s\t%s\n' $tags "${prev:--}" $amount; return; fi
+    if [ "${line:p-1:1}" != '|' ]; then printf 'BadTagLength\t%d\t%s\t%s\n' $tags "${prev:--}" $amount; return; fi
     rest=${line:p}; pre=${rest%%:*}
-    if [ "$pre" = "$rest" ]; then printf 'BadTagLengthDefine\t%d\t%s\n' $tags "${prev:--}"; return; fi
+    if [ "$pre" = "$rest" ]; then printf 'BadTagLengthDefine\t%d\t%s\t%s\n' $tags "${prev:--}" $amount; return; fi
     c=$(( p + ${#pre} + 1 )); hdr=${line:p-1:c-p+1}
     if [ $c -eq $((p + 3)) ]; then len=0
     else
       if [ $c -lt $((p + 3)) ]; then lt=${line:p+2}; else lt=${line:p+2:c-p-3}; fi
       if ! len=$(readint "$lt") || [ "$len" -lt 0 ]; then
-        printf 'BadTagLengthDefine\t%d\t%s\n' $tags "$hdr"; return
+        printf 'BadTagLengthDefine\t%d\t%s\t%s\n' $tags "$hdr" $amount; return
       fi
     fi
     tags=$((tags + 1))
-    if [ "$hdr" = '|EE:' ]; then printf 'ok\t%d\t-\n' $tags; return; fi
+    if feedssum "${pre:0:2}" "$sig"; then amount=$(readamount "${line:c:len}") || amount=0; fi
+    if [ "$hdr" = '|EE:' ]; then printf 'ok\t%d\t-\t%s\n' $tags $amount; return; fi
     prev=$hdr; p=$((c + len + 1))
   done
 }
@@ -233,10 +265,27 @@ else
       i=$((i + 1))
     done <"$sample" | iconv -f CP1251 -t UTF-8)
   want=$(grep -v '^#' "$expect" | cut -f 1-4)
-  if [ "$got" != "$want" ]; then
+  if [ "$(cut -f 1-4 <<<"$got")" != "$want" ]; then
     fault "$sample does not read as $expect says:"
-    diff <(echo "$want") <(echo "$got") | sed 's/^/  /' >&2
+    diff <(echo "$want") <(cut -f 1-4 <<<"$got") | sed 's/^/  /' >&2
   fi
+  # The totals that the sample states in its own lines: the count of document
+  # lines and the sum of their amounts, as the module's check reports them.
+  count=$(grep -c . <<<"$got")
+  total=$(cut -f 5 <<<"$got" | awk '$1 != "-" { s += $1 } END { printf "%d", s }')
+  printf -v total '%s%d.%02d' "$([ "$total" -lt 0 ] && echo -)" $(( ${total#-} / 100 )) $(( ${total#-} % 100 ))
+  stated=$(tr -d '\r' <"$sample" | iconv -f CP1251 -t UTF-8)
+  n=0
+  while IFS=$'\t' read -r what figure; do
+    n=$((n + 1))
+    case $what in
+      count) want=$count;;
+      sum) want=$total;;
+    esac
+    [ "$figure" = "$want" ] || fault "$sample states $what $figure, its documents give $want"
+  done < <(LC_ALL=C.UTF-8 sed -n 's/.*документов \([0-9]*\).*/count\t\1/p; s/.*сумма \(-\?[0-9]*\.[0-9][0-9]\).*/sum\t\1/p
+                                  s/^Контрольная строка пакета: \([0-9]*\) строк.*/count\t\1/p' <<<"$stated")
+  [ $n -ge 2 ] || fault "$sample states no count and sum of its documents"
 fi
 
 # --- dictionary --------------------------------------------------------------------------
@@ -328,7 +377,7 @@ dupes=$(tr -d '\r' <zven3.ini | grep -i '^_SDescr0=' | sort | uniq -d)
 [ -z "$dupes" ] || fault "zven3.ini: tags that share a short description: $(echo "$dupes" | LC_ALL=C.UTF-8 iconv -f CP866 -t UTF-8 | tr '\n' ' ')"
 
 for s in '@@' EE; do
-  tr -d '\r' <zven3.ini | grep -qxF "[$s]" || fault "zven3.ini: no section [$s]"
+  tr -d '\r' <zven3.ini | grep -xF "[$s]" >/dev/null || fault "zven3.ini: no section [$s]"
 done
 
 if [ $faults -eq 0 ]; then echo "check-dist: all good"; else echo "check-dist: $faults fault(s)" >&2; exit 1; fi

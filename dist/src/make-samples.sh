@@ -174,6 +174,27 @@ t KS 1A; t TM 101226090000; t KH 31000000; terr 'IN:mask,KS:sig+mask'; ok
 mo 'NMO1 0101' 000405 101226 1500 "$OWN" "$KUZ" 'Возврат комиссии' 10.12.26
 t OC 5; t TM 101226180000; t KH 00001500; terr 'OC:sig'; ok
 
+# --- one value rejected by each kind of mask ------------------------------------
+# a fixed field with the rest after it (KP, KS), a literal end (NS), up to a
+# length (KH)
+pp 'NPP1 OP0003' 000122 141226 55500 "$ROM" 'ООО "Ромашка"' 7701234567 770101001XYZ \
+   "$SEV" 'АО "Север-Транс"' 'Оплата по счету 1410 за перевозку, в т.ч. НДС 20%'
+t KS 011; t NS 20%%; t TM 141226100000; t KH 1A2B3C4D5; terr 'KP:mask,KS:mask,NS:mask,KH:mask'; ok
+# one digit (OC, AK), ten or twelve digits (IN), a date or six blanks (SR)
+doc 'NPT1 OP0002'; t NU 000207; t DT 141226; t VO 02; t OC 55; t VP электронно; t SU 87000
+t PL "$KUZ"; t PN 'ИП Кузнецов Андрей Павлович'; t IN 7712345678901; t RC "$TEL"
+t RN 'ПАО "Телеком-Сервис"'; t NP 'Оплата услуг связи за декабрь 2026 г.'; t SR 2012260; t AK 12
+t TM 141226110000; t KH 00087000; terr 'OC:mask,IN:mask,SR:mask,AK:mask'; ok
+# client, bank and account in one value (PL), a date with points (SP), date
+# and time (TM)
+mo 'NMO1 0102' 000408 141226 2500 "${OWN}1" "$ROM" 'Комиссия за справку' 14.12.26X
+t TM 141226250000; t KH 00002500; terr 'PL:mask,SP:mask,TM:mask'; ok
+# one to six digits (NU), text up to a length (VP, OS)
+doc 'NPP1 OP0001'; t NU 0001231; t DT 141226; t VO 01; t OC 5; t VP 'электронно, срочно!!!'
+t SU 31000; t PL "$ROM"; t PN 'ООО "Ромашка"'; t IN 7701234567; t KP 770101001; t RC "$TEL"
+t RN 'ПАО "Телеком-Сервис"'; t NP 'Оплата по счету 1231'; t OS ТПЗ; t TM 141226120000; t KH 00031000
+terr 'NU:mask,VP:mask,OS:mask'; ok
+
 # --- broken documents: signature not three characters -------------------------
 doc ''; bad NotZvenString 0 ''
 doc 'N P1 OP0001'; t NU 000113; t DT 111226; t SU 10000; t0 EE
@@ -213,8 +234,10 @@ bad BadTagLength "$NTAGS" '|KH8:'
 # a blank between two tags
 doc 'NIP1 OP0002'; t NU 000303; raw ' '; t DT 121226; t0 EE
 NTAGS=2; bad BadTagLength 2 '|NU6:'
-# a line without any bar: a total line left in the file
-doc 'Итого за 15.12.2026, сумма 284697.54'
+# a line without any bar: the total line of the package, left in the file;
+# what it states is what check reports for the whole file (the dist check
+# compares them)
+doc 'Итого за 15.12.2026: документов 44, сумма 476879.37'
 bad BadTagLength 1 ''
 
 # --- broken documents: bad tag header or length -------------------------------
@@ -234,7 +257,7 @@ bad BadTagLengthDefine "$NTAGS" '|DT6 :'
   printf '%s\n' 'ZVEN3:BANK 044525901 2026-12-15 ПАКЕТ 0017'
   printf '%s\n' "${lines[@]}"
   printf '%s\n' 'EOF'
-  printf '%s\n' 'Контрольная строка пакета: 40 строк.'
+  printf '%s\n' "Контрольная строка пакета: ${#lines[@]} строк."
   doc 'NPP1 OP0009'; t NU 999999; t DT 151226; t SU 100; t0 EE
   printf '%s\n' "$LINE"
 } | iconv -f UTF-8 -t CP1251 | LC_ALL=C sed 's/$/\r/' >"$out.tmp"
