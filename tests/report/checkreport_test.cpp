@@ -41,9 +41,7 @@ TEST_F(CheckTest, SumsOfCleanDocumentsAndOfThoseWithErrorsKeptApart) {
   EXPECT_EQ(t["clean"], 2);
   EXPECT_EQ(t["with_parse_error"], 1);
   EXPECT_EQ(t["with_tag_errors"], 1);
-  if (sizeof(TxxZvenDocInfo::Sum) == 8) {
-    EXPECT_EQ(t["sum_clean"], "30000001.50");
-  }
+  EXPECT_EQ(t["sum_clean"], "30000001.50");
   EXPECT_EQ(t["sum_with_errors"], "0.99");
   ASSERT_EQ(j["documents"].size(), 2u);
   EXPECT_EQ(j["documents"][0]["line"], 4);

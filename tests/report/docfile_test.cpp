@@ -76,9 +76,7 @@ TEST_F(DocSourceTest, RecordsCarryTheSummaryTagsErrorsAndLineNumbers) {
   EXPECT_EQ(r.Tags[0].Code, "@@");
   EXPECT_EQ(r.Tags[4].Code, "SU");
   EXPECT_EQ(r.Tags[4].Value, "3000000000");
-  if (sizeof(TxxZvenDocInfo::Sum) == 8) {
-    EXPECT_EQ(r.Amount, 3000000000LL);
-  }
+  EXPECT_EQ(r.Amount, 3000000000LL);
 
   src->Read(1, r);  // the empty line is a document line too
   EXPECT_EQ(r.Line, 3u);
