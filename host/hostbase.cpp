@@ -64,9 +64,15 @@ void Note(const std::string& msg) {
   Out(stderr, "zvenhost: " + msg + "\n");
 }
 
+int TheEndingCode = 0;
+
+int EndingCode() { return TheEndingCode; }
+void SetEndingCode(int code) { TheEndingCode = code; }
+
 void Fatal(int code, const std::string& msg) {
   std::fflush(stdout);
   Note(msg);
+  SetEndingCode(code);
   RunCleanup();
   std::fflush(stdout);
   std::fflush(stderr);

@@ -53,6 +53,11 @@ void RunCleanup();
 // the stack, where no exception may travel.
 [[noreturn]] void Fatal(int code, const std::string& msg);
 
+// The exit code of a run that Fatal or a crash is ending, 0 before: what the
+// clean-up reports when the process is about to end.
+int EndingCode();
+void SetEndingCode(int code);
+
 // "zvenhost: " and the message on the error stream.
 void Note(const std::string& msg);
 

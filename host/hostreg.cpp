@@ -69,6 +69,7 @@ void SetForThisRun(const std::string& root, const std::string& name, const std::
     old.resize(size);
     bool newKey = disp == REG_CREATED_NEW_KEY;
     AtCleanup([path, name, had, type, old, newKey, root]() {
+      Saved().erase(name);
       TKey k;
       if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, &k.H) != ERROR_SUCCESS) return;
       if (had)

@@ -529,7 +529,11 @@ BOOL WINAPI FsfAddEndSlash(char* Path) {
 
 }  // namespace
 
-void SetupHost(const THostSetup& setup) { TheSetup = setup; }
+void SetupHost(const THostSetup& setup) {
+  TheSetup = setup;
+  // A new run (the next command of a batch) reads the language file afresh.
+  MessagesLoaded = false;
+}
 const THostSetup& Setup() { return TheSetup; }
 
 void Trace(const std::string& text) {

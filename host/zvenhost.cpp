@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/hostbase.h"
+#include "host/hostbatch.h"
 #include "host/hostcmd.h"
 #include "host/hostfs.h"
 #include "host/hostmodule.h"
@@ -59,7 +60,10 @@ const char kUsage[] =
     "  info [--json]                what GetPluginInfo answers\n"
     "  config                       Configure, answered by --script or at the terminal\n"
     "  panel FILE | --command TEXT  the panel on the whole terminal, used with the host's keys\n"
-    "  panel FILE | --command TEXT  the panel on the whole terminal, used with the host's keys\n"
+    "  batch FILE [--out DIR]       the commands in FILE, one per line (as here, without zvenhost),\n"
+    "                               in this one process, each meeting a freshly loaded module; each\n"
+    "                               command's output, messages and exit code reported apart (with\n"
+    "                               --out: DIR/N.out, N.err, N.rc for the N-th command)\n"
     "\n"
     "options:\n"
     "  --registry FILE     the settings store (default: the per-user store)\n"
@@ -209,7 +213,41 @@ bool StdinIsTerminal() {
 #endif
 }
 
+int Run(int argc, char** argv);
+
+// zvenhost batch FILE [--out DIR]
+int RunBatchCommand(int argc, char** argv) {
+  std::string file, out;
+  try {
+    for (int i = 2; i < argc; ++i) {
+      std::string a = argv[i];
+      if (a == "--out") {
+        if (i + 1 >= argc) throw EHost(ExitUsage, "--out needs a folder");
+        out = argv[++i];
+      } else if (a == "--help" || a == "-h") {
+        Out(stdout, kUsage);
+        return ExitOk;
+      } else if (!a.empty() && a[0] == '-') {
+        throw EHost(ExitUsage, "batch takes no option " + a + " (each command names its own)");
+      } else if (file.empty()) {
+        file = a;
+      } else {
+        throw EHost(ExitUsage, "batch takes one file");
+      }
+    }
+    if (file.empty()) throw EHost(ExitUsage, "batch needs a file of commands");
+    return RunBatch(file, out, Run);
+  } catch (const EHost& e) {
+    Note(e.what());
+    return e.Code;
+  } catch (const std::exception& e) {
+    Note(e.what());
+    return ExitHostFailure;
+  }
+}
+
 int Run(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "batch") == 0) return RunBatchCommand(argc, argv);
   bool help = false;
   TOptions o;
   try {
@@ -222,7 +260,9 @@ int Run(int argc, char** argv) {
     Out(stdout, kUsage);
     return ExitOk;
   }
+  // The services keep its address; a command of a batch starts it afresh.
   static TScript script;
+  script = TScript();
   try {
     // The host's very first act: every file name from here on is OEM.
     SetFileApisToOEM();
@@ -306,6 +346,7 @@ LONG WINAPI OnCrash(EXCEPTION_POINTERS* e) {
                 static_cast<unsigned long>(e->ExceptionRecord->ExceptionCode));
   std::fflush(stdout);
   std::fputs(buf, stderr);
+  SetEndingCode(ExitHostFailure);
   RunCleanup();
   std::fflush(stderr);
   ExitProcess(ExitHostFailure);
@@ -327,6 +368,7 @@ void OnCrash(int sig) {
   ssize_t ignored = write(2, kHead, sizeof kHead - 1);
   ignored = write(2, what, std::strlen(what));
   (void)ignored;
+  SetEndingCode(ExitHostFailure);
   RunCleanup();
   _exit(ExitHostFailure);
 }

@@ -13,6 +13,12 @@
 # JX_E2E_OUT     keep every output there (CASE.NAME.out, .err, .rc), so the
 #                outputs of two builds can be compared byte for byte
 # JX_E2E_UPDATE  1: write the outputs as the new expected files
+# JX_E2E_BATCH   1: every host run of the selected cases in one process
+#                (zvenhost batch), for a host that is slow to start. The cases
+#                then go twice: first they only write their commands down
+#                (making the files they need as they go), then the batch runs,
+#                then they check its outputs. A command that ends the process
+#                (a crash, a fatal misbehaviour) gets the rest run by another.
 #
 # Expected outputs live in tests/data/e2e. Outputs hold no paths, so they are
 # the same on every machine and under wine; list texts show local dates, so
@@ -58,18 +64,55 @@ CASE=
 FAILED=0
 REG=
 
+# plan: commands written down for the batch; check: outputs taken from it;
+# run: each command a process of its own.
+PHASE=run
+[ "${JX_E2E_BATCH:-}" = 1 ] && PHASE=plan
+PLANNED=()   # the batch's commands, each with the folder it runs in
+NAMES=()     # CASE.NAME of each
+TAKEN=0
+
 fail() {
+  [ "$PHASE" = plan ] && return
   echo "  FAIL [$CASE] $*"
   FAILED=$((FAILED + 1))
+}
+
+# A word of a batch line: quoted, with \ and " escaped.
+batch_word() {
+  local w=${1//\\/\\\\}
+  printf '"%s"' "${w//\"/\\\"}"
 }
 
 # zh NAME ARGS...: one host run (in folder $IN when set); NAME.out, NAME.err
 # and the exit code in RC.
 zh() {
-  local name=$1
+  local name=$1 line w
   shift
-  (cd "${IN:-.}" && exec "${HOST[@]}" "$@") >"$WORK/$name.out" 2>"$WORK/$name.err" </dev/null
-  RC=$?
+  if [ "$PHASE" = plan ]; then
+    line="cd $(batch_word "$(cd "${IN:-.}" && pwd)")"$'\n'
+    # A run without arguments is one empty word, so the line is not skipped.
+    [ $# -eq 0 ] && line+='""'
+    for w in "$@"; do line+="$(batch_word "$w") "; done
+    PLANNED+=("$line")
+    NAMES+=("$CASE.$name")
+    : >"$WORK/$name.out"
+    : >"$WORK/$name.err"
+    RC=0
+    return
+  elif [ "$PHASE" = check ]; then
+    TAKEN=$((TAKEN + 1))
+    local at=$WORK/batch/$TAKEN
+    if [ "${NAMES[TAKEN - 1]:-}" != "$CASE.$name" ]; then
+      fail "$name: the batch's command $TAKEN was ${NAMES[TAKEN - 1]:-none} (a case chose its runs by an output)"
+    fi
+    cp "$at.out" "$WORK/$name.out" 2>/dev/null || : >"$WORK/$name.out"
+    cp "$at.err" "$WORK/$name.err" 2>/dev/null || : >"$WORK/$name.err"
+    RC=$(cat "$at.rc" 2>/dev/null || echo "none (the batch did not run it)")
+  else
+    (cd "${IN:-.}" && exec "${HOST[@]}" "$@") >"$WORK/$name.out" 2>"$WORK/$name.err" </dev/null
+    RC=$?
+  fi
   if [ -n "$OUT" ]; then
     cp "$WORK/$name.out" "$OUT/$CASE.$name.out"
     cp "$WORK/$name.err" "$OUT/$CASE.$name.err"
@@ -89,6 +132,7 @@ rc_is() {
 # same NAME FILE: the output is byte for byte the expected file.
 same() {
   local expected=$DATA/$2
+  [ "$PHASE" = plan ] && return
   if [ "${JX_E2E_UPDATE:-}" = 1 ]; then
     cp "$WORK/$1.out" "$expected"
     return
@@ -347,6 +391,33 @@ case_esc_cancels_listing() {
 
 # ---------------------------------------------------------------------- run
 
+# run_batch: the planned commands through zvenhost batch, into
+# $WORK/batch/N.out, N.err and N.rc; when a command ends the process, the
+# ones behind it go to a new process.
+run_batch() {
+  local from=0 total=${#PLANNED[@]} part n rc
+  mkdir -p "$WORK/batch"
+  while ((from < total)); do
+    part=$WORK/part-$from
+    rm -rf "$part"
+    printf '%s\n' "${PLANNED[@]:from}" >"$part.txt"
+    rc=0
+    "${HOST[@]}" batch "$part.txt" --out "$part" </dev/null >"$part.log" 2>&1 || rc=$?
+    n=0
+    while [ -e "$part/$((n + 1)).rc" ]; do
+      n=$((n + 1))
+      for ext in out err rc; do mv "$part/$n.$ext" "$WORK/batch/$((from + n)).$ext"; done
+    done
+    if ((n == 0)); then
+      echo "  the batch ran no command from ${NAMES[from]} on (exit code $rc): $(head -c 400 "$part.log")"
+      n=1
+    elif ((from + n < total)); then
+      echo "  (${NAMES[from + n - 1]} ended the batch's process; the rest runs in another)"
+    fi
+    from=$((from + n))
+  done
+}
+
 selected=("$@")
 [ ${#selected[@]} -eq 0 ] && selected=("${CASES[@]}")
 for CASE in "${selected[@]}"; do
@@ -354,9 +425,23 @@ for CASE in "${selected[@]}"; do
     echo "unknown case $CASE" >&2
     exit 2
   fi
+done
+if [ "$PHASE" = plan ]; then
+  for CASE in "${selected[@]}"; do
+    REG=$WORK/reg-$CASE-$$
+    "case_$CASE"
+  done
+  run_batch
+  PHASE=check
+fi
+for CASE in "${selected[@]}"; do
   before=$FAILED
   REG=$WORK/reg-$CASE-$$
   "case_$CASE"
   if [ "$FAILED" = "$before" ]; then echo "ok   $CASE"; else echo "FAIL $CASE"; fi
 done
+if [ "$PHASE" = check ] && [ "$TAKEN" != "${#PLANNED[@]}" ]; then
+  echo "  FAIL the batch ran ${#PLANNED[@]} commands, the cases took $TAKEN"
+  FAILED=$((FAILED + 1))
+fi
 [ "$FAILED" = 0 ]
