@@ -8,12 +8,7 @@
 # JX_WIN_TESTS_SKIP (names relative to tests/) are left out as well.
 include_guard(GLOBAL)
 
-if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-  set(jx_win_tests_default ON)
-else()
-  set(jx_win_tests_default OFF)  # 32-bit programs cannot run on this machine
-endif()
-option(JX_WIN_TESTS "Build the unit tests as Windows programs for wine" ${jx_win_tests_default})
+option(JX_WIN_TESTS "Build the unit tests as Windows programs for wine" ON)
 set(JX_WIN_TESTS_SKIP "" CACHE STRING "Test files (relative to tests/) not built for Windows")
 set(JX_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources for the Windows tests")
 if(NOT JX_WIN_TESTS)
@@ -140,4 +135,23 @@ endforeach()
 if(TARGET test_jxzven)
   file(GLOB jx_export_cpps CONFIGURE_DEPENDS ${JX_ROOT}/jxzven/*.cpp)
   target_sources(test_jxzven PRIVATE ${jx_export_cpps})
+endif()
+
+# The tests that drive the module through its exports and its host services
+# (exports, panel, settings, host operations) in one program: a 32-bit wine
+# start under emulation costs more than these tests take, so one start serves
+# them all (scripts/test.d/45-win32.sh).
+set(jx_module_tests "")
+foreach(area plugin config main jxzven)
+  if(TARGET test_${area})
+    get_target_property(srcs test_${area} SOURCES)
+    list(APPEND jx_module_tests ${srcs})
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES jx_module_tests)
+if(jx_module_tests)
+  add_executable(test_module EXCLUDE_FROM_ALL ${jx_module_tests})
+  target_link_libraries(test_module PRIVATE main testhost ${JX_SYSLIBS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(test_module PRIVATE JX_TEST_DATA="${jx_test_data}")
+  target_link_options(test_module PRIVATE -static)
 endif()

@@ -4,9 +4,13 @@
 # check reports and dialog transcripts, and every exit code, must be the same
 # on both.
 #
-#   compare.sh LINUX_BUILD_DIR WINDOWS_X64_BUILD_DIR [CASE...]
+#   compare.sh LINUX_BUILD_DIR WINDOWS_BUILD_DIR [CASE...]
 #
-# The wine prefix is scripts/wine-env.sh's (JX_WINEPREFIX chooses another).
+# WINDOWS_BUILD_DIR holds zvenhost.exe, jxzven.dll and fakemod/zvenfake.dll.
+# JX_COMPARE_WINE names the script that runs them (default
+# scripts/wine-env.sh, x86-64; scripts/wine32-env.sh runs i686 programs), with
+# its own prefix. JX_COMPARE_BATCH=1 runs the Windows side as one zvenhost
+# batch, for a wine that is slow to start.
 set -uo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 if [ $# -lt 2 ]; then
@@ -26,8 +30,9 @@ status=0
 echo "== Linux"
 JX_BUILD_DIR=$linux JX_E2E_OUT=$out/linux bash "$ROOT/tests/e2e/run.sh" "$@" || status=1
 echo "== wine"
-ZVENHOST="bash $ROOT/scripts/wine-env.sh run $win/zvenhost.exe" JX_FAKEMOD=$win/fakemod/zvenfake.dll \
-  JX_E2E_OUT=$out/wine bash "$ROOT/tests/e2e/run.sh" "$@" || status=1
+runner=${JX_COMPARE_WINE:-$ROOT/scripts/wine-env.sh}
+ZVENHOST="bash $runner run $win/zvenhost.exe" JX_FAKEMOD=$win/fakemod/zvenfake.dll JX_E2E_OUT=$out/wine \
+  JX_E2E_BATCH=${JX_COMPARE_BATCH:-} bash "$ROOT/tests/e2e/run.sh" "$@" || status=1
 
 echo "== Linux against wine"
 same=0
