@@ -203,6 +203,7 @@ std::vector<TBatchCommand> ParseBatch(const std::string& text) {
       continue;
     }
     if (words[0] == "batch") throw EHost(ExitUsage, LineNote(line, "a batch does not run batches"));
+    if (words[0] == "panel") throw EHost(ExitUsage, LineNote(line, "the panel needs the terminal; a batch has none"));
     size_t from = s.find_first_not_of(" \t");
     commands.push_back({words, folder, line, s.substr(from)});
   }

@@ -25,7 +25,8 @@ struct TBatchCommand {
 // \" is a quote and \\ a backslash (elsewhere a backslash is itself, as in
 // Windows paths). Blank lines and lines starting with "#" are skipped; the
 // line "cd FOLDER" sets the folder of the commands below it. EHost(ExitUsage)
-// naming the line when a quote is not closed or a line is "batch" itself.
+// naming the line when a quote is not closed, or a line is "batch" itself or
+// "panel" (which needs the terminal).
 std::vector<TBatchCommand> ParseBatch(const std::string& text);
 
 // Runs the commands in order through runOne (an argument vector as main gets

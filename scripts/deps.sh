@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian machine lacks for building and testing jxzven.
+# "deps.sh test" adds what only the tests need: 32-bit wine (an i386 package)
+# and qemu's user-mode emulation, which runs it on a kernel without 32-bit
+# support.
 set -euo pipefail
 pkgs=(cmake g++ make pkg-config libncurses-dev tmux libgtest-dev libgmock-dev googletest libbenchmark-dev
       clang libclang-rt-dev valgrind zip unzip locales util-linux python3 nlohmann-json3-dev
       g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 wine64)
+SUDO=""; [ "$(id -u)" = 0 ] || SUDO=sudo
+if [ "${1:-}" = test ]; then
+  pkgs+=(qemu-user wine32:i386)
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    echo "deps: adding the i386 architecture for 32-bit wine"
+    $SUDO dpkg --add-architecture i386
+  fi
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if ((${#missing[@]})); then
   echo "deps: installing ${missing[*]}"
-  SUDO=""; [ "$(id -u)" = 0 ] || SUDO=sudo
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi

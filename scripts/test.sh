@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 export JX_ROOT=$PWD
 export JX_JOBS=${JX_JOBS:-$(nproc)}
-bash scripts/deps.sh
+bash scripts/deps.sh test
 passed=0
 for stage in scripts/test.d/*.sh; do
   [ -e "$stage" ] || continue

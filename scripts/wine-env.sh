@@ -10,7 +10,8 @@
 #
 # JX_WINEPREFIX chooses the prefix (default build/wine in the source tree);
 # JX_WINE_TIMEOUT bounds every wine start in seconds (default 300).
-# Only the 64-bit loader is used: this machine cannot run 32-bit code.
+# Only the 64-bit loader is used here: this kernel cannot run 32-bit code,
+# which scripts/wine32-env.sh runs under emulation.
 
 JX_ROOT=${JX_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 export WINEPREFIX=${JX_WINEPREFIX:-$JX_ROOT/build/wine}

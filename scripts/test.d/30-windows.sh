@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows side: both cross builds and the distribution, the shipped DLL's
 # export and import tables, then the unit tests as Windows programs under wine
-# (x86-64 only; this machine cannot run 32-bit code). JX_WIN_TESTS=OFF skips
-# the wine runs.
+# (x86-64 here; the 32-bit ones run in stage 45, under emulation).
+# JX_WIN_TESTS=OFF skips the wine runs.
 set -euo pipefail
 JX_ROOT=${JX_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
 cd "$JX_ROOT"

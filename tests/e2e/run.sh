@@ -34,7 +34,7 @@ NOTDOC=$SAMPLES/notzven.txt
 
 CASES=(
   host_list host_view host_config host_lng host_missing_message host_misbehaviour host_crash
-  host_command_line host_args
+  host_command_line host_args host_batch
   sample_list sample_list_text sample_view sample_check notdoc_refused missing_file
   command_line_enabled command_line_refused set_is_for_one_run config_width config_apply_only
   info_default lang_ru module_dir_dictionary module_dir_without_lng esc_cancels_listing all_bytes
@@ -259,6 +259,44 @@ case_host_args() {
   rc_is set 2
   zh nomodule info --module "$WORK/none.so"
   rc_is nomodule 3; says nomodule err "no module at"
+}
+
+case_host_batch() {
+  if [ "$PHASE" != run ]; then
+    echo "  (skipped in a batch: a batch does not run batches)"
+    return
+  fi
+  local dir=$WORK/batch-$CASE mod
+  mod="--module $(batch_word "$FAKEMOD") --module-dir $(batch_word "$FAKEDATA") --registry $(batch_word "$REG")"
+  mkdir -p "$dir/in a dir"
+  cp "$FAKEDATA/items.fake" "$dir/in a dir/"
+  # Relative names against the folder of "cd"; a --set that comes back
+  # before the next command; a crash that ends the process before the last.
+  printf '%s\n' "# the day's files" "" "cd $(batch_word "$dir/in a dir")" "list items.fake --json $mod" \
+    "info --set FakePrefix=fk $mod" "  info $mod" "list $(batch_word "$FAKEDATA/crash.fake") $mod" "info $mod" \
+    >"$dir/all.txt"
+  zh out batch "$dir/all.txt" --out "$dir/out"
+  rc_is out 4; says out err "command 4 ended the run; 1 command(s) not run"
+  [ ! -s "$WORK/out.out" ] || fail "out: --out still wrote on stdout"
+  cmp -s "$dir/out/1.out" "$FAKEDATA/../host_list.json" || fail "out: the first listing differs from host_list.json"
+  grep -qF 'command prefix: "fk"' "$dir/out/2.out" || fail "out: the --set did not reach the second command"
+  grep -qF "command prefix: none" "$dir/out/3.out" || fail "out: the --set of the second command stayed"
+  [ "$(cat "$dir/out/1.rc" "$dir/out/2.rc" "$dir/out/3.rc" "$dir/out/4.rc")" = $'0\n0\n0\n4' ] ||
+    fail "out: exit codes $(cat "$dir"/out/*.rc | tr '\n' ' ')"
+  grep -qF "the module crashed" "$dir/out/4.err" || fail "out: the crash is not in the fourth command's messages"
+  [ ! -e "$dir/out/5.rc" ] || fail "out: the command after the crash ran"
+  # Without --out: one report, each command's output and exit code in turn.
+  printf '%s\n' "info $mod" "list $(batch_word "$FAKEDATA/none.fake") $mod" >"$dir/report.txt"
+  zh report batch "$dir/report.txt"
+  rc_is report 3
+  says report out "=== 1 (line 1): info --module"
+  says report out "=== 1: exit 0"
+  says report out "--- messages"
+  says report out "=== 2: exit 3"
+  printf '%s\n' "info" 'list "open quote' >"$dir/bad.txt"
+  zh bad batch "$dir/bad.txt"
+  rc_is bad 2; says bad err "batch line 2: a quote is not closed"
+  [ ! -s "$WORK/bad.out" ] || fail "bad: a command ran before the batch was read"
 }
 
 # --------------------------------------------------------- the built module
