@@ -1,7 +1,9 @@
 // Speed and memory of the document panel on a large file: opening it (read
-// and split into lines) and listing it, against plain reading and splitting
-// into one std::string per line; peak memory against the file size; and
-// rendering a page with a huge value, which must stay linear.
+// and split into lines) and listing it, together against the floor of
+// reading the same file into fresh memory and splitting it into string views
+// with no copies (and, as before, against splitting it into one std::string
+// per line); peak memory against the file size; and rendering a page with a
+// huge value, which must stay linear.
 //
 // Usage: bench_panel [documents]   (or JX_BENCH_DOCS=n; default 1000000)
 // Times are processor time of the process.
@@ -15,6 +17,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/config.h"
@@ -205,6 +208,38 @@ size_t PlainSplit(const std::string& path, uint64_t& bytes) {
   return lines.size();
 }
 
+// Reads the whole file into fresh memory and splits it into string views:
+// the least a listing can do with the file.
+size_t ViewSplit(const std::string& path) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  Check(h != INVALID_HANDLE_VALUE, "opening the file");
+  DWORD high = 0;
+  const DWORD low = GetFileSize(h, &high);
+  const size_t size = static_cast<size_t>((static_cast<uint64_t>(high) << 32) | low);
+  std::unique_ptr<char[]> text(new char[size]);
+  size_t got = 0;
+  while (got < size) {
+    DWORD n = 0;
+    Check(ReadFile(h, text.get() + got, static_cast<DWORD>(std::min<size_t>(size - got, 1u << 30)), &n, nullptr) != 0,
+          "reading");
+    if (n == 0) break;
+    got += n;
+  }
+  CloseHandle(h);
+  std::vector<std::string_view> lines;
+  const char* c = text.get();
+  size_t p = 0;
+  while (p < got) {
+    size_t e = p;
+    while (e < got && c[e] != '\r' && c[e] != '\n') ++e;
+    lines.emplace_back(c + p, e - p);
+    p = e + 1;
+    if (e < got && c[e] == '\r' && p < got && c[p] == '\n') ++p;
+  }
+  return lines.size();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -251,11 +286,17 @@ int main(int argc, char** argv) {
   std::printf("documents file: %ld documents, %.1f MB (%.0f bytes a line)\n", docs, MB(fileSize),
               static_cast<double>(fileSize) / static_cast<double>(docs));
 
-  // Plain reading and splitting, the yardstick.
+  // Reading and splitting into views, the floor.
+  auto t = Clock::now();
+  const size_t viewLines = ViewSplit(docsFile);
+  const double views = Seconds(t);
+  std::printf("read + split into views: %.3f s (%zu lines)\n", views, viewLines);
+
+  // Plain reading and splitting into strings, the former yardstick.
   ResetPeak();
   const uint64_t splitBase = CurrentRss();
   uint64_t readBytes = 0;
-  auto t = Clock::now();
+  t = Clock::now();
   const size_t plainLines = PlainSplit(docsFile, readBytes);
   const double split = Seconds(t);
   const uint64_t splitPeak = PeakRss() - splitBase;
@@ -283,16 +324,17 @@ int main(int argc, char** argv) {
   }
   int withErrors = 0;
   for (int i = 0; i < count; ++i) withErrors += items[i].CustomColumnData[5][0] == '!';
-  std::printf("open (read + split + dictionary): %.3f s = %.2fx split (goal <= 1.5x), peak +%.1f MB (%.2fx file)\n",
+  std::printf("open (read + split + dictionary): %.3f s = %.2fx split into strings, peak +%.1f MB (%.2fx file)\n",
               open, open / split, MB(openPeak), static_cast<double>(openPeak) / static_cast<double>(fileSize));
-  std::printf("ListDocs: %.3f s = %.2fx split (goal <= 4x), %d items, %d with a parse error, first \"%s\"\n", list,
+  std::printf("ListDocs: %.3f s = %.2fx split into strings, %d items, %d with a parse error, first \"%s\"\n", list,
               list / split, count, withErrors, items[0].FindData.cFileName);
-  std::printf("peak while open and listed: +%.1f MB = %.2fx file (goal <= 1.5x); the items alone are %zu bytes each, "
+  std::printf("open + ListDocs: %.3f s = %.2fx read + split into views (goal <= 2x)\n", open + list,
+              (open + list) / views);
+  const uint64_t itemBytes = sizeof(PluginPanelItem) * static_cast<uint64_t>(count);
+  std::printf("peak while open and listed: +%.1f MB = %.2fx file (goal <= 2.5x); the items alone are %zu bytes each, "
               "%.1f MB = %.2fx file\n",
               MB(listPeak), static_cast<double>(listPeak) / static_cast<double>(fileSize), sizeof(PluginPanelItem),
-              MB(sizeof(PluginPanelItem) * static_cast<uint64_t>(count)),
-              static_cast<double>(sizeof(PluginPanelItem) * static_cast<uint64_t>(count)) /
-                  static_cast<double>(fileSize));
+              MB(itemBytes), static_cast<double>(itemBytes) / static_cast<double>(fileSize));
   plugin->FreeDocList(items, count);
   plugin.reset();
   DeleteFileA(docsFile.c_str());

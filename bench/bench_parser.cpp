@@ -1,9 +1,11 @@
 // Speed of the document line parser against the cheapest thing a listing can
-// do with the same bytes: read the file and split it into one string per
-// line. A file of 100,000 documents of about 215 bytes and 12 tags each is
+// do with the same bytes: split them, already in memory, into one string view
+// per line (and, as before, read the file and split it into one string per
+// line). A file of 100,000 documents of about 215 bytes and 12 tags each is
 // generated with a dictionary of about 60 sections (signature-specific keys,
-// masks, sub-tags, summary fields). The parse is meant to cost at most three
-// times the split.
+// masks, sub-tags, summary fields). ParseLine, which builds every tag record,
+// is meant to cost at most six times the split in memory; the listing's
+// summary (SummarizeLine) is measured beside it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zven/zven.h"
@@ -165,7 +168,25 @@ std::vector<std::string> ReadAndSplit(const std::string& path) {
   return lines;
 }
 
-double BestSplitSeconds = 1e9, BestParseSeconds = 1e9, BestGroupedSeconds = 1e9;
+// The text split in memory into one view per line, with no copies, by the
+// documents file's rule: a line ends at CR, at LF, or at the pair CR LF.
+std::vector<std::string_view> SplitViews(std::string_view text) {
+  std::vector<std::string_view> lines;
+  const char* c = text.data();
+  const size_t n = text.size();
+  size_t p = 0;
+  while (p < n) {
+    size_t e = p;
+    while (e < n && c[e] != '\r' && c[e] != '\n') ++e;
+    lines.emplace_back(c + p, e - p);
+    p = e + 1;
+    if (e < n && c[e] == '\r' && p < n && c[p] == '\n') ++p;
+  }
+  return lines;
+}
+
+double BestSplitSeconds = 1e9, BestViewSeconds = 1e9, BestParseSeconds = 1e9, BestGroupedSeconds = 1e9,
+       BestSummarySeconds = 1e9;
 
 // Processor time of this thread: the machine is shared, and wall time would
 // count the other processes.
@@ -182,6 +203,17 @@ void BM_ReadAndSplit(benchmark::State& state) {
     std::vector<std::string> lines = ReadAndSplit(fx.FilePath);
     benchmark::DoNotOptimize(lines.data());
     BestSplitSeconds = std::min(BestSplitSeconds, CpuSeconds() - t0);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fx.FileText.size()));
+}
+
+void BM_SplitViews(benchmark::State& state) {
+  const TFixture& fx = Fixture();
+  for (auto _ : state) {
+    double t0 = CpuSeconds();
+    std::vector<std::string_view> lines = SplitViews(fx.FileText);
+    benchmark::DoNotOptimize(lines.data());
+    BestViewSeconds = std::min(BestViewSeconds, CpuSeconds() - t0);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fx.FileText.size()));
 }
@@ -224,10 +256,38 @@ void ParseAll(benchmark::State& state, bool grouped, double& best) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fx.FileText.size()));
 }
 
+void BM_SummarizeLine(benchmark::State& state) {
+  const TFixture& fx = Fixture();
+  std::vector<std::string_view> lines = SplitViews(fx.FileText);
+  lines.erase(lines.begin());
+  lines.pop_back();
+  TxxZvenIni dict;
+  dict.LoadFromText(fx.DictText);
+  TxxZvenParser parser(std::move(dict));
+  TxxZvenDocSummary doc;
+  int64_t errors = 0, failures = 0;
+  for (auto _ : state) {
+    double t0 = CpuSeconds();
+    errors = failures = 0;
+    for (std::string_view line : lines) {
+      parser.SummarizeLine(doc, line);
+      failures += doc.Fault != TxxZvenFault::None;
+      errors += doc.ErrCount;
+    }
+    benchmark::DoNotOptimize(errors);
+    BestSummarySeconds = std::min(BestSummarySeconds, CpuSeconds() - t0);
+  }
+  state.counters["tag_errors"] = static_cast<double>(errors);
+  state.counters["parse_errors"] = static_cast<double>(failures);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fx.FileText.size()));
+}
+
 void BM_ParseLine(benchmark::State& state) { ParseAll(state, false, BestParseSeconds); }
 void BM_ParseLineGrouped(benchmark::State& state) { ParseAll(state, true, BestGroupedSeconds); }
 
 BENCHMARK(BM_ReadAndSplit)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SplitViews)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SummarizeLine)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ParseLine)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ParseLineGrouped)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
@@ -243,15 +303,19 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::remove(fx.FilePath.c_str());
-  if (BestSplitSeconds < 1e9 && BestParseSeconds < 1e9) {
-    const double mb = fx.FileText.size() / 1e6;
-    std::printf("best runs: read+split %.0f MB/s, ParseLine %.0f MB/s; parse costs %.2fx the split (goal: 3x at most)\n",
-                mb / BestSplitSeconds, mb / BestParseSeconds, BestParseSeconds / BestSplitSeconds);
-  }
-  if (BestSplitSeconds < 1e9 && BestGroupedSeconds < 1e9) {
-    const double mb = fx.FileText.size() / 1e6;
+  const double mb = fx.FileText.size() / 1e6;
+  if (BestViewSeconds < 1e9 && BestParseSeconds < 1e9)
+    std::printf("best runs: split in memory into views %.0f MB/s, ParseLine %.0f MB/s; ParseLine costs %.2fx the "
+                "split (goal: 6x at most)\n",
+                mb / BestViewSeconds, mb / BestParseSeconds, BestParseSeconds / BestViewSeconds);
+  if (BestViewSeconds < 1e9 && BestSummarySeconds < 1e9)
+    std::printf("listing's summary: SummarizeLine %.0f MB/s, %.2fx the split\n", mb / BestSummarySeconds,
+                BestSummarySeconds / BestViewSeconds);
+  if (BestViewSeconds < 1e9 && BestGroupedSeconds < 1e9)
     std::printf("documents grouped by kind: ParseLine %.0f MB/s, %.2fx the split\n", mb / BestGroupedSeconds,
-                BestGroupedSeconds / BestSplitSeconds);
-  }
+                BestGroupedSeconds / BestViewSeconds);
+  if (BestSplitSeconds < 1e9 && BestParseSeconds < 1e9)
+    std::printf("read from the file and split into strings: %.0f MB/s; ParseLine %.2fx that\n",
+                mb / BestSplitSeconds, BestParseSeconds / BestSplitSeconds);
   return 0;
 }

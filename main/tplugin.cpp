@@ -103,15 +103,6 @@ class TxxItemTimes {
   std::unordered_map<uint64_t, FILETIME> Known;
 };
 
-// Releases what FillItem allocated for one item: its texts live in one block
-// that starts with the pointer array, Description included.
-void FreeItemTexts(PluginPanelItem& Item) {
-  if (Item.CustomColumnNumber > 0 && Item.CustomColumnData) std::free(Item.CustomColumnData);
-  Item.CustomColumnData = nullptr;
-  Item.CustomColumnNumber = 0;
-  Item.Description = nullptr;
-}
-
 constexpr int CustomColumns = 6;
 
 // Writes all of Text: a page that could not be written whole is an error, not
@@ -214,30 +205,53 @@ void TPlugin::LoadLines() {
   Lines.Assign(std::move(Buf), Got);
 }
 
+std::string TPlugin::FaultText(TxxZvenFault Fault, std::string_view Message) const {
+  TxxMsgId id = MsgNotZvenString;
+  switch (Fault) {
+    case TxxZvenFault::None:
+      return std::string();
+    case TxxZvenFault::NotZvenString:
+      id = MsgNotZvenString;
+      break;
+    case TxxZvenFault::BadEndOfZvenString:
+      id = MsgBadEndOfZvenString;
+      break;
+    case TxxZvenFault::BadTagLength:
+      id = MsgBadTagLength;
+      break;
+    case TxxZvenFault::BadTagLengthDefine:
+      id = MsgBadTagLengthDefine;
+      break;
+  }
+  return MsgText(id) + ": " + AnsiToOemStr(std::string(Message));
+}
+
 void TPlugin::ParseDoc(const std::string& Line, int32_t& ErrCount, std::string& ErrText) {
   ErrText.clear();
-  auto Describe = [&ErrText](unsigned id, const Exception& e) { ErrText = MsgText(id) + ": " + AnsiToOemStr(e.Msg()); };
   try {
     Parser->ParseLine(Tags, ErrCount, DocInfo, Line);
   } catch (const EZvenParseError_NotZvenString& e) {
-    Describe(MsgNotZvenString, e);
+    ErrText = FaultText(TxxZvenFault::NotZvenString, e.Msg());
   } catch (const EZvenParseError_BadEndOfZvenString& e) {
-    Describe(MsgBadEndOfZvenString, e);
+    ErrText = FaultText(TxxZvenFault::BadEndOfZvenString, e.Msg());
   } catch (const EZvenParseError_BadTagLength& e) {
-    Describe(MsgBadTagLength, e);
+    ErrText = FaultText(TxxZvenFault::BadTagLength, e.Msg());
   } catch (const EZvenParseError_BadTagLengthDefine& e) {
-    Describe(MsgBadTagLengthDefine, e);
+    ErrText = FaultText(TxxZvenFault::BadTagLengthDefine, e.Msg());
   }
 }
 
 // ------------------------------------------------------------ panel listing
 
+// Every document is summarized without its tag records (the page builds
+// those), and the items' texts come from one arena per listing.
 int TPlugin::ListDocs(PluginPanelItem** Items, int* ItemsNumber, int OpMode) {
   if (OpMode & OPM_FIND) return 0;
   const size_t n = Lines.size();
   const int32_t Total = n > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int32_t>(n);
   ProgressBegin(MsgText(MsgTitle), MsgText(MsgListing), Total);
   PluginPanelItem* Arr = nullptr;
+  std::unique_ptr<TxxListArena> Texts;
   try {
     if (n > static_cast<size_t>(INT_MAX)) throw Exception("too many documents in " + FileName);
     NameMask = SettingText(Setting::PanelDocsDocNumberMask);
@@ -245,92 +259,86 @@ int TPlugin::ListDocs(PluginPanelItem** Items, int* ItemsNumber, int OpMode) {
     if (n > 0) {
       Arr = static_cast<PluginPanelItem*>(std::calloc(n, sizeof(PluginPanelItem)));
       if (!Arr) throw std::bad_alloc();
+      // Room for the listing's entry first: once the items are built,
+      // handing them over cannot fail.
+      ListTexts.reserve(ListTexts.size() + 1);
+      Texts = std::make_unique<TxxListArena>();
     }
     *Items = Arr;
     *ItemsNumber = static_cast<int>(n);
 
-    std::string Line, ErrText;
+    TxxZvenDocSummary Doc;
+    std::string ErrText, Count;
     TxxItemTimes Times;
     std::string Args[NameMaskArgCount];
-    std::string Texts[CustomColumns + 1];  // the six columns, then the description
     for (size_t i = 0; i < n; ++i) {
       ProgressStep(static_cast<int32_t>(i + 1), true);
-      int32_t ErrCount = 0;
-      Line.assign(Lines.View(i));
-      ParseDoc(Line, ErrCount, ErrText);
+      Parser->SummarizeLine(Doc, Lines.View(i));
+      ErrText = FaultText(Doc.Fault, Doc.FaultMessage);
 
       PluginPanelItem& Item = Arr[i];
-      const std::string D = IntToStr(DocInfo.DocNumber);
-      Args[0] = DocInfo.Signature;
-      Args[1] = DocInfo.DocType;
-      Args[2] = DocInfo.DocSubType;
-      Args[3] = D;
-      Args[4] = PadLeft(D, 6, '0');
+      Args[0].assign(Doc.Signature);
+      Args[1].assign(Doc.DocType);
+      Args[2].assign(Doc.DocSubType);
+      Args[3] = IntToStr(Doc.DocNumber);
+      Args[4] = PadLeft(Args[3], 6, '0');
       const std::string Name = FormatNameMask(NameMask, Args, sizeof(Item.FindData.cFileName) - 1);
       std::memcpy(Item.FindData.cFileName, Name.data(), Name.size());
 
       // The host sorts and sums sizes as 64 bits, so an amount fills both
       // halves; a negative one has no size and keeps its low 32-bit pattern.
       if (SizeAsSumma) {
-        const uint64_t Amount = static_cast<uint64_t>(DocInfo.Sum);
+        const uint64_t Amount = static_cast<uint64_t>(Doc.Sum);
         Item.FindData.nFileSizeLow = static_cast<DWORD>(Amount);
-        Item.FindData.nFileSizeHigh = DocInfo.Sum < 0 ? 0 : static_cast<DWORD>(Amount >> 32);
+        Item.FindData.nFileSizeHigh = Doc.Sum < 0 ? 0 : static_cast<DWORD>(Amount >> 32);
       } else {
         Item.FindData.nFileSizeLow = static_cast<DWORD>(Lines.Length(i));
         Item.FindData.nFileSizeHigh = 0;
       }
-      const FILETIME t = Times.Get(DocInfo.CrDate);
+      const FILETIME t = Times.Get(Doc.CrDate);
       Item.FindData.ftCreationTime = t;
       Item.FindData.ftLastAccessTime = t;
       Item.FindData.ftLastWriteTime = t;
       Item.UserData = static_cast<DWORD_PTR>(i);
 
-      Texts[0] = AmountText(DocInfo.Sum, AmountWidth);
-      Texts[1] = DocInfo.CrClCode;
-      Texts[2] = DocInfo.SdClCode;
-      Texts[3] = DocInfo.RcClCode;
-      Texts[4] = IntToStr(static_cast<int64_t>(Tags.size()));
-      if (ErrCount > 0) Texts[4] += "/" + IntToStr(ErrCount);
-      Texts[5] = ErrText.empty() ? " " : "!";
-      Texts[6] = ErrText;
-
-      // One block per item: the pointer array, then every text.
-      size_t Size = CustomColumns * sizeof(char*);
-      for (const std::string& s : Texts) Size += s.size() + 1;
-      char* Block = static_cast<char*>(std::malloc(Size));
-      if (!Block) throw std::bad_alloc();
-      char** Ptrs = reinterpret_cast<char**>(Block);
-      char* w = Block + CustomColumns * sizeof(char*);
-      for (int k = 0; k <= CustomColumns; ++k) {
-        std::memcpy(w, Texts[k].data(), Texts[k].size());
-        w[Texts[k].size()] = '\0';
-        if (k < CustomColumns) Ptrs[k] = w;
-        else Item.Description = w;
-        w += Texts[k].size() + 1;
-      }
-      Item.CustomColumnData = Ptrs;
+      Count = IntToStr(Doc.TagCount);
+      if (Doc.ErrCount > 0) Count += "/" + IntToStr(Doc.ErrCount);
+      // Amounts seldom repeat; the other texts mostly do and are shared.
+      char** Cols = Texts->Pointers(CustomColumns);
+      Cols[0] = Texts->Copy(AmountText(Doc.Sum, AmountWidth));
+      Cols[1] = Texts->Shared(Doc.CrClCode);
+      Cols[2] = Texts->Shared(Doc.SdClCode);
+      Cols[3] = Texts->Shared(Doc.RcClCode);
+      Cols[4] = Texts->Shared(Count);
+      Cols[5] = Texts->Shared(ErrText.empty() ? " " : "!");
+      Item.CustomColumnData = Cols;
       Item.CustomColumnNumber = CustomColumns;
+      Item.Description = Texts->Shared(ErrText);
     }
     ProgressEnd();
   } catch (...) {
     ProgressEnd();
     // The host does not take a list with the answer 0, so nothing built may
     // stay behind.
-    for (size_t i = 0; Arr && i < n; ++i) FreeItemTexts(Arr[i]);
     std::free(Arr);
     *Items = nullptr;
     *ItemsNumber = 0;
     throw;
   }
+  if (Arr) ListTexts.emplace_back(Arr, std::move(Texts));
   ListState = 1;
   return 1;
 }
 
 void TPlugin::FreeDocList(PluginPanelItem* Items, int ItemsNumber) {
   if (!Items || ItemsNumber == 0 || ListState != 1) return;
-  for (int i = 0; i < ItemsNumber; ++i) FreeItemTexts(Items[i]);
-  std::free(Items);
-  ListState = 2;
+  for (auto it = ListTexts.begin(); it != ListTexts.end(); ++it) {
+    if (it->first != Items) continue;
+    ListTexts.erase(it);
+    std::free(Items);
+    ListState = 2;
+    return;
+  }
 }
 
 // ------------------------------------------------------------ panel view mode

@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "far/far.h"
 #include "main/doclines.h"
+#include "main/listarena.h"
 #include "zven/zven.h"
 
 // The one view mode record of the module, shared by every panel and refilled
@@ -97,6 +100,12 @@ class TPlugin {
  private:
   void LoadLines();
   void RefreshColTitles();
+  // The OEM text of a parse error with its message; empty for None.
+  std::string FaultText(TxxZvenFault Fault, std::string_view Message) const;
+
+  // The texts of every listing handed to the host and not yet given back,
+  // by the listing's item array.
+  std::vector<std::pair<PluginPanelItem*, std::unique_ptr<TxxListArena>>> ListTexts;
 };
 
 #endif  // JX_MAIN_TPLUGIN_H

@@ -25,7 +25,7 @@ max_len() {
     fuzz_mask) echo 256 ;;
     fuzz_namemask) echo 512 ;;
     fuzz_ini) echo 8192 ;;
-    fuzz_parse) echo 8192 ;;
+    fuzz_parse|fuzz_summary) echo 8192 ;;
     fuzz_panel) echo 16384 ;;
     *) echo 4096 ;;
   esac
@@ -38,6 +38,14 @@ cmake --build "$build" -j "$jobs" --target $targets
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:symbolize=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Seeds a target takes besides its own: one that reads the input of another
+# starts from that one's seeds too.
+more_seeds() {
+  case $1 in
+    fuzz_summary) echo "$root/fuzz/corpus/fuzz_parse" ;;
+  esac
+}
+
 mkdir -p "$build/artifacts"
 failed=0
 for t in $targets; do
@@ -56,7 +64,7 @@ for t in $targets; do
   log="$build/artifacts/$t.log"
   if "$build/$t" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -max_len="$(max_len "$t")" \
        -artifact_prefix="$build/artifacts/$t-" -print_final_stats=1 \
-       "$work/$t" "$root/fuzz/corpus/$t" >"$log" 2>&1; then
+       "$work/$t" "$root/fuzz/corpus/$t" $(more_seeds "$t") >"$log" 2>&1; then
     grep -E '^stat::number_of_executed_units|^Done' "$log" | tr '\n' ' '; echo
   else
     tail -60 "$log"

@@ -79,6 +79,25 @@ class EZvenParseError_BadTagLengthDefine : public EZvenParseError {
   explicit EZvenParseError_BadTagLengthDefine(std::string message) : EZvenParseError(std::move(message)) {}
 };
 
+// Which of the four parse errors ended a line; None when it reached its end
+// tag.
+enum class TxxZvenFault : uint8_t { None, NotZvenString, BadEndOfZvenString, BadTagLength, BadTagLengthDefine };
+
+// What a listing needs of one document, made without any tag record: the
+// summary, the number of tags and of tags with an error, and the parse error
+// with its message. Every text is a view into the line summarized.
+struct TxxZvenDocSummary {
+  std::string_view Signature, DocType, DocSubType;
+  int32_t DocNumber = 0;
+  FILETIME CrDate{};  // zero when no valid date was stored
+  int64_t Sum = 0;    // hundredths
+  std::string_view CrClCode, SdClCode, RcClCode;
+  int32_t TagCount = 0;
+  int32_t ErrCount = 0;
+  TxxZvenFault Fault = TxxZvenFault::None;
+  std::string_view FaultMessage;  // the parse error's message
+};
+
 // True when data (read up to its first zero byte) begins with "ZVEN3:".
 // Null gives false; no byte past the zero or past the sixth is read.
 bool IsZvenData(const char* data);
@@ -116,6 +135,12 @@ class TxxZvenParser {
   // result or one of the four errors.
   void ParseLine(TxxZvenTagArr& Tags, int32_t& ErrCount, TxxZvenDocInfo& DocInfo, const std::string& Line);
 
+  // What ParseLine would give for Line in DocInfo, ErrCount, the size of
+  // Tags and the parse error, worked out by the same grammar, dictionary
+  // records and rules without building the tag records; the texts are views
+  // into Line. Never raises a parse error: Doc.Fault tells it.
+  void SummarizeLine(TxxZvenDocSummary& Doc, std::string_view Line);
+
   // Fills Tag from the dictionary section named Code for a document of the
   // given signature, checks it (unknown tag, signature, mask: each recorded in
   // ErrText, HasError raised), cuts its sub-tags and stores summary fields.
@@ -139,8 +164,15 @@ class TxxZvenParser {
 
  private:
   void BuildBody(TxxZvenTagBody& Body, const std::string& Section, const std::string& Signature) const;
-  void Resolve(TxxZvenTag& Tag, bool& HasError, TxxZvenDocInfo& DocInfo, std::string_view Code,
-               const TxxZvenSig& Signature, std::string_view Header, std::string_view Value);
+  // The steps every tag is resolved by; Full fills Tag as well, otherwise
+  // only HasError and the summary are worked out (Tag may then be null).
+  template <bool Full, class TInfo>
+  void Resolve(TxxZvenTag* Tag, bool& HasError, TInfo& Info, std::string_view Code, const TxxZvenSig& Signature,
+               std::string_view Value);
+  void ResolveFull(TxxZvenTag& Tag, bool& HasError, TxxZvenDocInfo& DocInfo, std::string_view Code,
+                   const TxxZvenSig& Signature, std::string_view Header, std::string_view Value);
+  void ResolveSummary(bool& HasError, TxxZvenDocSummary& Doc, std::string_view Code, const TxxZvenSig& Signature,
+                      std::string_view Value);
   const std::string& SignatureError(std::string_view Signature);
   void ResizeSubTags(TxxZvenSubTagArr& Subs, size_t Count);
 

@@ -66,11 +66,15 @@ bool ReadSum(std::string_view value, int64_t& sum) {
   return TryStrToInt64(std::string(value), sum);
 }
 
+// The text fields of the full summary keep a copy, those of a listing's
+// summary a view into the line.
 void StoreText(std::string& field, std::string_view value) { Put(field, value); }
+void StoreText(std::string_view& field, std::string_view value) { field = value; }
 
 // False only for an amount that cannot be read: a figure must not turn into
 // 0.00 without a word, so the caller marks the tag.
-bool StoreInfo(TxxZvenDocInfo& info, TInfoKind kind, std::string_view value) {
+template <class TInfo>
+bool StoreInfo(TInfo& info, TInfoKind kind, std::string_view value) {
   switch (kind) {
     case TInfoKind::None:
       break;
@@ -268,6 +272,7 @@ void TxxZvenParser::BuildBody(TxxZvenTagBody& Body, const std::string& Section, 
     ReadDictStr(Section, Signature, "_DefVal" + num, "", text);
     sub.DefVal = text;
     if (ReadDictStr(Section, Signature, "_InfoType" + num, "", text)) sub.Info = InfoKindOf(text);
+    if (sub.Info != TInfoKind::None) Body.SubsFeedInfo = true;
     Body.Subs.push_back(std::move(sub));
   }
 }
@@ -280,30 +285,34 @@ const std::string& TxxZvenParser::SignatureError(std::string_view Signature) {
   return SigErrText;
 }
 
-void TxxZvenParser::Resolve(TxxZvenTag& Tag, bool& HasError, TxxZvenDocInfo& DocInfo, std::string_view Code,
-                            const TxxZvenSig& Signature, std::string_view Header, std::string_view Value) {
-  // Fields are overwritten rather than rebuilt so that a caller reusing its
-  // tag array keeps the strings' storage from line to line; the dictionary's
-  // texts are shared, not copied.
-  Put(Tag.Code, Code.substr(0, 2));
-  Put(Tag.Header, Header);
-  Put(Tag.Value, Value);
-  Tag.ErrText.clear();
+template <bool Full, class TInfo>
+void TxxZvenParser::Resolve(TxxZvenTag* Tag, bool& HasError, TInfo& Info, std::string_view Code,
+                            const TxxZvenSig& Signature, std::string_view Value) {
   HasError = false;
+  // Only the full record keeps the texts of the tag's errors.
+  auto fail = [&](const std::string& text) {
+    if constexpr (Full) AddTagError(*Tag, HasError, text);
+    else HasError = true;
+  };
 
+  // A code without a section is an unknown tag, and nothing more.
   const TxxZvenSectionRec* sec = Recs->Find(Code);
   if (sec == nullptr) {
-    Tag.LDescr.clear();
-    Tag.SDescr.clear();
-    Tag.DefVal.clear();
-    Tag.Mask.clear();
-    if (!Tag.SubTags.empty()) ResizeSubTags(Tag.SubTags, 0);
-    AddTagError(Tag, HasError, MsgUnknownTag);
+    if constexpr (Full) {
+      Tag->LDescr.clear();
+      Tag->SDescr.clear();
+      Tag->DefVal.clear();
+      Tag->Mask.clear();
+      if (!Tag->SubTags.empty()) ResizeSubTags(Tag->SubTags, 0);
+    }
+    fail(MsgUnknownTag);
     return;
   }
 
-  if (!SignatureAllowed(sec->Signatures, Signature.Text)) AddTagError(Tag, HasError, SignatureError(Signature.Text));
+  if (!SignatureAllowed(sec->Signatures, Signature.Text)) fail(SignatureError(Signature.Text));
 
+  // The descriptions and all that follows come from the signature's own
+  // keys where the section has them.
   const TxxZvenTagBody* body = &sec->Plain;
   if (Signature.Three) {
     body = &sec->BodyFor(Signature.Folded);
@@ -311,31 +320,56 @@ void TxxZvenParser::Resolve(TxxZvenTag& Tag, bool& HasError, TxxZvenDocInfo& Doc
     BuildBody(*OddBody, std::string(Code), std::string(Signature.Text));
     body = OddBody.get();
   }
-  Tag.LDescr = body->LDescr;
-  Tag.SDescr = body->SDescr;
-  Tag.DefVal = body->DefVal;
-  Tag.Mask = body->Mask;
+  if constexpr (Full) {
+    // Shared with the dictionary, not copied.
+    Tag->LDescr = body->LDescr;
+    Tag->SDescr = body->SDescr;
+    Tag->DefVal = body->DefVal;
+    Tag->Mask = body->Mask;
+  }
 
-  if (body->HasMask && !body->MaskProg.Match(Value)) AddTagError(Tag, HasError, body->MaskErr);
+  if (body->HasMask && !body->MaskProg.Match(Value)) fail(body->MaskErr);
 
   // An amount that cannot be read is marked after the signature and mask
   // errors, once for every field that could not take it.
-  if (!StoreInfo(DocInfo, body->Info, Value)) AddTagError(Tag, HasError, MsgBadSum);
+  if (!StoreInfo(Info, body->Info, Value)) fail(MsgBadSum);
 
-  if (Tag.SubTags.size() != body->Subs.size()) ResizeSubTags(Tag.SubTags, body->Subs.size());
+  // The sub-tags, cut from the value by their lengths; a summary alone
+  // needs them only when one of them feeds it.
+  if (!Full && !body->SubsFeedInfo) return;
+  if constexpr (Full)
+    if (Tag->SubTags.size() != body->Subs.size()) ResizeSubTags(Tag->SubTags, body->Subs.size());
   int64_t p = 1;
   for (size_t n = 0; n < body->Subs.size(); ++n) {
     const TxxZvenSubRec& r = body->Subs[n];
-    TxxZvenSubTag& sub = Tag.SubTags[n];
     const std::string_view piece = SubView(Value, p, r.SubLen);
-    sub.SubLen = r.SubLen;
-    Put(sub.Value, piece);
-    sub.LDescr = r.LDescr;
-    sub.SDescr = r.SDescr;
-    sub.DefVal = r.DefVal;
-    if (!StoreInfo(DocInfo, r.Info, piece)) AddTagError(Tag, HasError, MsgBadSum);
+    if constexpr (Full) {
+      TxxZvenSubTag& sub = Tag->SubTags[n];
+      sub.SubLen = r.SubLen;
+      Put(sub.Value, piece);
+      sub.LDescr = r.LDescr;
+      sub.SDescr = r.SDescr;
+      sub.DefVal = r.DefVal;
+    }
+    if (!StoreInfo(Info, r.Info, piece)) fail(MsgBadSum);
     p += r.SubLen;
   }
+}
+
+void TxxZvenParser::ResolveFull(TxxZvenTag& Tag, bool& HasError, TxxZvenDocInfo& DocInfo, std::string_view Code,
+                                const TxxZvenSig& Signature, std::string_view Header, std::string_view Value) {
+  // Fields are overwritten rather than rebuilt so that a caller reusing its
+  // tag array keeps the strings' storage from line to line.
+  Put(Tag.Code, Code.substr(0, 2));
+  Put(Tag.Header, Header);
+  Put(Tag.Value, Value);
+  Tag.ErrText.clear();
+  Resolve<true>(&Tag, HasError, DocInfo, Code, Signature, Value);
+}
+
+void TxxZvenParser::ResolveSummary(bool& HasError, TxxZvenDocSummary& Doc, std::string_view Code,
+                                   const TxxZvenSig& Signature, std::string_view Value) {
+  Resolve<false>(nullptr, HasError, Doc, Code, Signature, Value);
 }
 
 void TxxZvenParser::ResizeSubTags(TxxZvenSubTagArr& Subs, size_t Count) {
@@ -369,5 +403,5 @@ void TxxZvenParser::ResolveTag(TxxZvenTag& Tag, bool& HasError, TxxZvenDocInfo& 
                                const std::string& Signature, const std::string& Value) {
   // The value may be one of Tag's own strings: copy it before Tag is reset.
   const std::string value(Value);
-  Resolve(Tag, HasError, DocInfo, Code, TxxZvenSig(Signature), std::string_view(), value);
+  ResolveFull(Tag, HasError, DocInfo, Code, TxxZvenSig(Signature), std::string_view(), value);
 }

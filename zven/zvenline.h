@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "xxlib/xxstr.h"
+#include "zven/zven.h"
 
 namespace zvenline {
 
@@ -24,10 +25,6 @@ inline std::string_view Signature(std::string_view line) {
   while (e > b && IsTrimmed(line[e - 1])) --e;
   return line.substr(b, e - b);
 }
-
-// How a line breaks the grammar after its signature; None when it reached
-// the end tag.
-enum class TBreak : uint8_t { None, BadEnd, BadTagLength, BadTagLengthDefine };
 
 // The tag's length text as an integer. Plain short digit runs, the usual
 // case, are read here; anything else goes to the system's integer reader.
@@ -52,9 +49,9 @@ inline bool ReadTagLength(std::string_view text, int32_t& len) {
 // then the tags, each handed to OnTag(code, header, value) in line order
 // (the head with the code "@@" and an empty header). Ends after the end tag
 // with None, or at the first fault with its kind and, in Message, the header
-// the fault is reported with (a view into the line).
+// the fault is reported with (a view into the line; left alone with None).
 template <class TOnTag>
-TBreak WalkTags(std::string_view line, std::string_view& Message, TOnTag&& OnTag) {
+TxxZvenFault WalkTags(std::string_view line, std::string_view& Message, TOnTag&& OnTag) {
   const char* s = line.data();
   const size_t n = line.size();
 
@@ -72,13 +69,16 @@ TBreak WalkTags(std::string_view line, std::string_view& Message, TOnTag&& OnTag
   OnTag(std::string_view("@@"), std::string_view(), std::string_view(s, static_cast<size_t>(p)));
 
   std::string_view prev;
+  auto fault = [&Message](TxxZvenFault kind, std::string_view header) {
+    Message = header;
+    return kind;
+  };
   for (;;) {
-    Message = prev;
-    if (p >= n) return TBreak::BadEnd;
+    if (p >= n) return fault(TxxZvenFault::BadEndOfZvenString, prev);
     const size_t at = static_cast<size_t>(p);
-    if (s[at] != '|') return TBreak::BadTagLength;
+    if (s[at] != '|') return fault(TxxZvenFault::BadTagLength, prev);
     const void* colonPtr = std::memchr(s + at + 1, ':', n - at - 1);
-    if (colonPtr == nullptr) return TBreak::BadTagLengthDefine;
+    if (colonPtr == nullptr) return fault(TxxZvenFault::BadTagLengthDefine, prev);
     const size_t c = static_cast<size_t>(static_cast<const char*>(colonPtr) - s);
     const std::string_view header(s + at, c - at + 1);
 
@@ -91,16 +91,13 @@ TBreak WalkTags(std::string_view line, std::string_view& Message, TOnTag&& OnTag
         text = std::string_view(s + at + 3, c - at - 3);
       else if (at + 3 < n)
         text = std::string_view(s + at + 3, n - at - 3);
-      if (!ReadTagLength(text, len) || len < 0) {
-        Message = header;
-        return TBreak::BadTagLengthDefine;
-      }
+      if (!ReadTagLength(text, len) || len < 0) return fault(TxxZvenFault::BadTagLengthDefine, header);
     }
     const size_t avail = n - c - 1;
     const std::string_view value(s + c + 1, static_cast<size_t>(len) < avail ? static_cast<size_t>(len) : avail);
 
     OnTag(header.substr(1, 2), header, value);
-    if (header == "|EE:") return TBreak::None;
+    if (header == "|EE:") return TxxZvenFault::None;
     prev = header;
     // 64 bits: a position below 2^63 plus a length below 2^31 cannot wrap.
     p = static_cast<uint64_t>(c) + 1 + static_cast<uint64_t>(len);

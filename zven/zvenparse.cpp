@@ -80,20 +80,39 @@ void TxxZvenParser::ParseLine(TxxZvenTagArr& Tags, int32_t& ErrCount, TxxZvenDoc
 
   const TxxZvenSig signature(sig);
   std::string_view message;
-  const zvenline::TBreak fault =
+  const TxxZvenFault fault =
       zvenline::WalkTags(Line, message, [&](std::string_view code, std::string_view header, std::string_view value) {
         bool err = false;
-        Resolve(slots.Next(), err, DocInfo, code, signature, header, value);
+        ResolveFull(slots.Next(), err, DocInfo, code, signature, header, value);
         if (err) ++ErrCount;
       });
   switch (fault) {
-    case zvenline::TBreak::None:
+    case TxxZvenFault::None:
+    case TxxZvenFault::NotZvenString:  // raised above
       return;
-    case zvenline::TBreak::BadEnd:
+    case TxxZvenFault::BadEndOfZvenString:
       throw EZvenParseError_BadEndOfZvenString(std::string(message));
-    case zvenline::TBreak::BadTagLength:
+    case TxxZvenFault::BadTagLength:
       throw EZvenParseError_BadTagLength(std::string(message));
-    case zvenline::TBreak::BadTagLengthDefine:
+    case TxxZvenFault::BadTagLengthDefine:
       throw EZvenParseError_BadTagLengthDefine(std::string(message));
   }
+}
+
+void TxxZvenParser::SummarizeLine(TxxZvenDocSummary& Doc, std::string_view Line) {
+  Doc = TxxZvenDocSummary();
+  Doc.Signature = zvenline::Signature(Line);
+  if (Doc.Signature.size() != 3) {
+    Doc.Fault = TxxZvenFault::NotZvenString;
+    Doc.FaultMessage = Line;
+    return;
+  }
+  const TxxZvenSig signature(Doc.Signature);
+  Doc.Fault = zvenline::WalkTags(Line, Doc.FaultMessage,
+                                 [&](std::string_view code, std::string_view, std::string_view value) {
+                                   bool err = false;
+                                   ResolveSummary(err, Doc, code, signature, value);
+                                   ++Doc.TagCount;
+                                   if (err) ++Doc.ErrCount;
+                                 });
 }

@@ -34,6 +34,7 @@ struct TxxZvenTagBody {
   std::string MaskErr;   // the mask error's text
   TxxZvenInfoKind Info = TxxZvenInfoKind::None;
   std::vector<TxxZvenSubRec> Subs;
+  bool SubsFeedInfo = false;  // some sub-tag has an InfoType
 };
 
 // One section of the dictionary. Most signatures read its plain keys; a

@@ -64,6 +64,9 @@ TEST_F(PanelTest, WorkedItem) {
   // sets the zone).
   FILETIME local{};
   ASSERT_TRUE(DosDateTimeToFileTime(12911, 0, &local));
+  int32_t errors = 0;
+  std::string errText;
+  p->ParseDoc(WorkedLine(), errors, errText);
   EXPECT_EQ(Ticks(p->DocInfo.CrDate), Ticks(local));  // the parser's own value stays
   FILETIME system{};
   ASSERT_TRUE(LocalFileTimeToFileTime(&local, &system));

@@ -1,0 +1,77 @@
+#include "main/listarena.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Blocks grow with the listing, up to a size that a large listing wastes
+// little of at its end.
+constexpr size_t kFirstBlock = 16 << 10;
+constexpr size_t kLargestBlock = 4 << 20;
+// Shared texts are looked up in a table of at most this many; a listing of
+// ever new texts then stops sharing instead of growing the table.
+constexpr size_t kMaxShared = 1 << 16;
+
+uint32_t HashOf(std::string_view s) {
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
+  for (char ch : s) h = (h ^ static_cast<unsigned char>(ch)) * 0x100000001B3ull;
+  return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+}  // namespace
+
+void* TxxListArena::Take(size_t Size, size_t Align) {
+  size_t pad = (Align - reinterpret_cast<uintptr_t>(Next) % Align) % Align;
+  if (Next == nullptr || pad + Size > Left) {
+    size_t block = Blocks.empty() ? kFirstBlock : std::min(Total, kLargestBlock);
+    if (block < Size + Align) block = Size + Align;
+    Blocks.emplace_back(new char[block]);
+    Total += block;
+    Next = Blocks.back().get();
+    Left = block;
+    pad = (Align - reinterpret_cast<uintptr_t>(Next) % Align) % Align;
+  }
+  char* at = Next + pad;
+  Next = at + Size;
+  Left -= pad + Size;
+  return at;
+}
+
+char* TxxListArena::Copy(std::string_view Text) {
+  char* p = static_cast<char*>(Take(Text.size() + 1, 1));
+  if (!Text.empty()) std::memcpy(p, Text.data(), Text.size());
+  p[Text.size()] = '\0';
+  return p;
+}
+
+char* TxxListArena::Shared(std::string_view Text) {
+  if (Text.size() > kShareMax) return Copy(Text);
+  if (Table.empty()) Table.resize(1024);
+  const uint32_t hash = HashOf(Text);
+  const size_t mask = Table.size() - 1;
+  size_t i = hash & mask;
+  for (; Table[i].Text != nullptr; i = (i + 1) & mask) {
+    const TEntry& e = Table[i];
+    if (e.Hash == hash && e.Size == Text.size() && std::memcmp(e.Text, Text.data(), Text.size()) == 0) return e.Text;
+  }
+  char* p = Copy(Text);
+  if (Used >= kMaxShared) return p;
+  Table[i] = TEntry{p, hash, static_cast<uint32_t>(Text.size())};
+  if (++Used * 2 > Table.size()) {
+    std::vector<TEntry> old(Table.size() * 2);
+    old.swap(Table);
+    const size_t m = Table.size() - 1;
+    for (const TEntry& e : old) {
+      if (e.Text == nullptr) continue;
+      size_t k = e.Hash & m;
+      while (Table[k].Text != nullptr) k = (k + 1) & m;
+      Table[k] = e;
+    }
+  }
+  return p;
+}
+
+char** TxxListArena::Pointers(size_t Count) {
+  return static_cast<char**>(Take(Count * sizeof(char*), alignof(char*)));
+}
