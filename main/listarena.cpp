@@ -53,7 +53,9 @@ char* TxxListArena::Shared(std::string_view Text) {
   size_t i = hash & mask;
   for (; Table[i].Text != nullptr; i = (i + 1) & mask) {
     const TEntry& e = Table[i];
-    if (e.Hash == hash && e.Size == Text.size() && std::memcmp(e.Text, Text.data(), Text.size()) == 0) return e.Text;
+    // An empty view may have no bytes at all to compare.
+    if (e.Hash == hash && e.Size == Text.size() && (Text.empty() || std::memcmp(e.Text, Text.data(), Text.size()) == 0))
+      return e.Text;
   }
   char* p = Copy(Text);
   if (Used >= kMaxShared) return p;
