@@ -77,9 +77,6 @@ uint64_t CurrentRss() {
   return 0;
 }
 
-// Starts a new peak at the present size (Linux 4.0 and later).
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
 double MB(uint64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
 
 // ---------------------------------------------------------------- files
