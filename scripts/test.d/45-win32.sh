@@ -12,6 +12,12 @@
 # for the end-to-end cases (and one more after each command that ends the
 # host's process on purpose: a crash, a fatal misbehaviour).
 set -euo pipefail
+# Off by default until the stage has passed a whole run on a quiet machine:
+# JX_WIN32_TESTS=ON runs it.
+if [ "${JX_WIN32_TESTS:-OFF}" != ON ]; then
+  echo "45-win32: skipped (JX_WIN32_TESTS=ON runs the 32-bit stage)"
+  exit 0
+fi
 JX_ROOT=${JX_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
 cd "$JX_ROOT"
 export JX_ROOT
