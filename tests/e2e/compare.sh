@@ -40,6 +40,9 @@ for f in "$out/linux"/*.out "$out/linux"/*.rc; do
   name=$(basename "$f")
   # The usage text names the module file of its own system.
   [[ "$name" = host_args.help.* ]] && continue
+  # The batch report repeats each command line, which names the module file
+  # of its own build and a temporary store.
+  [[ "$name" = host_batch.report.* ]] && continue
   # Cases that only run here (console keys) have no wine output.
   [ -e "$out/wine/$name" ] || continue
   if cmp -s "$f" "$out/wine/$name"; then
