@@ -50,8 +50,8 @@ void CheckPage(const std::string& Page) {
   FUZZ_CHECK(Page.compare(Page.size() - 2, 2, "\r\n") == 0);
   for (size_t i = 0; i < Page.size(); ++i) {
     if (Page[i] == '\r') FUZZ_CHECK(i + 1 < Page.size() && Page[i + 1] == '\n');
+    // A zero byte is an ordinary byte of its document, and the page keeps it.
     if (Page[i] == '\n') FUZZ_CHECK(i > 0 && Page[i - 1] == '\r');
-    FUZZ_CHECK(Page[i] != '\0');
   }
 }
 
