@@ -716,10 +716,13 @@ bool TLiveSession::List(TLiveModel& p) {
     c.Name.assign(src.FindData.cFileName, strnlen(src.FindData.cFileName, MAX_PATH));
     c.Description = Str(src.Description);
     c.Size = (static_cast<unsigned long long>(src.FindData.nFileSizeHigh) << 32) | src.FindData.nFileSizeLow;
-    c.Write = src.FindData.ftLastWriteTime;
-    c.Create = src.FindData.ftCreationTime;
-    c.Access = src.FindData.ftLastAccessTime;
-    int n = src.CustomColumnData ? std::max(0, src.CustomColumnNumber) : 0;
+    // The find data is packed: its times are read a field at a time, never
+    // through a reference to a misaligned FILETIME.
+    const FAR_FIND_DATA& fd = src.FindData;
+    c.Write = FILETIME{fd.ftLastWriteTime.dwLowDateTime, fd.ftLastWriteTime.dwHighDateTime};
+    c.Create = FILETIME{fd.ftCreationTime.dwLowDateTime, fd.ftCreationTime.dwHighDateTime};
+    c.Access = FILETIME{fd.ftLastAccessTime.dwLowDateTime, fd.ftLastAccessTime.dwHighDateTime};
+    int n = src.CustomColumnData ? std::max(0, static_cast<int>(src.CustomColumnNumber)) : 0;
     size_t bytes = 0;
     for (int k = 0; k < n; ++k) bytes += (src.CustomColumnData[k] ? std::strlen(src.CustomColumnData[k]) : 0) + 1;
     c.ColumnText.reserve(bytes);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -26,7 +27,10 @@ void* TxxListArena::Take(size_t Size, size_t Align) {
   if (Next == nullptr || pad + Size > Left) {
     size_t block = Blocks.empty() ? kFirstBlock : std::min(Total, kLargestBlock);
     if (block < Size + Align) block = Size + Align;
-    Blocks.emplace_back(new char[block]);
+    // Owned before the list of blocks may grow, so a failure there loses
+    // nothing.
+    std::unique_ptr<char[]> fresh(new char[block]);
+    Blocks.push_back(std::move(fresh));
     Total += block;
     Next = Blocks.back().get();
     Left = block;
