@@ -23,6 +23,7 @@
 #include "fuzzcheck.h"
 #include "main/namemask.h"
 #include "main/tplugin.h"
+#include "main/tpluginprobe.h"  // tests/main
 #include "testhost/testhost.h"
 #include "xxlib/xxerror.h"
 
@@ -56,9 +57,9 @@ void CheckPage(const std::string& Page) {
 }
 
 void CheckItems(const TPlugin& Panel, const PluginPanelItem* Items, int Count) {
-  FUZZ_CHECK(Count >= 0 && static_cast<size_t>(Count) == Panel.Lines.size());
+  FUZZ_CHECK(Count >= 0 && static_cast<size_t>(Count) == Probe(Panel).Lines().size());
   FUZZ_CHECK((Items == nullptr) == (Count == 0));
-  const size_t AmountLen = Panel.AmountWidth > 0 ? static_cast<size_t>(Panel.AmountWidth) : 18;
+  const size_t AmountLen = Probe(Panel).AmountWidth() > 0 ? static_cast<size_t>(Probe(Panel).AmountWidth()) : 18;
   for (int i = 0; i < Count; ++i) {
     const PluginPanelItem& It = Items[i];
     FUZZ_CHECK(It.UserData == static_cast<DWORD_PTR>(i));
@@ -74,7 +75,7 @@ void CheckItems(const TPlugin& Panel, const PluginPanelItem* Items, int Count) {
     const std::string Mark = It.CustomColumnData[5];
     FUZZ_CHECK(Mark == (It.Description[0] ? "!" : " "));
     // Without a width of its own a long amount is shown whole.
-    if (Panel.AmountWidth > 0) FUZZ_CHECK(std::strlen(It.CustomColumnData[0]) == AmountLen);
+    if (Probe(Panel).AmountWidth() > 0) FUZZ_CHECK(std::strlen(It.CustomColumnData[0]) == AmountLen);
     else FUZZ_CHECK(std::strlen(It.CustomColumnData[0]) >= AmountLen);
     const std::string Counts = It.CustomColumnData[4];
     FUZZ_CHECK(!Counts.empty() && Counts[0] >= '0' && Counts[0] <= '9');
@@ -128,16 +129,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const std::string NoArgs[NameMaskArgCount];
       bool MaskOk = true;
       try {
-        FormatNameMask(Panel.NameMask, NoArgs, 259);
+        FormatNameMask(Probe(Panel).NameMask(), NoArgs, 259);
       } catch (const Exception&) {
         MaskOk = false;
       }
       // The mask is applied per document: an empty file never meets it.
-      FUZZ_CHECK(Rejected ? !MaskOk : (MaskOk || Panel.Lines.empty()));
+      FUZZ_CHECK(Rejected ? !MaskOk : (MaskOk || Probe(Panel).Lines().empty()));
       if (Rejected) {
-        FUZZ_CHECK(Items == nullptr && Count == 0 && Panel.ListState == 0);
+        FUZZ_CHECK(Items == nullptr && Count == 0 && Probe(Panel).ListState() == 0);
       } else {
-        FUZZ_CHECK(Panel.ListState == 1);
+        FUZZ_CHECK(Probe(Panel).ListState() == 1);
         CheckItems(Panel, Items, Count);
 
         // Neither view nor edit: nothing happens.
@@ -157,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           FUZZ_CHECK(DirEntries(Out).empty());
         }
         Panel.FreeDocList(Items, Count);
-        FUZZ_CHECK(Panel.ListState == (Count > 0 ? 2 : 1));
+        FUZZ_CHECK(Probe(Panel).ListState() == (Count > 0 ? 2 : 1));
         Panel.FreeDocList(Items, Count);  // a second release does nothing
       }
     }

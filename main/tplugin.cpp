@@ -122,31 +122,6 @@ void WriteText(HANDLE h, const std::string& Text) {
 
 }  // namespace
 
-bool IsPlainFileName(const std::string& Name) {
-  if (Name.empty()) return false;
-  for (unsigned char c : Name) {
-    if (c < 32 || std::strchr("\\/:<>\"|?*", c)) return false;
-  }
-  // Windows strips trailing dots and blanks, so "..", "CON." or ". ." name
-  // something else than they seem.
-  std::string s = Name;
-  while (!s.empty() && (s.back() == '.' || s.back() == ' ')) s.pop_back();
-  if (s.empty()) return false;
-  std::string Base = s.substr(0, s.find('.'));
-  while (!Base.empty() && Base.back() == ' ') Base.pop_back();
-  for (char& c : Base) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  static const char* const Devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
-  for (const char* d : Devices) {
-    if (Base == d) return false;
-  }
-  if (Base.size() == 4 && (Base.compare(0, 3, "COM") == 0 || Base.compare(0, 3, "LPT") == 0) && Base[3] >= '0' &&
-      Base[3] <= '9')
-    return false;
-  return true;
-}
-
 std::string DictPathOf(const std::string& ModuleName) {
   return ModuleName.substr(0, NameStart(ModuleName)) + "zven3.ini";
 }

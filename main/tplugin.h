@@ -19,14 +19,6 @@
 // whole by each DescribePanel before the host reads it.
 extern PanelMode PanelModeRec;
 
-// True when Name, joined to a directory, names a plain file inside that
-// directory on every system the module runs on: not empty, no "\", "/", ":",
-// control character or character Windows forbids in names, not only dots and
-// blanks, and no device name (CON, PRN, AUX, NUL, COM0..9, LPT0..9, CONIN$,
-// CONOUT$, in any case, with or without extension, with trailing dots or
-// blanks).
-bool IsPlainFileName(const std::string& Name);
-
 // The dictionary beside the module: the directory part of ModuleName (up to
 // and including its last "\" or ":") and "zven3.ini".
 std::string DictPathOf(const std::string& ModuleName);
@@ -70,6 +62,15 @@ class TPlugin {
   // not a plain file name (nothing created) or a file call fails.
   int RenderDoc(PluginPanelItem* Items, int ItemsNumber, const char* DestPath, int OpMode);
 
+ private:
+  // Tests read the state below through TPluginProbe (tests/main).
+  friend class TPluginProbe;
+
+  void LoadLines();
+  void RefreshColTitles();
+  // The OEM text of a parse error with its message; empty for None.
+  std::string FaultText(TxxZvenFault Fault, std::string_view Message) const;
+
   TxxZvenTagArr Tags;
   TxxZvenDocInfo DocInfo;
   std::string FileName;
@@ -96,12 +97,6 @@ class TPlugin {
   // texts outlive the call.
   std::string StatusTypes;
   std::string StatusWidths;
-
- private:
-  void LoadLines();
-  void RefreshColTitles();
-  // The OEM text of a parse error with its message; empty for None.
-  std::string FaultText(TxxZvenFault Fault, std::string_view Message) const;
 
   // The texts of every listing handed to the host and not yet given back,
   // by the listing's item array.

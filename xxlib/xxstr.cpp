@@ -219,6 +219,31 @@ std::string ResolvePath(const std::string& dir, const std::string& typedName) {
   return r;
 }
 
+bool IsPlainFileName(const std::string& Name) {
+  if (Name.empty()) return false;
+  for (unsigned char c : Name) {
+    if (c < 32 || std::strchr("\\/:<>\"|?*", c)) return false;
+  }
+  // Windows strips trailing dots and blanks, so "..", "CON." or ". ." name
+  // something else than they seem.
+  std::string s = Name;
+  while (!s.empty() && (s.back() == '.' || s.back() == ' ')) s.pop_back();
+  if (s.empty()) return false;
+  std::string Base = s.substr(0, s.find('.'));
+  while (!Base.empty() && Base.back() == ' ') Base.pop_back();
+  for (char& c : Base) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  static const char* const Devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+  for (const char* d : Devices) {
+    if (Base == d) return false;
+  }
+  if (Base.size() == 4 && (Base.compare(0, 3, "COM") == 0 || Base.compare(0, 3, "LPT") == 0) && Base[3] >= '0' &&
+      Base[3] <= '9')
+    return false;
+  return true;
+}
+
 std::string IfStr(bool cond, const std::string& a, const std::string& b) { return cond ? a : b; }
 int32_t IfInt(bool cond, int32_t a, int32_t b) { return cond ? a : b; }
 

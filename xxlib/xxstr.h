@@ -70,6 +70,14 @@ std::string UnquoteStr(const std::string& s);
 // platform's full-path expansion; rooted and drive-qualified names are kept.
 std::string ResolvePath(const std::string& dir, const std::string& typedName);
 
+// True when Name, joined to a directory, names a plain file inside that
+// directory on every system the module runs on: not empty, no "\", "/", ":",
+// control character or character Windows forbids in names, not only dots and
+// blanks, and no device name (CON, PRN, AUX, NUL, COM0..9, LPT0..9, CONIN$,
+// CONOUT$, in any case, with or without extension, with trailing dots or
+// blanks).
+bool IsPlainFileName(const std::string& Name);
+
 std::string IfStr(bool cond, const std::string& a, const std::string& b);
 int32_t IfInt(bool cond, int32_t a, int32_t b);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "mainfixture.h"
+#include "tpluginprobe.h"
 #include "xxlib/xxstr.h"
 
 namespace {
@@ -15,7 +16,7 @@ class DescribeTest : public jxtest::PanelTest {
 
 std::vector<std::string> Titles(const TPlugin& p) {
   std::vector<std::string> r;
-  for (int j = 0; j < p.ColTitleCount; ++j) r.push_back(p.ColTitles[static_cast<size_t>(j)]);
+  for (int j = 0; j < Probe(p).ColTitleCount(); ++j) r.push_back(Probe(p).ColTitles()[static_cast<size_t>(j)]);
   return r;
 }
 
@@ -28,8 +29,8 @@ TEST_F(DescribeTest, DescribeDefaults) {
   p->DescribePanel(&info);
   EXPECT_EQ(jxtest::V(info.StructSize), static_cast<int>(sizeof(OpenPluginInfo)));
   EXPECT_EQ(jxtest::V(info.Flags), 0x188u);
-  EXPECT_EQ(jxtest::V(info.HostFile), p->FileName);
-  EXPECT_EQ(jxtest::V(info.PanelTitle), p->Title);
+  EXPECT_EQ(jxtest::V(info.HostFile), Probe(*p).FileName());
+  EXPECT_EQ(jxtest::V(info.PanelTitle), Probe(*p).Title());
   EXPECT_EQ(jxtest::V(info.StartSortMode), SM_UNSORTED);
   EXPECT_EQ(jxtest::V(info.StartSortOrder), 0);
   EXPECT_EQ(jxtest::V(info.PanelModesArray), &PanelModeRec);
@@ -40,11 +41,11 @@ TEST_F(DescribeTest, DescribeDefaults) {
   EXPECT_EQ(jxtest::V(info.KeyBar), nullptr);
 
   EXPECT_EQ(Titles(*p), (std::vector<std::string>{Title(2), Title(6), Title(4), Title(10), Title(11)}));
-  EXPECT_EQ(p->AmountCol, 1);
-  EXPECT_EQ(p->AmountWidth, 13);
+  EXPECT_EQ(Probe(*p).AmountCol(), 1);
+  EXPECT_EQ(Probe(*p).AmountWidth(), 13);
   EXPECT_STREQ(PanelModeRec.ColumnTypes, "N,C0,D,C4,C5");
   EXPECT_STREQ(PanelModeRec.ColumnWidths, "13,13,5,0,1");
-  EXPECT_EQ(PanelModeRec.ColumnTitles, p->ColTitles.get());
+  EXPECT_EQ(PanelModeRec.ColumnTitles, Probe(*p).ColTitles());
   EXPECT_STREQ(PanelModeRec.StatusColumnTypes, "N,C0,D,C4");
   EXPECT_STREQ(PanelModeRec.StatusColumnWidths, "13,13,5,0");
   EXPECT_EQ(PanelModeRec.FullScreen, 0);
@@ -85,8 +86,8 @@ TEST_F(DescribeTest, ColumnSettings) {
     std::vector<std::string> expected;
     for (int id : c.TitleIds) expected.push_back(Title(id));
     EXPECT_EQ(Titles(*p), expected) << c.Types;
-    EXPECT_EQ(p->AmountCol, c.AmountCol) << c.Types;
-    EXPECT_EQ(p->AmountWidth, c.AmountWidth) << c.Types << " / " << c.Widths;
+    EXPECT_EQ(Probe(*p).AmountCol(), c.AmountCol) << c.Types;
+    EXPECT_EQ(Probe(*p).AmountWidth(), c.AmountWidth) << c.Types << " / " << c.Widths;
     EXPECT_STREQ(PanelModeRec.ColumnTypes, c.Types);
     EXPECT_STREQ(PanelModeRec.ColumnWidths, c.Widths);
   }
@@ -98,15 +99,15 @@ TEST_F(DescribeTest, RebuildOnlyWhenTheSettingsChange) {
   auto p = OpenDocs({});
   OpenPluginInfo info{};
   p->DescribePanel(&info);
-  const char* const* first = p->ColTitles.get();
+  const char* const* first = Probe(*p).ColTitles();
   p->DescribePanel(&info);
-  EXPECT_EQ(p->ColTitles.get(), first);
+  EXPECT_EQ(Probe(*p).ColTitles(), first);
   EXPECT_EQ(PanelModeRec.ColumnTitles, first);
 
   SetOpt("PanelDocsColumnTypes", "N,D");
   p->DescribePanel(&info);
-  EXPECT_EQ(p->AmountCol, -1);
-  EXPECT_EQ(p->AmountWidth, 20);  // no amount column: the width stays
+  EXPECT_EQ(Probe(*p).AmountCol(), -1);
+  EXPECT_EQ(Probe(*p).AmountWidth(), 20);  // no amount column: the width stays
   EXPECT_EQ(Titles(*p), (std::vector<std::string>{Title(2), Title(4)}));
 }
 
@@ -122,7 +123,7 @@ TEST_F(DescribeTest, FullScreen) {
 
 TEST_F(DescribeTest, ClosingPanelWritesNothing) {
   auto p = OpenDocs({});
-  p->State = 2;
+  TPluginProbe::SetState(*p, 2);
   OpenPluginInfo info;
   std::memset(&info, 0xAB, sizeof info);
   OpenPluginInfo before = info;
@@ -130,7 +131,7 @@ TEST_F(DescribeTest, ClosingPanelWritesNothing) {
   p->DescribePanel(&info);
   EXPECT_EQ(std::memcmp(&info, &before, sizeof info), 0);
   EXPECT_EQ(std::memcmp(&mode, &PanelModeRec, sizeof mode), 0);
-  p->State = 1;
+  TPluginProbe::SetState(*p, 1);
 }
 
 TEST_F(DescribeTest, TitlesOutliveALanguageSwitch) {
@@ -138,12 +139,12 @@ TEST_F(DescribeTest, TitlesOutliveALanguageSwitch) {
   OpenPluginInfo info{};
   p->DescribePanel(&info);
   const std::string before = PanelModeRec.ColumnTitles[0];
-  const char* const* array = p->ColTitles.get();
+  const char* const* array = Probe(*p).ColTitles();
   // The host frees its message texts; what it was handed must stay readable.
   SwitchLanguage("Texte du message ");
   EXPECT_EQ(std::string(PanelModeRec.ColumnTitles[0]), before);
   p->DescribePanel(&info);
-  EXPECT_EQ(p->ColTitles.get(), array);
+  EXPECT_EQ(Probe(*p).ColTitles(), array);
   EXPECT_EQ(std::string(PanelModeRec.ColumnTitles[0]), "Texte du message 2");
   EXPECT_EQ(std::string(PanelModeRec.ColumnTitles[1]), "Texte du message 6");
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "mainfixture.h"
+#include "tpluginprobe.h"
 #include "xxlib/xxerror.h"
 #include "xxlib/xxstr.h"
 
@@ -39,11 +40,11 @@ TEST_F(PanelTest, WorkedItem) {
   auto p = OpenDocs({WorkedLine(), WorkedLine("001")});
   OpenPluginInfo info{};
   p->DescribePanel(&info);  // default columns: the amount is 13 wide
-  ASSERT_EQ(p->AmountWidth, 13);
+  ASSERT_EQ(Probe(*p).AmountWidth(), 13);
   Listing l = List(*p);
   ASSERT_EQ(l.Result, 1);
   ASSERT_EQ(l.Count, 2);
-  EXPECT_EQ(p->ListState, 1);
+  EXPECT_EQ(Probe(*p).ListState(), 1);
   const PluginPanelItem& it = l.Items[0];
   EXPECT_STREQ(it.FindData.cFileName, "000123. 01(0)");
   EXPECT_STREQ(l.Items[1].FindData.cFileName, "000123.001(0)");
@@ -67,7 +68,7 @@ TEST_F(PanelTest, WorkedItem) {
   int32_t errors = 0;
   std::string errText;
   p->ParseDoc(WorkedLine(), errors, errText);
-  EXPECT_EQ(Ticks(p->DocInfo.CrDate), Ticks(local));  // the parser's own value stays
+  EXPECT_EQ(Ticks(Probe(*p).DocInfo().CrDate), Ticks(local));  // the parser's own value stays
   FILETIME system{};
   ASSERT_TRUE(LocalFileTimeToFileTime(&local, &system));
   const uint64_t utc = Ticks(system);
@@ -75,7 +76,7 @@ TEST_F(PanelTest, WorkedItem) {
   EXPECT_EQ(Ticks(it.FindData.ftLastAccessTime), utc);
   EXPECT_EQ(Ticks(it.FindData.ftLastWriteTime), utc);
   p->FreeDocList(l.Items, l.Count);
-  EXPECT_EQ(p->ListState, 2);
+  EXPECT_EQ(Probe(*p).ListState(), 2);
 }
 
 TEST_F(PanelTest, AmountTexts) {
@@ -195,7 +196,7 @@ TEST_F(PanelTest, RejectedMaskEndsTheListingAndLeavesNothing) {
     EXPECT_THROW(p->ListDocs(&items, &count, 0), Exception) << mask;
     EXPECT_EQ(items, nullptr);
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(p->ListState, 0);
+    EXPECT_EQ(Probe(*p).ListState(), 0);
     EXPECT_EQ(Host.OpenScreens(), 0u);
   }
 }
@@ -276,7 +277,7 @@ TEST_F(PanelTest, EscDuringTheListing) {
   auto p = OpenDocs({WorkedLine(), WorkedLine(), WorkedLine()});
   Listing first = List(*p);
   p->FreeDocList(first.Items, first.Count);
-  ASSERT_EQ(p->ListState, 2);
+  ASSERT_EQ(Probe(*p).ListState(), 2);
 
   Host.PushKey('A');  // the first document goes by, Esc at the second
   Host.PushKey(VK_ESCAPE);
@@ -285,7 +286,7 @@ TEST_F(PanelTest, EscDuringTheListing) {
   EXPECT_THROW(p->ListDocs(&items, &count, 0), EAbort);
   EXPECT_EQ(items, nullptr);
   EXPECT_EQ(count, 0);
-  EXPECT_EQ(p->ListState, 2);
+  EXPECT_EQ(Probe(*p).ListState(), 2);
   EXPECT_EQ(Host.OpenScreens(), 0u);  // the progress box is gone
 
   Listing again = List(*p);  // the box was closed: a new listing runs whole
@@ -301,10 +302,10 @@ TEST_F(PanelTest, FindModeListsNothing) {
   EXPECT_EQ(p->ListDocs(&items, &count, OPM_FIND | OPM_SILENT), 0);
   EXPECT_EQ(items, reinterpret_cast<PluginPanelItem*>(8));
   EXPECT_EQ(count, 7);
-  EXPECT_EQ(p->ListState, 0);
+  EXPECT_EQ(Probe(*p).ListState(), 0);
   EXPECT_TRUE(Host.Messages.empty());
   EXPECT_TRUE(Host.Screens.empty());
-  EXPECT_TRUE(p->Tags.empty());
+  EXPECT_TRUE(Probe(*p).Tags().empty());
 }
 
 TEST_F(PanelTest, EmptyFileListsNoItems) {
@@ -313,9 +314,9 @@ TEST_F(PanelTest, EmptyFileListsNoItems) {
   EXPECT_EQ(l.Result, 1);
   EXPECT_EQ(l.Count, 0);
   EXPECT_EQ(l.Items, nullptr);
-  EXPECT_EQ(p.ListState, 1);
+  EXPECT_EQ(Probe(p).ListState(), 1);
   p.FreeDocList(nullptr, 0);
-  EXPECT_EQ(p.ListState, 1);
+  EXPECT_EQ(Probe(p).ListState(), 1);
 }
 
 TEST_F(PanelTest, FreeDocListActsOncePerListing) {
@@ -324,14 +325,14 @@ TEST_F(PanelTest, FreeDocListActsOncePerListing) {
   // release of this array otherwise).
   auto* own = static_cast<PluginPanelItem*>(std::calloc(1, sizeof(PluginPanelItem)));
   p->FreeDocList(own, 1);
-  EXPECT_EQ(p->ListState, 0);
+  EXPECT_EQ(Probe(*p).ListState(), 0);
   std::free(own);
 
   Listing l = List(*p);
   p->FreeDocList(l.Items, l.Count);
-  EXPECT_EQ(p->ListState, 2);
+  EXPECT_EQ(Probe(*p).ListState(), 2);
   p->FreeDocList(l.Items, l.Count);  // the second release of one listing
-  EXPECT_EQ(p->ListState, 2);
+  EXPECT_EQ(Probe(*p).ListState(), 2);
 }
 
 }  // namespace

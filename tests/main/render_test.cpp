@@ -7,7 +7,9 @@
 #include <sstream>
 
 #include "mainfixture.h"
+#include "tpluginprobe.h"
 #include "xxlib/xxerror.h"
+#include "xxlib/xxstr.h"
 
 namespace {
 
@@ -69,9 +71,9 @@ TEST_F(RenderTest, WorkedPage) {
   EXPECT_EQ(page, Golden("worked.page"));
   // The item array the host passes is the host's own: the listing stays
   // outstanding until the host releases it.
-  EXPECT_EQ(p->ListState, 1);
+  EXPECT_EQ(Probe(*p).ListState(), 1);
   p->FreeDocList(items, count);
-  EXPECT_EQ(p->ListState, 2);
+  EXPECT_EQ(Probe(*p).ListState(), 2);
 
   // A destination with its backslash, and the editor, give the same page.
   const std::string dest = OutDir() + "\\";
@@ -191,7 +193,7 @@ TEST_F(RenderTest, CallsThatGetNoFile) {
   EXPECT_EQ(Render(*p, "x.txt", 0, OPM_VIEW, nullptr, 0), 0);
   EXPECT_EQ(Render(*p, "x.txt", 0, OPM_VIEW, nullptr, 2), 0);
   EXPECT_EQ(CountFiles(), 0);
-  EXPECT_TRUE(p->Tags.empty());
+  EXPECT_TRUE(Probe(*p).Tags().empty());
 
   const std::string empty;
   EXPECT_THROW(Render(*p, "x.txt", 0, OPM_VIEW, &empty), EAbort);

@@ -6,6 +6,7 @@
 
 #include "main/doclines.h"
 #include "mainfixture.h"
+#include "tpluginprobe.h"
 #include "xxlib/xxerror.h"
 
 namespace {
@@ -15,7 +16,7 @@ using jxtest::Tag;
 
 std::vector<std::string> LinesOf(const TPlugin& p) {
   std::vector<std::string> r;
-  for (size_t i = 0; i < p.Lines.size(); ++i) r.push_back(p.Lines[i]);
+  for (size_t i = 0; i < Probe(p).Lines().size(); ++i) r.push_back(Probe(p).Lines()[i]);
   return r;
 }
 
@@ -58,12 +59,12 @@ TEST_F(PanelTest, FileSplitting) {
   };
   for (const FileCase& c : Cases) {
     TPlugin p(WriteFile("docs.txt", c.Bytes));
-    EXPECT_EQ(p.HeaderLine, c.Header) << testing::PrintToString(c.Bytes);
+    EXPECT_EQ(Probe(p).HeaderLine(), c.Header) << testing::PrintToString(c.Bytes);
     EXPECT_EQ(LinesOf(p), c.Lines) << testing::PrintToString(c.Bytes);
-    EXPECT_EQ(p.State, 1);
-    EXPECT_EQ(p.ListState, 0);
-    EXPECT_EQ(p.AmountCol, -1);
-    EXPECT_EQ(p.ColTitleCount, 0);
+    EXPECT_EQ(Probe(p).State(), 1);
+    EXPECT_EQ(Probe(p).ListState(), 0);
+    EXPECT_EQ(Probe(p).AmountCol(), -1);
+    EXPECT_EQ(Probe(p).ColTitleCount(), 0);
   }
 }
 
@@ -84,16 +85,16 @@ TEST(DocLines, SingleKindOfLineEndStaysLinear) {
 TEST_F(PanelTest, TitleAndFileName) {
   const std::string name = WriteFile("pay.txt", "ZVEN3:HDR\r\nA\r\n");
   TPlugin p(name);
-  EXPECT_EQ(p.FileName, name);
-  EXPECT_EQ(p.Title, "pay.txt [ZVEN3:HDR]");
+  EXPECT_EQ(Probe(p).FileName(), name);
+  EXPECT_EQ(Probe(p).Title(), "pay.txt [ZVEN3:HDR]");
   TPlugin empty(WriteFile("empty.txt", ""));
-  EXPECT_EQ(empty.Title, "empty.txt []");
+  EXPECT_EQ(Probe(empty).Title(), "empty.txt []");
   // The header is ANSI file text; the title is in the host's OEM page, the
   // name part as the host handed it over.
   TPlugin ru(WriteFile("ru.txt", "ZVEN3:\xCF\xEB\xE0\xF2\xE5\xE6\xE8 \xB8\r\nA\r\n"));
-  EXPECT_EQ(ru.Title, "ru.txt [ZVEN3:\x8F\xAB\xA0\xE2\xA5\xA6\xA8 \xF1]");
-  EXPECT_EQ(ru.HeaderLine, "ZVEN3:\xCF\xEB\xE0\xF2\xE5\xE6\xE8 \xB8");
-  EXPECT_TRUE(empty.Lines.empty());
+  EXPECT_EQ(Probe(ru).Title(), "ru.txt [ZVEN3:\x8F\xAB\xA0\xE2\xA5\xA6\xA8 \xF1]");
+  EXPECT_EQ(Probe(ru).HeaderLine(), "ZVEN3:\xCF\xEB\xE0\xF2\xE5\xE6\xE8 \xB8");
+  EXPECT_TRUE(Probe(empty).Lines().empty());
 }
 
 TEST_F(PanelTest, MissingFileRaisesTheSystemError) {
@@ -116,12 +117,12 @@ TEST_F(PanelTest, DictionaryIsReadFromTheModuleDirectory) {
   auto p = OpenDocs({"ABC01" + Tag("DN", "123") + "|EE:"});
   int32_t errors = -1;
   std::string text = "junk";
-  p->ParseDoc(p->Lines[0], errors, text);
+  p->ParseDoc(Probe(*p).Lines()[0], errors, text);
   EXPECT_EQ(text, "");
   EXPECT_EQ(errors, 0);
-  ASSERT_EQ(p->Tags.size(), 3u);
-  EXPECT_EQ(p->Tags[1].SDescr, "Doc number");
-  EXPECT_EQ(p->DocInfo.DocNumber, 123);
+  ASSERT_EQ(Probe(*p).Tags().size(), 3u);
+  EXPECT_EQ(Probe(*p).Tags()[1].SDescr, "Doc number");
+  EXPECT_EQ(Probe(*p).DocInfo().DocNumber, 123);
 }
 
 TEST_F(PanelTest, ParseDocErrorTexts) {
@@ -147,7 +148,7 @@ TEST_F(PanelTest, ParseDocErrorTexts) {
     std::string text = "left over";
     p->ParseDoc(c.Line, errors, text);
     EXPECT_EQ(text, c.ErrText) << c.Line;
-    EXPECT_EQ(p->Tags.size(), c.Tags) << c.Line;
+    EXPECT_EQ(Probe(*p).Tags().size(), c.Tags) << c.Line;
   }
 }
 
