@@ -16,7 +16,8 @@
 # tags    : entries of the tag list after reading (head and end tag included)
 # message : the error's message text ("-" for ok, "" shown as "-" too when empty)
 # tag-errors: the tags that the dictionary zven3.ini marks, code:reason with
-#           reason unknown, sig, mask or sig+mask; "-" for none
+#           reason unknown, sig, mask or sig+mask, or sum for an amount
+#           that is no whole number of kopecks; "-" for none
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(cd .. && pwd)
@@ -237,7 +238,7 @@ NTAGS=2; bad BadTagLength 2 '|NU6:'
 # a line without any bar: the total line of the package, left in the file;
 # what it states is what check reports for the whole file (the dist check
 # compares them)
-doc 'Итого за 15.12.2026: документов 44, сумма 476879.37'
+doc 'Итого за 15.12.2026: документов 46, сумма 30476879.37'
 bad BadTagLength 1 ''
 
 # --- broken documents: bad tag header or length -------------------------------
@@ -251,6 +252,18 @@ doc 'NMO1 0101'; t NU 000407; t DT 131226; t VO 09; t SU 100; raw '|EE'
 bad BadTagLengthDefine "$NTAGS" '|SU3:'
 doc 'NPP1 OP0002'; t NU 000121; raw '|DT6 :131226|EE:'
 bad BadTagLengthDefine "$NTAGS" '|DT6 :'
+
+# --- amounts ------------------------------------------------------------------
+# thirty million roubles: past what 32 bits hold, within the 15 digits the
+# dictionary allows
+pp 'NPP1 OP0003' 000123 151226 3000000000 "$SEV" 'АО "Север-Транс"' 7705123456 770501001 \
+   "$TEL" 'ПАО "Телеком-Сервис"' 'Оплата по договору 2026-15 за оборудование связи, в т.ч. НДС 20%'
+t NS 20%; t TM 151226094500; t KH 3B9ACA00; ok
+# an amount written with a blank between the thousands: the mask takes it, but
+# it is no whole number of kopecks, so its tag is marked and it counts as 0
+pp 'NPP1 OP0003' 000124 151226 '12 345' "$KUZ" 'ИП Кузнецов Андрей Павлович' 771234567890 000000000 \
+   "$VOD" 'МУП "Водоканал"' 'Оплата по счету 1512 за водоснабжение'
+t TM 151226101000; t KH 00012345; terr 'SU:sum'; ok
 
 # --- write the files -----------------------------------------------------------
 {
