@@ -129,6 +129,14 @@ class Check(Host):
         self.assertTrue(j["totals"]["sum_clean"].endswith(".00") or "." in j["totals"]["sum_clean"])
         self.assertGreaterEqual(D(j["totals"]["sum_clean"]), D("60000000.00"))
 
+    def test_the_sample_holds_a_large_amount_and_one_that_cannot_be_read(self):
+        rows = {r["number"]: r for r in self.export_rows(SAMPLE)}
+        self.assertEqual((rows["123"]["amount"], rows["123"]["errors"]), ("30000000.00", ""))
+        rc, j, _ = self.check_json(SAMPLE, "--number", "124")
+        self.assertEqual(rc, 5)
+        self.assertEqual([d["errors"] for d in j["documents"]], [["SU - сумма не является целым числом копеек"]])
+        self.assertEqual(j["documents"][0]["amount"], "0.00")
+
     def test_duplicates_are_warnings_naming_both_lines(self):
         lines = sample_lines()
         path = self.write("dup.txt", lines[:3] + [lines[1]] + lines[3:])

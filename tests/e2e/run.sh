@@ -38,6 +38,7 @@ CASES=(
   sample_list sample_list_text sample_view sample_check notdoc_refused missing_file
   command_line_enabled command_line_refused set_is_for_one_run config_width config_apply_only
   info_default lang_ru module_dir_dictionary module_dir_without_lng esc_cancels_listing all_bytes
+  small_files
 )
 
 if [ "${1:-}" = --list ]; then
@@ -425,6 +426,45 @@ case_esc_cancels_listing() {
   fi
   real esc list "$SAMPLE" --script "$DATA/esc.script"
   rc_is esc 1; says esc err "GetFindData answered 0"
+}
+
+# fx NAME BYTES EXIT TEXT COMMAND...: BYTES (a printf format) written to the
+# file "NAME.txt" in $WORK/fx, the command run there ("@" stands for the
+# file), then its exit code and a text its output holds.
+fx() {
+  local name=$1 bytes=$2 rc=$3 text=$4 out=${1// /_} a args=()
+  shift 4
+  mkdir -p "$WORK/fx"
+  # shellcheck disable=SC2059
+  printf "$bytes" >"$WORK/fx/$name.txt"
+  for a in "$@"; do
+    if [ "$a" = @ ]; then args+=("$WORK/fx/$name.txt"); else args+=("$a"); fi
+  done
+  IN=$WORK/fx real "$out" "${args[@]}"
+  rc_is "$out" "$rc"; says "$out" out "$text"
+}
+
+case_small_files() {
+  local H='ZVEN3:TEST\r\n' D='NPP1 OP0001|NU6:000901|DT6:011226|VO2:01|OC1:5' E='|EE:\r\n'
+  local D2='NPP1 OP0001|NU6:000902|DT6:011226|SU3:200' D3='NPP1 OP0001|NU6:000903|DT6:011226|SU3:300'
+  # Amounts past 32 bits: the text, and the item's size when it shows the amount.
+  fx big "$H$D|SU11:30000000000$E" 0 '│ 300000000.00│' list @
+  fx big_size "$H$D|SU11:30000000000$E" 0 '"size": 30000000000' list @ --json --set PanelDocsSizeAsSumma=+
+  # An amount the mask takes but that is no whole number of kopecks: one more
+  # tag error, and check fails the document.
+  fx blank_sum "$H$D|SU6:12 345$E" 0 '│         0.00│01.12│7/1 ' list @
+  fx blank_sum_check "$H$D|SU6:12 345$E" 5 'SU - сумма не является целым числом копеек' check @
+  # A zero byte is a byte of its line: the documents after it are listed.
+  fx zero_inside "$H$D|SU3:100$E$D2|NP3:a\000b$E$D3$E" 0 'documents: 3,' list @
+  # Padding at the end of a file holds no document.
+  fx zeros_at_end "$H$D|SU3:100$E\000\000\000" 0 'documents: 1,' list @
+  fx ctrl_z_at_end "$H$D|SU3:100|EE:\032" 0 'documents: 1,' list @
+  fx padding_at_end "$H$D|SU3:100$E\r\n\000\032\r\n\000" 0 'documents: 1,' list @
+  # The header's Cyrillic (Windows-1251) reaches the title readable.
+  fx cyrillic_title 'ZVEN3:\317\300\312\305\322 0017\r\n'"$D|SU3:100$E" 0 '[ZVEN3:ПАКЕТ 0017]' list @
+  # A name with blanks, quoted on the command line as the host puts it there.
+  fx "my docs" "$H$D|SU3:100$E" 0 'my docs.txt [ZVEN3:TEST]' list --command '"my docs.txt"' \
+    --set Allow_OPEN_COMMANDLINE=+
 }
 
 # ---------------------------------------------------------------------- run
