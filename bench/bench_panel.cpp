@@ -337,7 +337,11 @@ int main(int argc, char** argv) {
               MB(itemBytes), static_cast<double>(itemBytes) / static_cast<double>(fileSize));
   plugin->FreeDocList(items, count);
   plugin.reset();
-  DeleteFileA(docsFile.c_str());
+  // JX_BENCH_KEEP: the documents file and its dictionary stay for the host's
+  // benchmark, which lists the same file through the exports.
+  const char* keep = std::getenv("JX_BENCH_KEEP");
+  const bool keepDocs = keep != nullptr && *keep != '\0';
+  if (!keepDocs) DeleteFileA(docsFile.c_str());
 
   // Rendering: a value of 1 MB and one of 10 MB.
   {
@@ -368,6 +372,10 @@ int main(int argc, char** argv) {
 
   DeleteFileA(pageFile.c_str());
   DeleteFileA(bigFile.c_str());
+  if (keepDocs) {
+    std::printf("kept for the host: %s\n", dir.c_str());
+    return 0;
+  }
   DeleteFileA(dictFile.c_str());
   RemoveDirectoryA(dir.c_str());
   return 0;

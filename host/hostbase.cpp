@@ -1,7 +1,13 @@
 #include "host/hostbase.h"
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
+
+#ifndef _WIN32
+#include <winlinux.h>
+#endif
 
 namespace host {
 
@@ -33,7 +39,14 @@ std::vector<std::function<void()>>& Cleanups() {
 
 }  // namespace
 
-std::string ToUtf8(const std::string& text, UINT cp) { return Narrow(Wide(text, cp), CP_UTF8); }
+std::string ToUtf8(const std::string& text, UINT cp) {
+  // ASCII is the same in every page the host shows and in UTF-8; most of a
+  // listing is, and it goes by without two conversions.
+  bool ascii = true;
+  for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) return text;
+  return Narrow(Wide(text, cp), CP_UTF8);
+}
 
 std::string FromUtf8(const std::string& text, UINT cp) { return Narrow(Wide(text, CP_UTF8), cp); }
 
@@ -47,9 +60,11 @@ std::string ArgText(const std::string& arg, UINT cp) {
 
 void AtCleanup(std::function<void()> fn) { Cleanups().push_back(std::move(fn)); }
 
-void RunCleanup() {
+size_t CleanupCount() { return Cleanups().size(); }
+
+void RunCleanup(size_t keep) {
   auto& list = Cleanups();
-  while (!list.empty()) {
+  while (list.size() > keep) {
     auto fn = std::move(list.back());
     list.pop_back();
     try {
@@ -80,7 +95,62 @@ void Fatal(int code, const std::string& msg) {
 }
 
 void Out(FILE* f, const std::string& text) {
-  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), f);
+  if (text.empty()) return;
+  if (std::fwrite(text.data(), 1, text.size(), f) != text.size() && f == stdout) {
+    static bool closing = false;
+    if (closing) return;
+    closing = true;
+    Fatal(ExitCancelled, "the output was closed; the run stops");
+  }
 }
+
+namespace {
+volatile std::sig_atomic_t InterruptCount = 0;
+}  // namespace
+
+bool Interrupted() { return InterruptCount != 0; }
+
+#ifdef _WIN32
+namespace {
+BOOL WINAPI OnCtrl(DWORD type) {
+  if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT) return FALSE;
+  if (InterruptCount != 0) return FALSE;  // the second press: the default, which ends the process
+  InterruptCount = 1;
+  INPUT_RECORD r{};
+  r.EventType = KEY_EVENT;
+  r.Event.KeyEvent.bKeyDown = TRUE;
+  r.Event.KeyEvent.wRepeatCount = 1;
+  r.Event.KeyEvent.wVirtualKeyCode = VK_ESCAPE;
+  r.Event.KeyEvent.uChar.AsciiChar = 27;
+  DWORD n = 0;
+  WriteConsoleInputA(GetStdHandle(STD_INPUT_HANDLE), &r, 1, &n);
+  return TRUE;
+}
+}  // namespace
+
+void CatchInterrupt() { SetConsoleCtrlHandler(OnCtrl, TRUE); }
+
+unsigned long EscapesTaken() { return static_cast<unsigned long>(InterruptCount); }
+#else
+namespace {
+void OnInterrupt(int) {
+  InterruptCount = 1;
+  WinPostEscape();
+}
+}  // namespace
+
+void CatchInterrupt() {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = OnInterrupt;
+  sa.sa_flags = SA_RESETHAND;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  // A closed pipe is an error of the write, handled there.
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+unsigned long EscapesTaken() { return WinEscapesRead(); }
+#endif
 
 }  // namespace host

@@ -20,6 +20,7 @@ enum ExitCode {
   ExitNotFound = 3,     // a file, folder or the module is missing or unreadable
   ExitHostFailure = 4,  // the module misbehaved, or a script did not fit what the module showed
   ExitDocErrors = 5,    // check: documents with errors
+  ExitCancelled = 6,    // the user cancelled (Esc, Ctrl+C), or the output was closed
   ExitFilesDiffer = 7,  // diff: the files differ
 };
 
@@ -46,8 +47,11 @@ std::string FromUtf8(const std::string& text, UINT cp);
 std::string ArgText(const std::string& arg, UINT cp);
 
 // Runs fn when the run ends, normally or through Fatal; the latest first.
+// RunCleanup(keep) runs all but the first keep of them: a command inside a
+// batch cleans up after itself and leaves the batch's own to the batch.
 void AtCleanup(std::function<void()> fn);
-void RunCleanup();
+size_t CleanupCount();
+void RunCleanup(size_t keep = 0);
 
 // Ends the run at once: for failures found while the module's frames are on
 // the stack, where no exception may travel.
@@ -61,8 +65,18 @@ void SetEndingCode(int code);
 // "zvenhost: " and the message on the error stream.
 void Note(const std::string& msg);
 
-// Writes UTF-8 text to a stream as it stands.
+// Writes UTF-8 text to a stream as it stands. When stdout is closed under
+// the run (a pipe whose reader left), the run ends with ExitCancelled.
 void Out(FILE* f, const std::string& text);
+
+// Ctrl+C: the first press asks the module to stop as Esc would (an Esc in
+// the console input) and the host to stop at its next step; a second one
+// ends the process at once.
+void CatchInterrupt();
+bool Interrupted();
+// A number that grows whenever an Esc press reached the module: every Esc
+// taken from the console input here, only Ctrl+C presses on Windows.
+unsigned long EscapesTaken();
 
 }  // namespace host
 

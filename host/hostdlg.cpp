@@ -11,6 +11,7 @@
 
 #include "host/hostbase.h"
 #include "host/hostscreen.h"
+#include "host/hostshared.h"
 #include "host/hostsvc.h"
 #include "host/hostui.h"
 
@@ -153,18 +154,12 @@ void TryClose(TDialog* d, int item) {
 void Click(TDialog* d, const TAnswer& a, int n) {
   FarDialogItem& it = d->Items[static_cast<size_t>(n)];
   if (it.Type == DI_CHECKBOX || it.Type == DI_RADIOBUTTON) {
-    INT_PTR next = it.Type == DI_RADIOBUTTON ? 1 : (it.Selected ? 0 : 1);
+    LONG_PTR next = ClickedState(it);
     if (Send(d, DN_BTNCLICK, n, next) != 0) return;
-    it.Selected = next;
-    if (it.Type == DI_RADIOBUTTON) {
-      // Radio buttons belong together from the one marked DIF_GROUP on.
-      size_t first = static_cast<size_t>(n);
-      while (first > 0 && !(d->Items[first].Flags & DIF_GROUP) && d->Items[first - 1].Type == DI_RADIOBUTTON) --first;
-      for (size_t i = first; i < d->Items.size() && d->Items[i].Type == DI_RADIOBUTTON; ++i) {
-        if (i != first && (d->Items[i].Flags & DIF_GROUP)) break;
-        if (i != static_cast<size_t>(n)) d->Items[i].Selected = 0;
-      }
-    }
+    if (it.Type == DI_RADIOBUTTON)
+      SelectRadio(d->Items, static_cast<size_t>(n));
+    else
+      it.Selected = next;
     return;
   }
   if (it.Type != DI_BUTTON) Refuse(a, "item " + Num(n) + " is a " + TypeName(it.Type) + ", not a button");
@@ -536,23 +531,19 @@ int WINAPI HostDialogEx(int PluginNumber, int X1, int Y1, int X2, int Y2, const 
         " items)");
   if (Item == nullptr || ItemsNumber <= 0 || X2 < 0 || Y2 < 0) return -1;
   auto d = std::make_unique<TDialog>();
-  int left = X1, top = Y1, right = X2, bottom = Y2;
   int screenW = kScreenW, screenH = kScreenH;
   if (UiActive()) Console().Size(screenW, screenH);
+  d->Rect = DialogRect(X1, Y1, X2, Y2, screenW, screenH);
   // A dialog wider or taller than the screen starts at its edge and is cut
   // on the far side.
-  if (X1 == -1) {
-    left = std::max(0, (screenW - X2) / 2);
-    right = left + X2 - 1;
+  if (X1 == -1 && d->Rect.Left < 0) {
+    d->Rect.Right = static_cast<SHORT>(d->Rect.Right - d->Rect.Left);
+    d->Rect.Left = 0;
   }
-  if (Y1 == -1) {
-    top = std::max(0, (screenH - Y2) / 2);
-    bottom = top + Y2 - 1;
+  if (Y1 == -1 && d->Rect.Top < 0) {
+    d->Rect.Bottom = static_cast<SHORT>(d->Rect.Bottom - d->Rect.Top);
+    d->Rect.Top = 0;
   }
-  d->Rect.Left = static_cast<SHORT>(left);
-  d->Rect.Top = static_cast<SHORT>(top);
-  d->Rect.Right = static_cast<SHORT>(right);
-  d->Rect.Bottom = static_cast<SHORT>(bottom);
   d->HelpTopicPtr = HelpTopic;
   d->HelpTopic = HelpTopic ? HelpTopic : "";
   d->Proc = DlgProc;
@@ -619,13 +610,8 @@ LONG_PTR WINAPI HostSendDlgMessage(HANDLE hDlg, int Msg, int Param1, LONG_PTR Pa
       d->Closed = true;
       d->Result = Param1;
       return TRUE;
-    case DM_ENABLE: {
-      if (!it) return 0;
-      LONG_PTR was = (it->Flags & DIF_DISABLE) ? 0 : 1;
-      if (Param2 == 0) it->Flags |= DIF_DISABLE;
-      if (Param2 == 1) it->Flags &= ~static_cast<DWORD>(DIF_DISABLE);
-      return was;
-    }
+    case DM_ENABLE:
+      return it ? SwitchItemFlag(*it, DIF_DISABLE, Param2) : 0;
     case DM_GETDLGITEM:
       if (!it || Param2 == 0) return FALSE;
       {
@@ -672,13 +658,8 @@ LONG_PTR WINAPI HostSendDlgMessage(HANDLE hDlg, int Msg, int Param1, LONG_PTR Pa
       return TRUE;
     case DM_GETFOCUS:
       return d->Focus;
-    case DM_SHOWITEM: {
-      if (!it) return 0;
-      LONG_PTR was = (it->Flags & DIF_HIDDEN) ? 0 : 1;
-      if (Param2 == 0) it->Flags |= DIF_HIDDEN;
-      if (Param2 == 1) it->Flags &= ~static_cast<DWORD>(DIF_HIDDEN);
-      return was;
-    }
+    case DM_SHOWITEM:
+      return it ? SwitchItemFlag(*it, DIF_HIDDEN, Param2) : 0;
     case DM_ENABLEREDRAW:
     case DM_REDRAW:
     case DM_SHOWDIALOG:
@@ -697,24 +678,7 @@ LONG_PTR WINAPI HostDefDlgProc(HANDLE hDlg, int Msg, int Param1, LONG_PTR Param2
     Note("DefDlgProc(" + Num(Msg) + ") with a handle of no open dialog");
     return 0;
   }
-  switch (Msg) {
-    case DN_CLOSE:
-    case DN_INITDIALOG:
-    case DN_DRAWDIALOG:
-    case DN_DRAWDLGITEM:
-    case DN_EDITCHANGE:
-    case DN_HOTKEY:
-      return TRUE;
-    case DN_HELP:
-    case DN_CTLCOLORDIALOG:
-    case DN_CTLCOLORDLGITEM:
-    case DN_CTLCOLORDLGLIST:
-      return Param2;
-    case DN_KILLFOCUS:
-      return -1;
-    default:
-      return 0;  // DN_BTNCLICK: the default action; DN_KEY: not handled
-  }
+  return DefaultDialogAnswer(Msg, Param2);
   HOST_SERVICE_END("DefDlgProc")
 }
 

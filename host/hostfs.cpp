@@ -3,6 +3,7 @@
 #include <windows.h>
 #ifndef _WIN32
 #include <winlinux.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -104,6 +105,45 @@ bool IsFile(const std::string& path) {
   DWORD a = GetFileAttributesA(path.c_str());
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
+
+#ifdef _WIN32
+TFileKind KindOf(const std::string& path) {
+  DWORD a = GetFileAttributesA(path.c_str());
+  if (a == INVALID_FILE_ATTRIBUTES) return TFileKind::Missing;
+  if (a & FILE_ATTRIBUTE_DIRECTORY) return TFileKind::Folder;
+  // Opening a pipe or a device here never waits; only its type is asked.
+  TFile f(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                      FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (f.H == INVALID_HANDLE_VALUE) return TFileKind::File;  // reading it will say why
+  return GetFileType(f.H) == FILE_TYPE_DISK ? TFileKind::File : TFileKind::Other;
+}
+
+unsigned long long FileSizeOf(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA d;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &d)) return 0;
+  return (static_cast<unsigned long long>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
+}
+#else
+namespace {
+bool StatOf(const std::string& path, struct stat& st) {
+  char unixPath[4096];
+  DWORD n = WinDosToUnixPath(path.c_str(), unixPath, sizeof unixPath);
+  return n > 0 && n < sizeof unixPath && stat(unixPath, &st) == 0;
+}
+}  // namespace
+
+TFileKind KindOf(const std::string& path) {
+  struct stat st;
+  if (!StatOf(path, st)) return TFileKind::Missing;
+  if (S_ISDIR(st.st_mode)) return TFileKind::Folder;
+  return S_ISREG(st.st_mode) ? TFileKind::File : TFileKind::Other;
+}
+
+unsigned long long FileSizeOf(const std::string& path) {
+  struct stat st;
+  return StatOf(path, st) && S_ISREG(st.st_mode) ? static_cast<unsigned long long>(st.st_size) : 0;
+}
+#endif
 
 std::string ReadFileBytes(const std::string& path, size_t max) {
   TFile f(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,

@@ -20,6 +20,13 @@ std::string JoinPath(const std::string& dir, const std::string& name);
 bool IsDir(const std::string& path);
 bool IsFile(const std::string& path);
 
+// What a name stands for. Only a File is read: a pipe, a device or a
+// terminal may block or give other bytes each time.
+enum class TFileKind { Missing, Folder, File, Other };
+TFileKind KindOf(const std::string& path);
+// The size of a file in bytes (0 when it cannot be told).
+unsigned long long FileSizeOf(const std::string& path);
+
 // The file's bytes, at most max of them. EHost(ExitNotFound) when it cannot
 // be read.
 std::string ReadFileBytes(const std::string& path, size_t max = std::string::npos);

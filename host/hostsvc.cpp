@@ -19,6 +19,8 @@
 #include "host/hostbase.h"
 #include "host/hostfs.h"
 #include "host/hostlang.h"
+#include "host/hostshared.h"
+#include "host/hosttext.h"
 #include "host/hostui.h"
 
 namespace host {
@@ -29,7 +31,8 @@ THostSetup TheSetup;
 std::vector<std::string> Messages;
 std::string LangFile;
 bool MessagesLoaded = false;
-std::set<void*> Screens;  // saved screens not yet restored
+TScreens Screens;
+bool ProgressDrawn = false;  // a progress line stands on stderr
 
 // The screen is an 80 by 25 console, as the host's dialogs and panels assume.
 constexpr int kScreenW = 80;
@@ -46,6 +49,32 @@ std::string Hex(unsigned long v) {
 std::string Text(const char* s) { return s ? std::string(s) : std::string(); }
 
 std::string QuoteOrNull(const char* s) { return s ? Quote(s) : "null"; }
+
+// A module text (OEM) for the screen, its control characters escaped.
+std::string Shown(const std::string& oem) { return ToUtf8(Safe(oem), CpOem); }
+
+// The progress box, on a terminal, as one line that is drawn over: the
+// message and the bar, 79 cells at most; stdout never sees it.
+constexpr size_t kProgressWidth = 79;
+
+void DrawProgressLine(const std::vector<std::string>& lines) {
+  std::string msg = lines.size() > 1 ? lines[1] : (lines.empty() ? std::string() : lines[0]);
+  size_t b = msg.find_first_not_of(' ');
+  msg = b == std::string::npos ? std::string() : msg.substr(b, msg.find_last_not_of(' ') - b + 1);
+  std::string text = Safe(msg) + (lines.size() > 2 ? " " + lines[2] : std::string());
+  if (text.size() > kProgressWidth) text.resize(kProgressWidth);
+  text += std::string(kProgressWidth - text.size(), ' ');
+  Out(stderr, "\r" + ToUtf8(text, CpOem));
+  std::fflush(stderr);
+  ProgressDrawn = true;
+}
+
+void ClearProgressLine() {
+  if (!ProgressDrawn) return;
+  Out(stderr, "\r" + std::string(kProgressWidth, ' ') + "\r");
+  std::fflush(stderr);
+  ProgressDrawn = false;
+}
 
 int Answer(TAsk ask, TAnswer& a) { return Setup().Script->Next(ask, a) ? 1 : 0; }
 
@@ -72,37 +101,17 @@ int WINAPI SvcMessage(int PluginNumber, DWORD Flags, const char* HelpTopic, cons
   HOST_SERVICE_BEGIN
   Trace("Message(flags " + Hex(Flags) + ", help " + QuoteOrNull(HelpTopic) + ", " + Num(ItemsNumber) + " items, " +
         Num(ButtonsNumber) + " buttons)");
-  if (Items == nullptr) return -1;
-  std::vector<std::string> lines;
-  if (Flags & FMSG_ALLINONE) {
-    std::string all = reinterpret_cast<const char*>(Items);
-    size_t i = 0;
-    while (i <= all.size()) {
-      size_t j = all.find('\n', i);
-      if (j == std::string::npos) j = all.size();
-      lines.push_back(all.substr(i, j - i));
-      i = j + 1;
-    }
-  } else {
-    if (ItemsNumber < 0) Fatal(ExitHostFailure, "Message with " + Num(ItemsNumber) + " items");
-    for (int i = 0; i < ItemsNumber; ++i) lines.push_back(Text(Items[i]));
+  TMessageLayout layout;
+  std::string trouble;
+  if (!LayoutMessage(Flags, Items, ItemsNumber, ButtonsNumber, GetLastError(), layout, trouble)) {
+    if (!trouble.empty()) Fatal(ExitHostFailure, trouble);
+    return -1;
   }
-  if (lines.size() < 2 && !(Flags & (FMSG_ALLINONE | FMSG_ERRORTYPE))) return -1;
-  if (Flags & FMSG_ERRORTYPE) lines.insert(lines.begin() + (lines.empty() ? 0 : 1), "error " + Num(GetLastError()));
-  std::vector<std::string> buttons;
-  static const char* const kHostButtons[][3] = {
-      {nullptr, nullptr, nullptr}, {"Ok", nullptr, nullptr},      {"Ok", "Cancel", nullptr},
-      {"Abort", "Retry", "Ignore"}, {"Yes", "No", nullptr},       {"Yes", "No", "Cancel"},
-      {"Retry", "Cancel", nullptr}};
-  DWORD mb = (Flags >> 16) & 0xF;
-  if (mb >= 1 && mb <= 6) {
-    for (const char* b : kHostButtons[mb])
-      if (b) buttons.push_back(b);
-  } else if (ButtonsNumber > 0) {
-    if (static_cast<size_t>(ButtonsNumber) >= lines.size())
-      Fatal(ExitHostFailure, "Message with " + Num(ButtonsNumber) + " buttons but " + Num(lines.size()) + " lines");
-    buttons.assign(lines.end() - ButtonsNumber, lines.end());
-    lines.resize(lines.size() - static_cast<size_t>(ButtonsNumber));
+  const std::vector<std::string>& lines = layout.Lines;
+  const std::vector<std::string>& buttons = layout.Buttons;
+  if (buttons.empty() && Setup().ProgressLine) {
+    DrawProgressLine(lines);
+    return -1;
   }
   if (UiActive()) {
     TMessageBox box;
@@ -117,10 +126,10 @@ int WINAPI SvcMessage(int PluginNumber, DWORD Flags, const char* HelpTopic, cons
   std::string head = kind + " " + (lines.empty() ? std::string("\"\"") : Quote(lines[0]));
   if (HelpTopic && *HelpTopic) head += ", help " + Quote(HelpTopic);
   Show(head + "\n");
-  for (size_t i = 1; i < lines.size(); ++i) Show("  " + ToUtf8(lines[i], CpOem) + "\n");
+  for (size_t i = 1; i < lines.size(); ++i) Show("  " + Shown(lines[i]) + "\n");
   if (buttons.empty()) return -1;
   std::string bl = "  buttons:";
-  for (size_t i = 0; i < buttons.size(); ++i) bl += " [" + Num(i) + "] " + ToUtf8(buttons[i], CpOem);
+  for (size_t i = 0; i < buttons.size(); ++i) bl += " [" + Num(i) + "] " + Shown(buttons[i]);
   Show(bl + "\n");
   for (;;) {
     TAnswer a;
@@ -169,13 +178,13 @@ int WINAPI SvcMenu(int PluginNumber, int X, int Y, int MaxHeight, DWORD Flags, c
     const FarMenuItem& it = Item[i];
     std::string text(it.Text, strnlen(it.Text, sizeof it.Text));
     if (it.Separator) {
-      Show("      ---- " + ToUtf8(text, CpOem) + "\n");
+      Show("      ---- " + Shown(text) + "\n");
       continue;
     }
     std::string mark = it.Selected ? " >" : "  ";
     std::string idx = Num(i);
     Show(mark + std::string(3 - std::min<size_t>(3, idx.size()), ' ') + idx + (it.Checked ? " * " : "   ") +
-         ToUtf8(text, CpOem) + "\n");
+         Shown(text) + "\n");
   }
   for (;;) {
     TAnswer a;
@@ -235,13 +244,15 @@ int WINAPI SvcControl(HANDLE hPlugin, int Command, void* Param) {
 
 HANDLE WINAPI SvcSaveScreen(int X1, int Y1, int X2, int Y2) {
   HOST_SERVICE_BEGIN
-  // A screen handle is a number: nothing to free if the module never
-  // restores it.
-  static INT_PTR next = 0x5C000000;
-  void* h = UiActive() ? UiSaveScreen() : reinterpret_cast<void*>(++next);
-  Screens.insert(h);
+  HANDLE h;
+  if (UiActive()) {
+    h = UiSaveScreen();
+    Screens.Add(h);
+  } else {
+    h = Screens.Save();
+  }
   Trace("SaveScreen(" + Num(X1) + ", " + Num(Y1) + ", " + Num(X2) + ", " + Num(Y2) + ")");
-  return static_cast<HANDLE>(h);
+  return h;
   HOST_SERVICE_END("SaveScreen")
 }
 
@@ -249,12 +260,11 @@ void WINAPI SvcRestoreScreen(HANDLE hScreen) {
   HOST_SERVICE_BEGIN
   Trace(hScreen ? "RestoreScreen(saved)" : "RestoreScreen(null)");
   if (hScreen == nullptr) return;
-  auto it = Screens.find(hScreen);
-  if (it == Screens.end()) {
+  ClearProgressLine();
+  if (!Screens.Restore(hScreen)) {
     Note("RestoreScreen with a handle that SaveScreen did not give or that was restored already");
     return;
   }
-  Screens.erase(it);
   if (UiActive()) UiRestoreScreen(hScreen);
   HOST_SERVICE_END("RestoreScreen")
 }
@@ -327,7 +337,7 @@ int WINAPI SvcEditor(const char* FileName, const char* Title, int X1, int Y1, in
       if (j == std::string::npos) j = shown.size();
       std::string line = shown.substr(i, j - i);
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      Show("  | " + ToUtf8(line, CpOem) + "\n");
+      Show("  | " + Shown(line) + "\n");
       i = j + 1;
     }
   }
@@ -354,7 +364,7 @@ int WINAPI SvcViewer(const char* FileName, const char* Title, int X1, int Y1, in
     return TRUE;
   }
   Show("viewer " + QuoteOrNull(Title) + "\n");
-  Show(ToUtf8(ReadFileBytes(FileName), CpOem) + "\n");
+  Show(ToUtf8(Safe(ReadFileBytes(FileName), true), CpOem) + "\n");
   return TRUE;
   HOST_SERVICE_END("Viewer")
 }
@@ -450,8 +460,7 @@ char* WINAPI FsfMkTemp(char* Dest, const char* Prefix) {
   char tmp[MAX_PATH];
   DWORD n = GetTempPathA(sizeof tmp, tmp);
   if (n == 0 || n >= sizeof tmp) return nullptr;
-  std::string pre = (Prefix && *Prefix) ? std::string(Prefix, strnlen(Prefix, 4)) : std::string("FTMP");
-  for (auto& c : pre) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string pre = TempPrefix(Prefix);
   for (int attempt = 0; attempt < 1000; ++attempt) {
     std::string name = std::string(tmp, n) + pre + UniqueChars(6);
     if (name.size() >= MAX_PATH) return nullptr;
@@ -530,9 +539,13 @@ BOOL WINAPI FsfAddEndSlash(char* Path) {
 }  // namespace
 
 void SetupHost(const THostSetup& setup) {
+  // Each command meets the host afresh, as after a start of the host.
   TheSetup = setup;
-  // A new run (the next command of a batch) reads the language file afresh.
+  Messages.clear();
+  LangFile.clear();
   MessagesLoaded = false;
+  Screens.Clear();
+  ProgressDrawn = false;
 }
 const THostSetup& Setup() { return TheSetup; }
 
@@ -552,9 +565,9 @@ std::string Quote(const std::string& oemText) {
       case '\r': r += "\\r"; break;
       case '\t': r += "\\t"; break;
       default:
-        if (static_cast<unsigned char>(c) < 32) {
+        if (static_cast<unsigned char>(c) < 32 || c == 0x7F) {
           char buf[8];
-          std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned char>(c));
+          std::snprintf(buf, sizeof buf, "\\x%02x", static_cast<unsigned char>(c));
           r += buf;
         } else {
           r += c;
@@ -609,11 +622,11 @@ void ShowHelpTopic(const std::string& topic) {
   }
   Show("help " + Quote(topic) + "\n");
   while (!lines.empty() && lines.back().find_first_not_of(" \t\r") == std::string::npos) lines.pop_back();
-  for (const auto& l : lines) Show("  ? " + ToUtf8(l, CpOem) + "\n");
+  for (const auto& l : lines) Show("  ? " + Shown(l) + "\n");
 }
 
 void ReportLeftovers() {
-  if (!Screens.empty()) Note(Num(Screens.size()) + " saved screen(s) never restored");
+  if (Screens.Open() > 0) Note(Num(static_cast<long long>(Screens.Open())) + " saved screen(s) never restored");
   if (OpenDialogs() > 0) Note(Num(OpenDialogs()) + " dialog(s) still open");
 }
 

@@ -25,6 +25,7 @@ struct THostSetup {
   std::string RootKey;       // the host's registry root for plugins
   FILE* Screen = stderr;     // where boxes, menus, dialogs and the editor are shown
   bool ShowProgress = false; // also show boxes without buttons (progress)
+  bool ProgressLine = false; // show a box without buttons as one updating line on stderr
   bool Trace = false;        // every service call on the error stream
   TScript* Script = nullptr;
 };

@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DJX_TESTS=OFF -DJX_HOST=ON >/dev/null
-cmake --build build/bench -j "$(nproc)" --target bench_xxlib bench_parser bench_panel bench_report bench_live >/dev/null
+cmake --build build/bench -j "$(nproc)" --target bench_xxlib bench_parser bench_panel bench_report bench_live jxzven zvenhost >/dev/null
 echo "== text utilities (ns per byte at 1 MB and 10 MB; goal: within 30% of each other)"
 build/bench/bench_xxlib --benchmark_min_time=0.5 2>/dev/null | grep -E '^BM_'
 echo
@@ -19,7 +19,26 @@ build/bench/bench_parser --benchmark_min_time=1 2>/dev/null |
   grep -E '^(best runs|listing|documents grouped|read from)' | tee "$out/parser"
 echo
 echo "== panel: open, list, page (baseline: read the same file into fresh memory and split it into views)"
-build/bench/bench_panel 2>/dev/null | tee "$out/panel"
+mkdir "$out/work"
+TMPDIR=$out/work JX_BENCH_KEEP=1 build/bench/bench_panel 2>/dev/null >"$out/panel"
+grep -v '^kept for the host' "$out/panel"
+echo
+# zvenhost over the same file, through the exports, output to /dev/null: its
+# whole run (start, open, listing, output) against the module's own ListDocs
+# and the module's own peak from the run above.
+echo "== zvenhost over the same file (goal: time <= 1.5x ListDocs, peak <= 1.25x the module's)"
+list=$(sed -n 's/^ListDocs: \([0-9.]*\) s.*/\1/p' "$out/panel")
+peak=$(sed -n 's/^peak while open and listed: +\([0-9.]*\) MB.*/\1/p' "$out/panel")
+dir=$(ls -d "$out"/work/jx-bench-panel-*)
+cp dist/*.lng "$dir/"
+for cmd in "list --json" "check" "list"; do
+  # shellcheck disable=SC2086
+  /usr/bin/time -f "%e %M" -o "$out/time" build/bench/zvenhost $cmd "$dir/docs.txt" --module-dir "$dir" \
+    --registry "$out/registry" >/dev/null 2>"$out/err" </dev/null || true
+  read -r secs kb <"$out/time"
+  awk -v c="$cmd" -v s="$secs" -v kb="$kb" -v l="$list" -v p="$peak" 'BEGIN {
+    printf "zvenhost %-11s %.2f s = %.2fx ListDocs, peak %.0f MB = %.2fx the module'"'"'s\n", c ":", s, s / l, kb / 1024, kb / 1024 / p }'
+done
 echo
 echo "== the interactive panel: first screen against the module's listing, one key press"
 build/bench/bench_live build/bench/jxzven.so 2>/dev/null

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian machine lacks for building and testing jxzven.
-# "deps.sh test" adds what only the tests need: 32-bit wine (an i386 package)
-# and qemu's user-mode emulation, which runs it on a kernel without 32-bit
-# support.
+#   deps.sh          the Linux build, tests, benchmarks, Windows builds, 64-bit wine
+#   deps.sh --build  only what the Linux build of the module and zvenhost needs
+#   deps.sh test     everything, and what only the tests need: 32-bit wine (an i386
+#                    package) and qemu's user-mode emulation, which runs it on a
+#                    kernel without 32-bit support
 set -euo pipefail
-pkgs=(cmake g++ make pkg-config libncurses-dev tmux libgtest-dev libgmock-dev googletest libbenchmark-dev
-      clang libclang-rt-dev valgrind zip unzip locales util-linux python3 nlohmann-json3-dev
+build=(cmake g++ make libcli11-dev nlohmann-json3-dev libncurses-dev)
+pkgs=("${build[@]}" pkg-config tmux libgtest-dev libgmock-dev googletest libbenchmark-dev
+      clang libclang-rt-dev valgrind zip unzip locales util-linux python3
       g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 wine64)
 SUDO=""; [ "$(id -u)" = 0 ] || SUDO=sudo
+[ "${1:-}" = --build ] && pkgs=("${build[@]}")
 if [ "${1:-}" = test ]; then
   pkgs+=(qemu-user wine32:i386)
   if ! dpkg --print-foreign-architectures | grep -qx i386; then

@@ -5,12 +5,12 @@
 # left alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-cmake -S . -B build/linux -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/linux -j "$(nproc)" --target jxzven zvenhost
+bash scripts/deps.sh --build
+cmake -S . -B build/run -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJX_TESTS=OFF -DJX_BENCH=OFF >/dev/null
+cmake --build build/run -j "$(nproc)" --target jxzven zvenhost
 store=$(mktemp -d)
 trap 'rm -rf "$store"' EXIT
-host=(build/linux/zvenhost --registry "$store/registry")
+host=(build/run/zvenhost --registry "$store/registry")
 sample=dist/samples/payments.txt
 echo "\$ zvenhost list $sample"
 "${host[@]}" list "$sample"

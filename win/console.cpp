@@ -41,6 +41,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <deque>
@@ -81,6 +82,11 @@ struct ConsoleObject : winimpl::Object {
   bool Standard;
   ScreenBuffer Screen;
 };
+
+// Esc presses posted from a signal handler (WinPostEscape), queued at the next
+// look at the input; and the Esc presses taken out of the queue so far.
+std::atomic<unsigned> PostedEscapes{0};
+std::atomic<unsigned> EscapesRead{0};
 
 struct ConsoleState {
   std::mutex Lock;
@@ -203,6 +209,7 @@ void TranslateBytes(const std::string& bytes, std::deque<INPUT_RECORD>& queue) {
 // Moves what the terminal has ready into the queue, without waiting; the
 // number of bytes read.
 size_t DrainTerminal(ConsoleState& s) {
+  for (unsigned n = PostedEscapes.exchange(0); n > 0; --n) s.Queue.push_back(KeyRecord(VK_ESCAPE, 0x1B));
   if (winimpl::term::Active()) {
     std::vector<winimpl::term::TKey> keys;
     size_t seen = winimpl::term::Drain(keys);
@@ -295,7 +302,13 @@ BOOL CopyOut(ConsoleState& s, PINPUT_RECORD buffer, DWORD length, LPDWORD count,
     buffer[n] = s.Queue[n];
     ++n;
   }
-  if (remove) s.Queue.erase(s.Queue.begin(), s.Queue.begin() + n);
+  if (remove) {
+    for (DWORD i = 0; i < n; ++i)
+      if (s.Queue[i].EventType == KEY_EVENT && s.Queue[i].Event.KeyEvent.bKeyDown &&
+          s.Queue[i].Event.KeyEvent.wVirtualKeyCode == VK_ESCAPE)
+        EscapesRead.fetch_add(1);
+    s.Queue.erase(s.Queue.begin(), s.Queue.begin() + n);
+  }
   *count = n;
   return TRUE;
 }
@@ -460,6 +473,10 @@ BOOL WINAPI FlushConsoleInputBuffer(HANDLE hConsoleInput) {
   s->Queue.clear();
   return TRUE;
 }
+
+void WINAPI WinPostEscape(void) { PostedEscapes.fetch_add(1); }
+
+DWORD WINAPI WinEscapesRead(void) { return EscapesRead.load(); }
 
 void WINAPI WinAttachTerminalInput(BOOL attach) {
   ConsoleState& s = State();

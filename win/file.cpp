@@ -235,7 +235,9 @@ HANDLE CreateFileImpl(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMod
     return INVALID_HANDLE_VALUE;
   }
   int mode = write ? (read ? O_RDWR : O_WRONLY) : O_RDONLY;
-  mode |= O_CLOEXEC | O_NOCTTY;
+  // Opening never waits: a FIFO without a writer would hold open() until one
+  // came, where Windows answers at once. Reads and writes wait as usual.
+  mode |= O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   mode_t perm = (dwFlagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
   // The object owns the descriptor from the moment it is open, so no way out
   // of here leaves it open.
@@ -270,6 +272,8 @@ HANDLE CreateFileImpl(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMod
     SetErrno(errno, path);
     return INVALID_HANDLE_VALUE;
   }
+  int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   file->CanRead = read;
   file->CanWrite = write;
   struct stat st;

@@ -90,6 +90,18 @@ std::mutex& Lock() {
   return m;
 }
 
+WINREGHOOK& Hook() {
+  static WINREGHOOK hook = nullptr;
+  return hook;
+}
+
+void Tell(const KeyPath& path, LPCSTR valueName, bool write) {
+  if (Hook() == nullptr) return;
+  std::string p;
+  for (size_t i = 1; i < path.size(); ++i) p += (i > 1 ? "\\" : "") + path[i];
+  Hook()(p.c_str(), valueName != nullptr ? valueName : "", write ? TRUE : FALSE);
+}
+
 std::string& ChosenFile() {
   static std::string f;
   return f;
@@ -537,6 +549,39 @@ void WINAPI WinSetRegistryFile(LPCSTR unixPath) {
   ChosenFile() = unixPath != nullptr ? unixPath : "";
 }
 
+DWORD WINAPI WinGetRegistryFile(LPSTR unixPath, DWORD size) {
+  std::string f;
+  {
+    std::lock_guard<std::mutex> g(Lock());
+    f = CurrentFile();
+  }
+  if (f.empty()) return 0;
+  if (unixPath == nullptr || size <= f.size()) return static_cast<DWORD>(f.size() + 1);
+  std::memcpy(unixPath, f.c_str(), f.size() + 1);
+  return static_cast<DWORD>(f.size());
+}
+
+BOOL WINAPI WinIsRegistryFile(LPCSTR unixPath) {
+  if (unixPath == nullptr) return FALSE;
+  int fd = open(unixPath, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return errno == ENOENT ? TRUE : FALSE;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (ok && st.st_size > 0) {
+    char head[sizeof kMagic];
+    ssize_t n = read(fd, head, sizeof head);
+    ok = n == static_cast<ssize_t>(sizeof head) && std::memcmp(head, kMagic, sizeof kMagic - 1) == 0 &&
+         head[sizeof kMagic - 1] == '\n';
+  }
+  close(fd);
+  return ok ? TRUE : FALSE;
+}
+
+void WINAPI WinSetRegistryHook(WINREGHOOK hook) {
+  std::lock_guard<std::mutex> g(Lock());
+  Hook() = hook;
+}
+
 LONG WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult) {
   if (phkResult == nullptr) return ERROR_INVALID_PARAMETER;
   *phkResult = nullptr;
@@ -591,6 +636,7 @@ LONG WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, 
   Target t;
   if (!Resolve(hKey, t)) return ERROR_INVALID_HANDLE;
   if ((t.Access & KEY_QUERY_VALUE) == 0) return ERROR_ACCESS_DENIED;
+  Tell(t.Path, lpValueName, false);
   RegKey top;
   LoadStore(t.File, top);
   RegKey* k = FindKey(top, t.Path);
@@ -608,6 +654,7 @@ LONG WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD 
   Target t;
   if (!Resolve(hKey, t)) return ERROR_INVALID_HANDLE;
   if ((t.Access & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
+  Tell(t.Path, lpValueName, true);
   StoreLock lock(t.File);
   RegKey top;
   StoreState was = LoadStore(t.File, top);

@@ -39,6 +39,8 @@ CASES=(
   command_line_enabled command_line_refused set_is_for_one_run config_width config_apply_only
   info_default lang_ru module_dir_dictionary module_dir_without_lng esc_cancels_listing all_bytes
   small_files
+  control_chars_escaped set_never_touches_store set_killed_leaves_store registry_not_a_store
+  inputs_not_files version view_by_number options_of_the_command
 )
 
 if [ "${1:-}" = --list ]; then
@@ -182,7 +184,7 @@ case_host_config() {
   fake config config --script "$FAKEDATA/config.script"
   rc_is config 0; quiet config; same config host_config.out
   fake view view "$FAKEDATA/items.fake" 0
-  rc_is view 0; says view out "value line A"$'\f'"line B"
+  rc_is view 0; says view out "value line A\x0cline B"
   fake mask config --script "$FAKEDATA/badmask.script"
   rc_is mask 4; says mask err "does not take"
 }
@@ -213,11 +215,14 @@ case_host_misbehaviour() {
   fake zero list "$FAKEDATA/zero.fake"
   rc_is zero 4; says zero err "OpenFilePlugin answered 0"
   fake stop list "$FAKEDATA/stop.fake"
-  rc_is stop 1; says stop err "OpenFilePlugin answered -2"
+  rc_is stop 1; says stop err "the opening of stop.fake was stopped"
   fake cols list "$FAKEDATA/badcolumns.fake"
   rc_is cols 0; says cols err "6 custom columns but no CustomColumnData"
   fake refuse list "$FAKEDATA/refuse.fake"
-  rc_is refuse 1; says refuse err "GetFindData answered 0"
+  rc_is refuse 1; says refuse err "the module could not list the documents"
+  # The interface's own terms are there for who asks for them.
+  fake traced list "$FAKEDATA/refuse.fake" --trace
+  rc_is traced 1; says traced err "(GetFindData answered 0)"
   fake ask list "$FAKEDATA/ask.fake"
   rc_is ask 0; says ask out "button -1"
   fake answered list "$FAKEDATA/ask.fake" --script "$FAKEDATA/ask.script"
@@ -330,7 +335,8 @@ case_sample_check() {
 
 case_notdoc_refused() {
   real no list "$NOTDOC"
-  rc_is no 1; says no err "does not open"
+  rc_is no 1; says no err "notzven.txt is not a documents file: its first line does not begin with ZVEN3:"
+  grep -q "OpenFilePlugin" "$WORK/no.err" && fail "the refusal speaks of exports"
   [ ! -s "$WORK/no.out" ] || fail "a refused file printed a panel"
 }
 
@@ -343,7 +349,7 @@ case_command_line_enabled() {
   IN=$SAMPLES real cmd list --command payments.txt --set Allow_OPEN_COMMANDLINE=+ --json
   rc_is cmd 0; same cmd sample_list.json
   IN=$SAMPLES real missing list --command no-such-file.txt --set Allow_OPEN_COMMANDLINE=+
-  rc_is missing 1; says missing err "OpenPlugin answered -1"
+  rc_is missing 1; says missing err "the module did not open the file of the command line"
 }
 
 case_command_line_refused() {
@@ -425,7 +431,144 @@ case_esc_cancels_listing() {
     return
   fi
   real esc list "$SAMPLE" --script "$DATA/esc.script"
-  rc_is esc 1; says esc err "GetFindData answered 0"
+  rc_is esc 6; says esc err "the listing was cancelled"
+}
+
+case_control_chars_escaped() {
+  # A document whose value holds a terminal sequence, and a broken line that
+  # holds one: text output shows them escaped; --raw keeps the page's bytes.
+  local doc=$WORK/esc.txt line
+  line=$(sed -n 2p "$SAMPLE" | tr -d '\r')
+  {
+    sed -n 1p "$SAMPLE"
+    printf '%s\r\n' "${line%|EE:}|ZZ7:"$'\e[31mX\a'"|EE:"
+    printf 'N\e]0;title\aP1 OP0001|EE:\r\n'
+  } >"$doc"
+  real view view "$doc" 0
+  rc_is view 0; says view out '\x1b[31mX\x07'
+  real check check "$doc"
+  rc_is check 5; says check out '\x1b]0;title\x07'
+  real list list "$doc"
+  rc_is list 0
+  local f
+  for f in view check list; do
+    if grep -q $'[\x01-\x09\x0b-\x1f\x7f]' "$WORK/$f.out"; then fail "$f: a control character reached the terminal"; fi
+  done
+  real raw view "$doc" 0 --raw
+  rc_is raw 0; grep -q $'\e\[31m' "$WORK/raw.out" || fail "raw: the page's own bytes are gone"
+}
+
+case_set_never_touches_store() {
+  # A store with a saved width; a run with --set reads it, the store stays.
+  real config config --script "$DATA/config_width.script"
+  rc_is config 0
+  if [ "$UNDER_WINE" = 1 ]; then
+    real on info --set Allow_OPEN_COMMANDLINE=+
+    rc_is on 0; says on out 'command prefix: "zven:"'
+    real off info
+    rc_is off 0; says off out "command prefix: none"
+    echo "  (the store's bytes: not under wine, where the store is the registry)"
+    return
+  fi
+  cp "$REG" "$WORK/store.before"
+  real on info --set Allow_OPEN_COMMANDLINE=+
+  rc_is on 0; says on out 'command prefix: "zven:"'
+  cmp -s "$REG" "$WORK/store.before" || fail "a --set run changed the store"
+  # config with --set saves into the run's own copy and says so.
+  real saved config --script "$DATA/config_width.script" --set "DocTxtGlobalWidth= 60"
+  rc_is saved 0; says saved err "private copy of the store"
+  cmp -s "$REG" "$WORK/store.before" || fail "config with --set changed the store"
+  # A name the module never reads had no effect: said so.
+  real typo info --set Allow_OPEN_COMANDLINE=+
+  rc_is typo 0; says typo err "--set Allow_OPEN_COMANDLINE: the module never read this setting"
+  grep -q "Allow_OPEN_COMMANDLINE" "$WORK/on.err" && fail "a setting the module read was called unread"
+  return 0
+}
+
+case_set_killed_leaves_store() {
+  if [ "$UNDER_WINE" = 1 ]; then
+    echo "  (skipped under wine: the store is the registry there)"
+    return
+  fi
+  real config config --script "$DATA/config_width.script"
+  rc_is config 0
+  cp "$REG" "$WORK/store.before"
+  # A long listing, killed at different moments of the run.
+  local big=$WORK/big.txt line i
+  line=$(sed -n 2p "$SAMPLE")
+  { sed -n 1p "$SAMPLE"; for i in $(seq 1 20000); do printf '%s\n' "$line"; done; } >"$big"
+  mkdir -p "$WORK/tmp"
+  for delay in 0 0.05 0.1 0.2 0.4; do
+    TMPDIR=$WORK/tmp "${HOST[@]}" list "$big" --set DocTxtGlobalWidth=50 --set Allow_OPEN_COMMANDLINE=+ \
+      --registry "$REG" >/dev/null 2>&1 </dev/null &
+    local pid=$!
+    sleep "$delay"
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    cmp -s "$REG" "$WORK/store.before" || fail "killed after ${delay}s: the store changed"
+  done
+}
+
+case_registry_not_a_store() {
+  if [ "$UNDER_WINE" = 1 ]; then
+    echo "  (skipped under wine: --registry names a registry branch there)"
+    return
+  fi
+  printf 'my notes\n' >"$WORK/notes.txt"
+  cp "$WORK/notes.txt" "$WORK/notes.orig"
+  zh text info --registry "$WORK/notes.txt"
+  rc_is text 2; says text err "not a settings store"
+  cmp -s "$WORK/notes.txt" "$WORK/notes.orig" || fail "the text file was changed"
+  zh cfg config --registry "$WORK/notes.txt" --script "$DATA/config_width.script"
+  rc_is cfg 2
+  cmp -s "$WORK/notes.txt" "$WORK/notes.orig" || fail "config changed the text file"
+  zh nodir info --registry "$WORK/no/such/dir/registry"
+  rc_is nodir 2; says nodir err "does not exist"
+  [ ! -e "$WORK/no" ] || fail "--registry created a folder"
+}
+
+case_inputs_not_files() {
+  zh dir check "$WORK"
+  rc_is dir 3; says dir err "is a folder"
+  if [ "$UNDER_WINE" = 1 ]; then
+    echo "  (pipes and /dev/stdin: skipped under wine)"
+    return
+  fi
+  mkfifo "$WORK/fifo"
+  timeout 10 "${HOST[@]}" check "$WORK/fifo" --registry "$REG" >"$WORK/fifo.out" 2>"$WORK/fifo.err" </dev/null
+  RC=$?
+  rc_is fifo 3; says fifo err "is not a regular file"
+  # A pipe on stdin, named as /dev/stdin: refused before anything is read,
+  # while the pipe is still open (a run that waited for its end would be
+  # stopped by timeout, exit 124).
+  timeout 10 "${HOST[@]}" check /dev/stdin --registry "$REG" >"$WORK/stdin.out" 2>"$WORK/stdin.err" \
+    < <(cat "$SAMPLE"; sleep 3)
+  RC=$?
+  rc_is stdin 3; says stdin err "is not a regular file"
+}
+
+case_version() {
+  zh ver --version
+  rc_is ver 0; says ver out "zvenhost $(tr -d ' \r\n' <"$ROOT/dist/VERSION")"
+}
+
+case_view_by_number() {
+  real num view "$SAMPLE" --number 102 --raw
+  rc_is num 0
+  real idx view "$SAMPLE" 1 --raw
+  cmp -s "$WORK/num.out" "$WORK/idx.out" || fail "--number 102 is not the page of item 1"
+  real none view "$SAMPLE" --number 999999
+  rc_is none 2; says none err "no document numbered 999999"
+}
+
+case_options_of_the_command() {
+  # Each command takes the options of its own row only.
+  local args
+  for args in "info --raw" "config --json" "view x 1 --json" "list x --verbose" "info --number 1"; do
+    # shellcheck disable=SC2086
+    zh opt $args
+    rc_is opt 2
+  done
 }
 
 # fx NAME BYTES EXIT TEXT COMMAND...: BYTES (a printf format) written to the

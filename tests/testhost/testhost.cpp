@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/hostshared.h"
 #include "plugin/plugin.h"
 
 namespace testhost {
@@ -90,13 +91,7 @@ LONG_PTR Dialog::Send(int msg, int param1, LONG_PTR param2) {
 void Dialog::SetText(int i, const std::string& text) { CopyCut(Item(i).Data, sizeof Item(i).Data, text); }
 
 bool Dialog::Click(int i) {
-  FarDialogItem& item = Item(i);
-  LONG_PTR state = 0;
-  if (item.Type == DI_CHECKBOX) {
-    state = (item.Flags & DIF_3STATE) ? (item.Selected + 1) % 3 : (item.Selected ? 0 : 1);
-  } else if (item.Type == DI_RADIOBUTTON) {
-    state = 1;
-  }
+  LONG_PTR state = host::ClickedState(Item(i));
   Focus = i;
   if (Send(DN_BTNCLICK, i, state) != 0) return false;
   FarDialogItem& it = Item(i);  // the procedure may have changed the items
@@ -105,13 +100,7 @@ bool Dialog::Click(int i) {
     return false;
   }
   if (it.Type == DI_RADIOBUTTON) {
-    // The group runs from a DIF_GROUP radio button to the next one.
-    int first = i;
-    while (first > 0 && !(Live[first].Flags & DIF_GROUP) && Live[first - 1].Type == DI_RADIOBUTTON) --first;
-    for (size_t k = first; k < Live.size() && Live[k].Type == DI_RADIOBUTTON; ++k) {
-      if (static_cast<int>(k) > first && (Live[k].Flags & DIF_GROUP)) break;
-      Live[k].Selected = static_cast<int>(k) == i ? 1 : 0;
-    }
+    host::SelectRadio(Live, static_cast<size_t>(i));
     return false;
   }
   if (it.Type == DI_BUTTON && !(it.Flags & DIF_BTNNOCLOSE)) {
@@ -219,18 +208,7 @@ struct TestHost::Services {
       h->Dialogs.push_back(call);
       return -1;
     }
-    // -1: centred, and X2/Y2 are the width and height.
-    int left = X1, top = Y1, right = X2, bottom = Y2;
-    if (X1 == -1) {
-      left = (h->ScreenWidth - X2) / 2;
-      right = left + X2 - 1;
-    }
-    if (Y1 == -1) {
-      top = (h->ScreenHeight - Y2) / 2;
-      bottom = top + Y2 - 1;
-    }
-    call.Rect = SMALL_RECT{static_cast<SHORT>(left), static_cast<SHORT>(top), static_cast<SHORT>(right),
-                           static_cast<SHORT>(bottom)};
+    call.Rect = host::DialogRect(X1, Y1, X2, Y2, h->ScreenWidth, h->ScreenHeight);
     h->Dialogs.push_back(call);
     const size_t index = h->Dialogs.size() - 1;
 
@@ -323,20 +301,10 @@ struct TestHost::Services {
         return TRUE;
       case DM_GETFOCUS:
         return d.Focus;
-      case DM_ENABLE: {
-        if (!item) return 0;
-        LONG_PTR was = (item->Flags & DIF_DISABLE) ? 0 : 1;
-        if (Param2 == 0) item->Flags |= DIF_DISABLE;
-        if (Param2 > 0) item->Flags &= ~static_cast<DWORD>(DIF_DISABLE);
-        return was;
-      }
-      case DM_SHOWITEM: {
-        if (!item) return 0;
-        LONG_PTR was = (item->Flags & DIF_HIDDEN) ? 0 : 1;
-        if (Param2 == 0) item->Flags |= DIF_HIDDEN;
-        if (Param2 > 0) item->Flags &= ~static_cast<DWORD>(DIF_HIDDEN);
-        return was;
-      }
+      case DM_ENABLE:
+        return item ? host::SwitchItemFlag(*item, DIF_DISABLE, Param2) : 0;
+      case DM_SHOWITEM:
+        return item ? host::SwitchItemFlag(*item, DIF_HIDDEN, Param2) : 0;
       case DM_GETDLGDATA:
         return d.Data;
       case DM_SETDLGDATA: {
@@ -358,21 +326,7 @@ struct TestHost::Services {
     if (!h) return 0;
     h->Log.push_back("DefDlgProc " + std::to_string(Msg));
     DialogOf(h, hDlg, "DefDlgProc");
-    LONG_PTR result = 0;
-    switch (Msg) {
-      case DN_HELP:
-      case DN_CTLCOLORDIALOG:
-      case DN_CTLCOLORDLGITEM:
-      case DN_CTLCOLORDLGLIST:
-        result = Param2;
-        break;
-      case DN_CLOSE:
-        result = TRUE;
-        break;
-      default:
-        result = 0;
-        break;
-    }
+    LONG_PTR result = host::DefaultDialogAnswer(Msg, Param2);
     h->DefProcMessages.push_back(DlgMessage{Msg, Param1, Param2, result});
     return result;
   }
@@ -418,12 +372,7 @@ struct TestHost::Services {
     h->Log.push_back(hScreen ? "RestoreScreen" : "RestoreScreen null");
     h->Screens.push_back(ScreenCall{false, 0, 0, 0, 0, hScreen});
     if (!hScreen) return;
-    auto it = std::find(h->Saved.begin(), h->Saved.end(), hScreen);
-    if (it == h->Saved.end()) {
-      ADD_FAILURE() << "RestoreScreen of a screen that is not saved";
-      return;
-    }
-    h->Saved.erase(it);
+    if (!h->Saved.Restore(hScreen)) ADD_FAILURE() << "RestoreScreen of a screen that is not saved";
   }
 
   static int WINAPI Editor(const char* FileName, const char* Title, int X1, int Y1, int X2, int Y2, DWORD Flags,
@@ -528,7 +477,7 @@ TestHost::TestHost() {
 }
 
 TestHost::~TestHost() {
-  if (!Saved.empty()) ADD_FAILURE() << Saved.size() << " saved screen(s) never restored";
+  if (Saved.Open() > 0) ADD_FAILURE() << Saved.Open() << " saved screen(s) never restored";
   if (!Temp.empty()) {
     WIN32_FIND_DATAA fd;
     HANDLE find = FindFirstFileA((Temp + "\\*").c_str(), &fd);
@@ -677,17 +626,10 @@ void TestHost::CheckPluginNumber(int number, const char* service) {
     ADD_FAILURE() << service << " with plugin number " << number << ", not the module's " << ModuleNumber;
 }
 
-HANDLE TestHost::NewScreen() {
-  HANDLE h = reinterpret_cast<HANDLE>(NextScreen);
-  NextScreen += 0x10;
-  Saved.push_back(h);
-  return h;
-}
+HANDLE TestHost::NewScreen() { return Saved.Save(); }
 
 std::string TestHost::MakeTempName(const char* prefix) {
-  std::string head = prefix && *prefix ? std::string(prefix).substr(0, 4) : std::string("FTMP");
-  for (char& c : head)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  std::string head = host::TempPrefix(prefix);
   for (;;) {
     char unique[16];
     std::snprintf(unique, sizeof unique, "%06X", ++TempCounter & 0xFFFFFF);

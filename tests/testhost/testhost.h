@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "far/far.h"
+#include "host/hostshared.h"
 
 namespace testhost {
 
@@ -244,7 +245,7 @@ class TestHost {
   std::vector<std::string> Log;
 
   // Screens saved and not yet restored.
-  size_t OpenScreens() const { return Saved.size(); }
+  size_t OpenScreens() const { return Saved.Open(); }
 
   // ---- files and console
   // A folder of its own, removed with everything in it by the destructor.
@@ -278,8 +279,7 @@ class TestHost {
   unsigned TempCounter = 0;
   std::vector<std::string> Language;
   std::map<int, std::unique_ptr<char[]>> Texts;  // handed out, this language
-  std::vector<HANDLE> Saved;
-  INT_PTR NextScreen = 0x5C000;
+  host::TScreens Saved;
   std::vector<Dialog*> Running;  // open dialogs, innermost last
 };
 

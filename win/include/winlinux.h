@@ -24,6 +24,21 @@ JX_WINAPI_EXPORT DWORD WINAPI WinDosToUnixPath(LPCSTR dosPath, LPSTR unixPath, D
 // Takes effect for the next key opened.
 JX_WINAPI_EXPORT void WINAPI WinSetRegistryFile(LPCSTR unixPath);
 
+// The registry's file in use (Unix path); same return rule as the paths
+// above, 0 when there is none (no home folder).
+JX_WINAPI_EXPORT DWORD WINAPI WinGetRegistryFile(LPSTR unixPath, DWORD size);
+
+// Whether the file can be the registry's: missing, empty, or in the store's
+// own format. Anything else would be replaced by the first change.
+JX_WINAPI_EXPORT BOOL WINAPI WinIsRegistryFile(LPCSTR unixPath);
+
+// Called with the key's path below its root ("Software\Far\Plugins\X")
+// and the value's name whenever a value is asked for (found or not; write
+// FALSE) or set (write TRUE); null stops it. It runs inside the registry and
+// must not call it.
+typedef void(WINAPI* WINREGHOOK)(LPCSTR keyPath, LPCSTR valueName, BOOL write);
+JX_WINAPI_EXPORT void WINAPI WinSetRegistryHook(WINREGHOOK hook);
+
 // Console input comes from the queue filled by WriteConsoleInputA; when
 // attached, key presses on the controlling terminal are added to it as they
 // arrive (read without waiting by PeekConsoleInputA).
@@ -33,6 +48,13 @@ JX_WINAPI_EXPORT void WINAPI WinAttachTerminalInput(BOOL attach);
 // SetConsoleActiveScreenBuffer, cursor and echo on) using only calls that are
 // safe in a signal handler: for the handler of a crash.
 JX_WINAPI_EXPORT void WinRestoreTerminal(void);
+
+// Queues an Esc press at the next look at the console input; safe to call
+// from a signal handler (Ctrl+C reaches a console program as a key).
+JX_WINAPI_EXPORT void WINAPI WinPostEscape(void);
+
+// Esc presses taken out of the console input (ReadConsoleInputA) so far.
+JX_WINAPI_EXPORT DWORD WINAPI WinEscapesRead(void);
 
 }  // extern "C"
 

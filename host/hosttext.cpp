@@ -1,0 +1,120 @@
+#include "host/hosttext.h"
+
+#include <cstdio>
+
+namespace host {
+
+namespace {
+
+struct TEntry {
+  TText Id;
+  const char* En;
+  const char* Ru;
+};
+
+// UTF-8; %1 to %3 are the arguments.
+const TEntry kTexts[] = {
+    {TText::NoSuchFile, "%1: no such file", "%1: нет такого файла"},
+    {TText::IsFolder, "%1 is a folder, not a documents file", "%1 - папка, а не файл документов"},
+    {TText::NotAFile, "%1 is not a regular file (a pipe, a device or a terminal); name the documents file itself",
+     "%1 - не обычный файл (канал, устройство или терминал); укажите сам файл документов"},
+    {TText::FileChanged, "%1 changed its size while it was being read; the listing would not be complete",
+     "%1 изменил размер во время чтения; список был бы неполным"},
+    {TText::NotDocuments, "%1 is not a documents file: its first line does not begin with ZVEN3:",
+     "%1 - не файл документов: его первая строка не начинается с ZVEN3:"},
+    {TText::ModuleRefused, "the module does not open %1", "модуль не открывает %1"},
+    {TText::FileOpeningOff, "the module opens no files: the setting Allow_OPEN_FILE is off",
+     "модуль не открывает файлы: настройка Allow_OPEN_FILE выключена"},
+    {TText::OpenStopped, "the opening of %1 was stopped", "открытие %1 остановлено"},
+    {TText::AnsweredZero, "%1 answered 0, for which the host unloads a module",
+     "%1 ответила 0, и хост выгружает модуль"},
+    {TText::CommandLineRefused, "the module did not open the file of the command line",
+     "модуль не открыл файл из командной строки"},
+    {TText::NoPrefix,
+     "the module registers no command prefix, so the host never hands it a command line "
+     "(Allow_OPEN_COMMANDLINE is off)",
+     "модуль не регистрирует префикс команды, и хост не передаёт ему командную строку "
+     "(Allow_OPEN_COMMANDLINE выключена)"},
+    {TText::ListingCancelled, "the listing was cancelled", "чтение списка отменено"},
+    {TText::ListingRefused, "the module could not list the documents", "модуль не смог составить список документов"},
+    {TText::NoPage, "the module wrote no page for the document", "модуль не записал страницу документа"},
+    {TText::NoItem, "no item %1: the listing has %2 items", "нет элемента %1: в списке %2 элементов"},
+    {TText::NoNumber, "no document numbered %1", "нет документа с номером %1"},
+    {TText::ItemColumnCount, "item %1: CustomColumnNumber %2", "элемент %1: CustomColumnNumber %2"},
+    {TText::ItemNoColumnData, "item %1: %2 custom columns but no CustomColumnData",
+     "элемент %1: %2 колонок, но нет CustomColumnData"},
+    {TText::ItemUserBlock, "item %1: a user data block of %2 bytes", "элемент %1: блок данных в %2 байт"},
+    {TText::Totals, "documents: %1, with a parse error: %2, with tag errors: %3",
+     "документов: %1, с ошибкой разбора: %2, с ошибками тэгов: %3"},
+    {TText::TotalsUnreadable, "amounts not readable: %1", "сумм не прочитано: %1"},
+    {TText::Tags, "tags", "тэги"},
+    {TText::SetNeverRead, "--set %1: the module never read this setting, so it had no effect (a misspelt name?)",
+     "--set %1: модуль не читал эту настройку, она ни на что не повлияла (опечатка в имени?)"},
+    {TText::SetSavedToOverlay,
+     "the settings were saved to this run's private copy of the store (%1), which goes with the run; "
+     "the store itself is unchanged",
+     "настройки сохранены в личную копию хранилища этого запуска (%1), которая удаляется с ним; "
+     "само хранилище не изменилось"},
+    {TText::RegistryNotStore, "--registry %1: the file exists but is not a settings store; it is left as it is",
+     "--registry %1: файл есть, но это не хранилище настроек; он не тронут"},
+    {TText::RegistryNoFolder, "--registry %1: the folder %2 does not exist", "--registry %1: нет папки %2"},
+    {TText::RegistryIsFolder, "--registry %1 is a folder", "--registry %1 - папка"},
+    {TText::NoModule, "no module at %1", "нет модуля %1"},
+    {TText::NoModuleFolder, "no folder %1", "нет папки %1"},
+    {TText::CommandUnknown, "unknown command %1 (see --help)", "неизвестная команда %1 (см. --help)"},
+    {TText::NoCommand, "no command (see --help)", "не задана команда (см. --help)"},
+    {TText::SeeHelp, "see --help", "см. --help"},
+};
+
+std::string& Lang() {
+  static std::string lang = "en";
+  return lang;
+}
+
+bool& Details() {
+  static bool on = false;
+  return on;
+}
+
+}  // namespace
+
+void SetHostLanguage(const std::string& lang) { Lang() = lang == "ru" ? "ru" : "en"; }
+const std::string& HostLanguage() { return Lang(); }
+
+std::string Say(TText id, const std::string& a1, const std::string& a2, const std::string& a3) {
+  const char* form = "";
+  for (const TEntry& e : kTexts)
+    if (e.Id == id) form = Lang() == "ru" ? e.Ru : e.En;
+  std::string r;
+  for (const char* p = form; *p; ++p) {
+    if (p[0] == '%' && p[1] >= '1' && p[1] <= '3') {
+      r += p[1] == '1' ? a1 : p[1] == '2' ? a2 : a3;
+      ++p;
+      continue;
+    }
+    r += *p;
+  }
+  return r;
+}
+
+void SetShowDetails(bool on) { Details() = on; }
+
+std::string Detail(const std::string& what) { return Details() ? " (" + what + ")" : std::string(); }
+
+std::string Safe(const std::string& utf8, bool keepLineBreaks) {
+  std::string r;
+  r.reserve(utf8.size());
+  for (char c : utf8) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && !(keepLineBreaks && c == '\n')) || u == 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", u);
+      r += buf;
+    } else {
+      r += c;
+    }
+  }
+  return r;
+}
+
+}  // namespace host

@@ -1,0 +1,67 @@
+// zvenhost's own texts, in the operator's terms and in the language of the
+// run (--lang en|ru), and the one rule for putting foreign text on a
+// terminal: control characters from a file or a dictionary are shown
+// escaped, never sent raw.
+#ifndef JX_HOST_HOSTTEXT_H
+#define JX_HOST_HOSTTEXT_H
+
+#include <string>
+
+namespace host {
+
+enum class TText {
+  NoSuchFile,
+  IsFolder,
+  NotAFile,
+  FileChanged,
+  NotDocuments,
+  ModuleRefused,
+  FileOpeningOff,
+  OpenStopped,
+  AnsweredZero,
+  CommandLineRefused,
+  NoPrefix,
+  ListingCancelled,
+  ListingRefused,
+  NoPage,
+  NoItem,
+  NoNumber,
+  ItemColumnCount,
+  ItemNoColumnData,
+  ItemUserBlock,
+  Totals,
+  TotalsUnreadable,
+  Tags,
+  SetNeverRead,
+  SetSavedToOverlay,
+  RegistryNotStore,
+  RegistryNoFolder,
+  RegistryIsFolder,
+  NoModule,
+  NoModuleFolder,
+  CommandUnknown,
+  NoCommand,
+  SeeHelp,
+  Count_
+};
+
+// "en" or "ru"; English until set.
+void SetHostLanguage(const std::string& lang);
+const std::string& HostLanguage();
+
+// The text with %1, %2, %3 replaced by the arguments (UTF-8).
+std::string Say(TText id, const std::string& a1 = std::string(), const std::string& a2 = std::string(),
+                const std::string& a3 = std::string());
+
+// The interface terms behind a message (an export and its answer), shown
+// only to who asked for them with --verbose or --trace: " (what)" or "".
+void SetShowDetails(bool on);
+std::string Detail(const std::string& what);
+
+// UTF-8 text made safe for a terminal: every C0 control character and DEL
+// becomes \xHH; keepLineBreaks leaves LF (the host's own line ends) as it is.
+std::string Safe(const std::string& utf8, bool keepLineBreaks = false);
+
+}  // namespace host
+
+#endif  // JX_HOST_HOSTTEXT_H
