@@ -462,12 +462,12 @@ case_set_never_touches_store() {
   # A store with a saved width; a run with --set reads it, the store stays.
   real config config --script "$DATA/config_width.script"
   rc_is config 0
-  if [ "$UNDER_WINE" = 1 ]; then
+  if [ "$UNDER_WINE" = 1 ] || [ "$PHASE" != run ]; then
     real on info --set Allow_OPEN_COMMANDLINE=+
     rc_is on 0; says on out 'command prefix: "zven:"'
     real off info
     rc_is off 0; says off out "command prefix: none"
-    echo "  (the store's bytes: not under wine, where the store is the registry)"
+    echo "  (the store's bytes: not under wine, where the store is the registry, nor in a batch)"
     return
   fi
   cp "$REG" "$WORK/store.before"
@@ -488,6 +488,10 @@ case_set_never_touches_store() {
 case_set_killed_leaves_store() {
   if [ "$UNDER_WINE" = 1 ]; then
     echo "  (skipped under wine: the store is the registry there)"
+    return
+  fi
+  if [ "$PHASE" != run ]; then
+    echo "  (skipped in a batch: each run is a process of its own, killed)"
     return
   fi
   real config config --script "$DATA/config_width.script"
@@ -530,8 +534,8 @@ case_registry_not_a_store() {
 case_inputs_not_files() {
   zh dir check "$WORK"
   rc_is dir 3; says dir err "is a folder"
-  if [ "$UNDER_WINE" = 1 ]; then
-    echo "  (pipes and /dev/stdin: skipped under wine)"
+  if [ "$UNDER_WINE" = 1 ] || [ "$PHASE" != run ]; then
+    echo "  (pipes and /dev/stdin: skipped under wine and in a batch)"
     return
   fi
   mkfifo "$WORK/fifo"
