@@ -303,6 +303,10 @@ case_host_batch() {
   zh bad batch "$dir/bad.txt"
   rc_is bad 2; says bad err "batch line 2: a quote is not closed"
   [ ! -s "$WORK/bad.out" ] || fail "bad: a command ran before the batch was read"
+  # The run options belong to each line, not to the batch.
+  zh setopt batch "$dir/report.txt" --set FakePrefix=fk
+  rc_is setopt 2; says setopt err "batch takes no option --set"
+  [ ! -s "$WORK/setopt.out" ] || fail "setopt: a command ran"
 }
 
 # --------------------------------------------------------- the built module
