@@ -369,7 +369,7 @@ std::string UsageText() {
   }
   u +=
       "\n"
-      "options of every command:\n"
+      "options of every command but batch:\n"
       "  --registry FILE     the settings store (default: the per-user store)\n"
       "  --set NAME=VALUE    a setting for this run only (the store itself is never changed)\n"
       "  --module PATH       the module (default: " JX_MODULE_FILE
