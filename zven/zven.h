@@ -117,6 +117,8 @@ bool ApplyInfoType(TxxZvenDocInfo& DocInfo, const std::string& InfoType, const s
 struct TxxZvenDictRecs;
 struct TxxZvenTagBody;
 struct TxxZvenSig;
+struct TxxZvenSigSection;
+struct TxxZvenSigTable;
 
 class TxxZvenParser {
  public:
@@ -174,6 +176,10 @@ class TxxZvenParser {
   void ResolveSummary(bool& HasError, TxxZvenDocSummary& Doc, std::string_view Code, const TxxZvenSig& Signature,
                       std::string_view Value);
   const std::string& SignatureError(std::string_view Signature);
+  // The table of what each section gives a line's signature (three
+  // characters); null once too many signatures have been met.
+  TxxZvenSigSection* SectionsFor(std::string_view Signature);
+  void FitSubTags(TxxZvenSubTagArr& Subs, size_t Count);
   void ResizeSubTags(TxxZvenSubTagArr& Subs, size_t Count);
 
   std::unique_ptr<const TxxZvenDictRecs> Recs;  // every section, prepared at load
@@ -187,6 +193,15 @@ class TxxZvenParser {
   // strings' storage for the next longer line.
   std::vector<TxxZvenTag> SpareTags;
   std::vector<TxxZvenSubTag> SpareSubs;
+  // Per signature met, what each section gives it: a file mostly holds few
+  // kinds of document, and their lines meet the same sections again and
+  // again.
+  std::vector<TxxZvenSigTable> SigTables;
+  size_t LastSigTable = 0;
+  // Sub-tag arrays a tag record gave up for a tag with another number of
+  // sub-tags, kept by their length: the next tag of that length mostly has
+  // the same sub-tags, whose descriptions then need no writing.
+  std::vector<std::vector<TxxZvenSubTagArr>> ParkedSubs;
 };
 
 #endif  // JX_ZVEN_ZVEN_H

@@ -296,30 +296,42 @@ void TxxZvenParser::Resolve(TxxZvenTag* Tag, bool& HasError, TInfo& Info, std::s
   };
 
   // A code without a section is an unknown tag, and nothing more.
-  const TxxZvenSectionRec* sec = Recs->Find(Code);
-  if (sec == nullptr) {
+  const ptrdiff_t at = Recs->IndexOf(Code);
+  if (at < 0) {
     if constexpr (Full) {
       Tag->LDescr.clear();
       Tag->SDescr.clear();
       Tag->DefVal.clear();
       Tag->Mask.clear();
-      if (!Tag->SubTags.empty()) ResizeSubTags(Tag->SubTags, 0);
+      if (!Tag->SubTags.empty()) FitSubTags(Tag->SubTags, 0);
     }
     fail(MsgUnknownTag);
     return;
   }
-
-  if (!SignatureAllowed(sec->Signatures, Signature.Text)) fail(SignatureError(Signature.Text));
+  const TxxZvenSectionRec& sec = Recs->Sections[static_cast<size_t>(at)];
 
   // The descriptions and all that follows come from the signature's own
   // keys where the section has them.
-  const TxxZvenTagBody* body = &sec->Plain;
-  if (Signature.Three) {
-    body = &sec->BodyFor(Signature.Folded);
-  } else if (!Signature.Text.empty()) {
-    BuildBody(*OddBody, std::string(Code), std::string(Signature.Text));
-    body = OddBody.get();
+  const TxxZvenTagBody* body = &sec.Plain;
+  bool allowed;
+  if (Signature.Sections != nullptr) {
+    TxxZvenSigSection& seen = Signature.Sections[at];
+    if (seen.Body == nullptr) {
+      seen.Body = &sec.BodyFor(Signature.Folded);
+      seen.Allowed = SignatureAllowed(sec.Signatures, Signature.Text);
+    }
+    body = seen.Body;
+    allowed = seen.Allowed;
+  } else {
+    allowed = SignatureAllowed(sec.Signatures, Signature.Text);
+    if (Signature.Three) {
+      body = &sec.BodyFor(Signature.Folded);
+    } else if (!Signature.Text.empty()) {
+      BuildBody(*OddBody, std::string(Code), std::string(Signature.Text));
+      body = OddBody.get();
+    }
   }
+  if (!allowed) fail(SignatureError(Signature.Text));
   if constexpr (Full) {
     // Shared with the dictionary, not copied.
     Tag->LDescr = body->LDescr;
@@ -332,26 +344,36 @@ void TxxZvenParser::Resolve(TxxZvenTag* Tag, bool& HasError, TInfo& Info, std::s
 
   // An amount that cannot be read is marked after the signature and mask
   // errors, once for every field that could not take it.
-  if (!StoreInfo(Info, body->Info, Value)) fail(MsgBadSum);
+  if (body->Info != TInfoKind::None && !StoreInfo(Info, body->Info, Value)) fail(MsgBadSum);
 
   // The sub-tags, cut from the value by their lengths; a summary alone
   // needs them only when one of them feeds it.
   if (!Full && !body->SubsFeedInfo) return;
-  if constexpr (Full)
-    if (Tag->SubTags.size() != body->Subs.size()) ResizeSubTags(Tag->SubTags, body->Subs.size());
+  const size_t count = body->Subs.size();
+  if (count == 0) {
+    if constexpr (Full)
+      if (!Tag->SubTags.empty()) FitSubTags(Tag->SubTags, 0);
+    return;
+  }
+  TxxZvenSubTag* subs = nullptr;
+  if constexpr (Full) {
+    if (Tag->SubTags.size() != count) FitSubTags(Tag->SubTags, count);
+    subs = Tag->SubTags.data();
+  }
+  const TxxZvenSubRec* recs = body->Subs.data();
   int64_t p = 1;
-  for (size_t n = 0; n < body->Subs.size(); ++n) {
-    const TxxZvenSubRec& r = body->Subs[n];
+  for (size_t n = 0; n < count; ++n) {
+    const TxxZvenSubRec& r = recs[n];
     const std::string_view piece = SubView(Value, p, r.SubLen);
     if constexpr (Full) {
-      TxxZvenSubTag& sub = Tag->SubTags[n];
+      TxxZvenSubTag& sub = subs[n];
       sub.SubLen = r.SubLen;
       Put(sub.Value, piece);
       sub.LDescr = r.LDescr;
       sub.SDescr = r.SDescr;
       sub.DefVal = r.DefVal;
     }
-    if (!StoreInfo(Info, r.Info, piece)) fail(MsgBadSum);
+    if (r.Info != TInfoKind::None && !StoreInfo(Info, r.Info, piece)) fail(MsgBadSum);
     p += r.SubLen;
   }
 }
@@ -370,6 +392,48 @@ void TxxZvenParser::ResolveFull(TxxZvenTag& Tag, bool& HasError, TxxZvenDocInfo&
 void TxxZvenParser::ResolveSummary(bool& HasError, TxxZvenDocSummary& Doc, std::string_view Code,
                                    const TxxZvenSig& Signature, std::string_view Value) {
   Resolve<false>(nullptr, HasError, Doc, Code, Signature, Value);
+}
+
+TxxZvenSigSection* TxxZvenParser::SectionsFor(std::string_view Signature) {
+  static constexpr size_t kMaxTables = 16;
+  if (Signature.size() != 3) return nullptr;
+  uint32_t exact = 0;
+  std::memcpy(&exact, Signature.data(), 3);
+  if (LastSigTable < SigTables.size() && SigTables[LastSigTable].Exact == exact)
+    return SigTables[LastSigTable].Sections.data();
+  for (size_t i = 0; i < SigTables.size(); ++i)
+    if (SigTables[i].Exact == exact) {
+      LastSigTable = i;
+      return SigTables[i].Sections.data();
+    }
+  // Past that many, lines simply look their sections up each time.
+  if (SigTables.size() >= kMaxTables || Recs->Sections.empty()) return nullptr;
+  SigTables.emplace_back();
+  SigTables.back().Exact = exact;
+  SigTables.back().Sections.resize(Recs->Sections.size());
+  LastSigTable = SigTables.size() - 1;
+  return SigTables.back().Sections.data();
+}
+
+void TxxZvenParser::FitSubTags(TxxZvenSubTagArr& Subs, size_t Count) {
+  // Lengths up to this many sub-tags are kept aside, a few arrays of each.
+  static constexpr size_t kLengths = 16, kPerLength = 8;
+  if (ParkedSubs.size() < kLengths) ParkedSubs.resize(kLengths);
+  const size_t had = Subs.size();
+  if (had > 0 && had < kLengths && ParkedSubs[had].size() < kPerLength) {
+    ParkedSubs[had].push_back(std::move(Subs));
+    Subs.clear();  // empty once moved from already
+  }
+  if (Count == 0) {
+    Subs.clear();
+    return;
+  }
+  if (Count < kLengths && !ParkedSubs[Count].empty()) {
+    Subs = std::move(ParkedSubs[Count].back());
+    ParkedSubs[Count].pop_back();
+    return;
+  }
+  ResizeSubTags(Subs, Count);
 }
 
 void TxxZvenParser::ResizeSubTags(TxxZvenSubTagArr& Subs, size_t Count) {

@@ -29,6 +29,16 @@ inline std::string_view Signature(std::string_view line) {
 // The tag's length text as an integer. Plain short digit runs, the usual
 // case, are read here; anything else goes to the system's integer reader.
 inline bool ReadTagLength(std::string_view text, int32_t& len) {
+  // One or two digits, most lengths, are read without a loop whose end
+  // would vary from tag to tag.
+  if (!text.empty() && text.size() <= 2) {
+    const unsigned a = static_cast<unsigned char>(text[0]) - '0';
+    const unsigned b = static_cast<unsigned char>(text[text.size() - 1]) - '0';
+    if (a <= 9 && b <= 9) {
+      len = static_cast<int32_t>(text.size() == 2 ? a * 10 + b : a);
+      return true;
+    }
+  }
   if (!text.empty() && text.size() <= 9) {
     int32_t v = 0;
     size_t i = 0;

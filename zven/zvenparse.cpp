@@ -78,7 +78,8 @@ void TxxZvenParser::ParseLine(TxxZvenTagArr& Tags, int32_t& ErrCount, TxxZvenDoc
   zvenput::Put(DocInfo.Signature, sig);
   if (sig.size() != 3) throw EZvenParseError_NotZvenString(Line);
 
-  const TxxZvenSig signature(sig);
+  TxxZvenSig signature(sig);
+  signature.Sections = SectionsFor(sig);
   std::string_view message;
   const TxxZvenFault fault =
       zvenline::WalkTags(Line, message, [&](std::string_view code, std::string_view header, std::string_view value) {
@@ -107,7 +108,8 @@ void TxxZvenParser::SummarizeLine(TxxZvenDocSummary& Doc, std::string_view Line)
     Doc.FaultMessage = Line;
     return;
   }
-  const TxxZvenSig signature(Doc.Signature);
+  TxxZvenSig signature(Doc.Signature);
+  signature.Sections = SectionsFor(Doc.Signature);
   Doc.Fault = zvenline::WalkTags(Line, Doc.FaultMessage,
                                  [&](std::string_view code, std::string_view, std::string_view value) {
                                    bool err = false;

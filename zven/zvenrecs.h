@@ -4,6 +4,7 @@
 #ifndef JX_ZVEN_ZVENRECS_H
 #define JX_ZVEN_ZVENRECS_H
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -51,6 +52,14 @@ struct TxxZvenSectionRec {
   }
 };
 
+// What a document of one signature gets from one section: the body its
+// keys give, and whether the section allows the signature. Worked out the
+// first time a line of that signature meets the section.
+struct TxxZvenSigSection {
+  const TxxZvenTagBody* Body = nullptr;  // null: not met yet
+  bool Allowed = false;
+};
+
 // A document's signature as the dictionary looks it up: the text itself
 // (allowed signatures match it letter for letter) and, for three
 // characters, its folded bytes (keys match it regardless of letter case).
@@ -58,11 +67,20 @@ struct TxxZvenSig {
   std::string_view Text;
   uint32_t Folded = 0;
   bool Three = false;
+  // What each section gives this signature, by section index; null when
+  // the parser keeps no such table for it.
+  TxxZvenSigSection* Sections = nullptr;
   explicit TxxZvenSig(std::string_view text) : Text(text), Three(text.size() == 3) {
     if (Three)
       for (size_t i = 0; i < 3; ++i)
         Folded |= uint32_t(TxxZvenIni::FoldChar(static_cast<unsigned char>(text[i]))) << (8 * i);
   }
+};
+
+// The sections as one signature, written exactly so, sees them.
+struct TxxZvenSigTable {
+  uint32_t Exact = 0;  // the signature's three bytes
+  std::vector<TxxZvenSigSection> Sections;
 };
 
 // Every section with at least one line, found by its code.
@@ -73,13 +91,14 @@ struct TxxZvenDictRecs {
   // index; 0 when the dictionary has no such section.
   std::vector<uint16_t> ByCode;
 
-  const TxxZvenSectionRec* Find(std::string_view Code) const {
-    if (Code.size() == 2) {
-      const uint16_t at = ByCode[static_cast<unsigned char>(Code[0]) | static_cast<unsigned char>(Code[1]) << 8];
-      return at != 0 ? &Sections[at - 1u] : nullptr;
-    }
+  // The index of the section named Code; -1 when there is none.
+  ptrdiff_t IndexOf(std::string_view Code) const {
+    if (Code.size() == 2)
+      return static_cast<ptrdiff_t>(
+                 ByCode[static_cast<unsigned char>(Code[0]) | static_cast<unsigned char>(Code[1]) << 8]) -
+             1;
     auto it = ByName.find(TxxZvenIni::FoldName(Code));
-    return it != ByName.end() ? &Sections[it->second] : nullptr;
+    return it != ByName.end() ? static_cast<ptrdiff_t>(it->second) : -1;
   }
 };
 
