@@ -17,6 +17,7 @@ bool IsTailByte(char c) { return c == '\0' || c == '\x1A' || c == '\r' || c == '
 void TxxDocLines::Assign(std::unique_ptr<char[]> Data, size_t Size) {
   Buf = std::move(Data);
   Start.clear();
+  WideStart.clear();
   First = 0;
   Count = 0;
   char* b = Buf.get();
@@ -26,7 +27,14 @@ void TxxDocLines::Assign(std::unique_ptr<char[]> Data, size_t Size) {
   size_t End = b ? Size : 0;
   while (End > 0 && IsTailByte(b[End - 1])) --End;
 
-  Start.push_back(0);
+  Wide = End > UINT32_MAX;
+  auto push = [this](size_t at) {
+    if (Wide)
+      WideStart.push_back(at);
+    else
+      Start.push_back(static_cast<uint32_t>(at));
+  };
+  push(0);
   size_t w = 0;  // where the next line's bytes go
   size_t p = 0;  // where the next line's bytes are
   // The next CR and LF are remembered until passed, so a file with only one
@@ -46,13 +54,14 @@ void TxxDocLines::Assign(std::unique_ptr<char[]> Data, size_t Size) {
     const size_t Len = e - p;
     if (w != p) std::memmove(b + w, b + p, Len);
     w += Len;
-    Start.push_back(w);
+    push(w);
     if (e >= End) break;
     p = e + 1;
     if (b[e] == '\r' && p < End && b[p] == '\n') ++p;
   }
-  Count = Start.size() - 1;
+  Count = (Wide ? WideStart.size() : Start.size()) - 1;
   Start.shrink_to_fit();
+  WideStart.shrink_to_fit();
 }
 
 void TxxDocLines::PopFront() {

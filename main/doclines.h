@@ -6,6 +6,7 @@
 #define JX_MAIN_DOCLINES_H
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,11 +29,11 @@ class TxxDocLines {
   size_t size() const { return Count; }
   bool empty() const { return Count == 0; }
   std::string_view View(size_t i) const {
-    const size_t b = Start[First + i];
-    return std::string_view(Buf.get() + b, Start[First + i + 1] - b);
+    const size_t b = StartOf(First + i);
+    return std::string_view(Buf.get() + b, StartOf(First + i + 1) - b);
   }
   std::string operator[](size_t i) const { return std::string(View(i)); }
-  size_t Length(size_t i) const { return Start[First + i + 1] - Start[First + i]; }
+  size_t Length(size_t i) const { return StartOf(First + i + 1) - StartOf(First + i); }
 
   // Drops the first line.
   void PopFront();
@@ -40,8 +41,15 @@ class TxxDocLines {
   void Truncate(size_t n);
 
  private:
+  // Line k runs from StartOf(k) to StartOf(k + 1). The starts of a file
+  // below 4 GB take four bytes each, half of a 64-bit size; a million
+  // documents then spare 4 MB.
+  size_t StartOf(size_t k) const { return Wide ? WideStart[k] : Start[k]; }
+
   std::unique_ptr<char[]> Buf;
-  std::vector<size_t> Start;  // line k runs from Start[k] to Start[k + 1]
+  std::vector<uint32_t> Start;
+  std::vector<size_t> WideStart;
+  bool Wide = false;
   size_t First = 0;
   size_t Count = 0;
 };
