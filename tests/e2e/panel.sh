@@ -29,6 +29,10 @@ HOST=$(full "${ZVENHOST:-$BUILD/zvenhost}")
 export TZ=UTC
 
 WORK=$(mktemp -d)
+# The host's temporary folders go to a folder of this run's own, so what a
+# case leaves behind is told apart from other programs' folders.
+export TMPDIR=$WORK/tmp
+mkdir -p "$TMPDIR"
 # One tmux server per case, on a socket of its own.
 T=()
 trap '[ ${#T[@]} -gt 0 ] && "${T[@]}" kill-server 2>/dev/null; rm -rf "$WORK"' EXIT
@@ -116,7 +120,7 @@ case_view_page() {
   keys F10
   ended_sane 0
   local left
-  left=$(find "${TMPDIR:-/tmp}" -maxdepth 1 -name 'ZVH*' -newer "$WORK" 2>/dev/null | wc -l)
+  left=$(find "$TMPDIR" -mindepth 1 -maxdepth 1 2>/dev/null | wc -l)
   [ "$left" = 0 ] || fail "$left temporary folder(s) left"
 }
 
