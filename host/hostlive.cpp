@@ -11,8 +11,11 @@
 #include "host/hostcmd.h"
 #include "host/hostfs.h"
 #include "host/hostmodule.h"
+#include "host/hostpanel.h"
 #include "host/hostsvc.h"
+#include "host/hosttext.h"
 #include "host/hostui.h"
+#include "host/report/docfile.h"
 
 namespace host {
 
@@ -142,40 +145,6 @@ std::u16string Fit(const std::u16string& text, int w, const std::string& type, b
   return right ? pad + text : text + pad;
 }
 
-// Amount text of custom column 0 in hundredths; false for what cannot be read.
-bool ReadAmount(const std::string& text, long long& hundredths) {
-  std::string t = Trim(text);
-  bool neg = !t.empty() && t[0] == '-';
-  if (neg) t.erase(0, 1);
-  size_t dot = t.find('.');
-  if (dot == std::string::npos || dot == 0 || t.size() - dot != 3 || dot > 15) return false;
-  long long v = 0;
-  for (size_t i = 0; i < t.size(); ++i) {
-    if (i == dot) continue;
-    if (t[i] < '0' || t[i] > '9') return false;
-    v = v * 10 + (t[i] - '0');
-  }
-  hundredths = neg ? -v : v;
-  return true;
-}
-
-std::string Amount(long long h) {
-  unsigned long long a = h < 0 ? 0ULL - static_cast<unsigned long long>(h) : static_cast<unsigned long long>(h);
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%s%llu.%02llu", h < 0 ? "-" : "", a / 100, a % 100);
-  return buf;
-}
-
-bool HasParseError(const TLiveItem& it) {
-  return !it.Description.empty() || it.Column(5).find('!') != std::string::npos;
-}
-
-bool HasTagErrors(const TLiveItem& it) {
-  std::string counts = it.Column(4);
-  size_t slash = counts.find('/');
-  return slash != std::string::npos && counts.find_first_not_of(" 0", slash + 1) != std::string::npos;
-}
-
 unsigned long long TimeValue(FILETIME ft) {
   return (static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
 }
@@ -221,24 +190,29 @@ void TLiveItem::SetColumns(const std::vector<std::string>& columns) {
   }
 }
 
-bool ItemHasErrors(const TLiveItem& it) { return HasParseError(it) || HasTagErrors(it); }
-
-TLiveTotals LiveTotals(const TLiveModel& m) {
-  TLiveTotals t;
-  for (const auto& it : m.Items) {
-    ++t.Documents;
-    bool parse = HasParseError(it), tags = HasTagErrors(it);
-    if (parse) ++t.ParseErrors;
-    if (tags) ++t.TagErrors;
-    if (!parse && !tags) ++t.Clean;
-    long long v = 0;
-    if (!ReadAmount(it.Column(0), v)) {
-      ++t.Unreadable;
-      continue;
+TLiveReport ReadLiveReport(const std::string& path, const std::string& moduleDir,
+                           const std::vector<std::string>& messages) {
+  TLiveReport r;
+  try {
+    report::TDocSource src(path, JoinPath(moduleDir, "zven3.ini"), messages);
+    report::TDocRecord doc;
+    r.Errors.resize(src.Count());
+    for (size_t i = 0; i < src.Count(); ++i) {
+      src.Read(i, doc, false);
+      r.Tally.Add(doc);
+      r.Errors[i] = doc.HasErrors();
+      if (doc.AmountUnreadable) ++r.Unreadable;
     }
-    (parse || tags ? t.SumErrors : t.SumClean) += v;
+    r.Read = true;
+  } catch (const report::EReport& e) {
+    r = TLiveReport();
+    r.Failure = e.what();
   }
-  return t;
+  return r;
+}
+
+bool ItemHasErrors(const TLiveModel& m, const TLiveItem& it) {
+  return it.UserData >= m.Report.Errors.size() || m.Report.Errors[it.UserData];
 }
 
 int ShownCount(const TLiveModel& m) { return static_cast<int>(m.Shown.size()) + (m.Dots ? 1 : 0); }
@@ -253,7 +227,7 @@ void LiveArrange(TLiveModel& m) {
   m.Shown.clear();
   m.Shown.reserve(m.Items.size());
   for (size_t i = 0; i < m.Items.size(); ++i)
-    if (!m.ErrorsOnly || ItemHasErrors(m.Items[i])) m.Shown.push_back(static_cast<int>(i));
+    if (!m.ErrorsOnly || ItemHasErrors(m, m.Items[i])) m.Shown.push_back(static_cast<int>(i));
   const auto& items = m.Items;
   auto by = [&](auto key) {
     std::stable_sort(m.Shown.begin(), m.Shown.end(), [&](int a, int b) {
@@ -355,6 +329,8 @@ TLiveAction LiveKey(TLiveModel& m, const TKey& k, int rows) {
       case VK_F6: sort = TLiveSort::Size; break;
       case VK_F7: sort = TLiveSort::Unsorted; break;
       case 'L':
+        // A report that could not be read still shows, saying why.
+        if (!m.Report.Tried()) return TLiveAction::Report;
         m.Info = !m.Info;
         return TLiveAction::None;
       default: known = false;
@@ -383,6 +359,7 @@ TLiveAction LiveKey(TLiveModel& m, const TKey& k, int rows) {
     case VK_F3: return CursorItem(m) >= 0 ? TLiveAction::View : TLiveAction::None;
     case VK_F4: return CursorItem(m) >= 0 ? TLiveAction::Edit : TLiveAction::None;
     case VK_F7:
+      if (!m.ErrorsOnly && !m.Report.Read) return TLiveAction::Report;
       m.ErrorsOnly = !m.ErrorsOnly;
       LiveArrange(m);
       break;
@@ -424,29 +401,40 @@ namespace {
 void DrawInfo(TScreen& s, const TLiveModel& m, int x1, int x2, int y2) {
   s.Fill(x1, 0, x2 - x1 + 1, y2 + 1, u' ', kColPanel);
   s.Frame(x1, 0, x2, y2, kColPanelBox, true);
-  std::u16string title = u" Info ";
+  std::u16string title = U16(" " + Say(TText::InfoTitle) + " ");
   s.Text(x1 + (x2 - x1 + 1 - static_cast<int>(title.size())) / 2, 0, kColPanelHead, title);
-  TLiveTotals t = LiveTotals(m);
-  std::vector<std::pair<std::string, std::string>> rows = {
-      {"File", ToUtf8(NameOf(m.HostFile), CP_OEMCP)},
-      {"", ""},
-      {"Documents", std::to_string(t.Documents)},
-      {"Clean", std::to_string(t.Clean)},
-      {"With a parse error", std::to_string(t.ParseErrors)},
-      {"With tag errors", std::to_string(t.TagErrors)},
-      {"", ""},
-      {"Sum of the clean", Amount(t.SumClean)},
-      {"Sum with errors", Amount(t.SumErrors)},
-  };
-  if (t.Unreadable > 0) rows.push_back({"Amounts not readable", std::to_string(t.Unreadable)});
   int width = x2 - x1 - 3;
+  struct TRow {
+    std::u16string Label, Value;
+    bool Warn;
+  };
+  auto row = [](TText label, const std::string& value, bool warn = false) {
+    return TRow{U16(Say(label)), U16(value), warn};
+  };
+  std::vector<TRow> rows = {row(TText::InfoFile, ToUtf8(NameOf(m.HostFile), CP_OEMCP)), TRow{}};
+  const TLiveReport& r = m.Report;
+  if (r.Read) {
+    const report::TTally& t = r.Tally;
+    rows.push_back(row(TText::InfoDocuments, std::to_string(t.Documents)));
+    rows.push_back(row(TText::InfoClean, std::to_string(t.Clean)));
+    rows.push_back(row(TText::InfoParseError, std::to_string(t.WithParseError)));
+    rows.push_back(row(TText::InfoTagErrors, std::to_string(t.WithTagErrors)));
+    rows.push_back(TRow{});
+    rows.push_back(row(TText::InfoSumClean, report::MoneyText(t.SumClean)));
+    rows.push_back(row(TText::InfoSumErrors, report::MoneyText(t.SumWithErrors)));
+    if (r.Unreadable > 0) rows.push_back(row(TText::InfoUnreadable, std::to_string(r.Unreadable), true));
+  } else {
+    // Why there are no figures, cut into lines of the panel's width.
+    std::u16string why = U16(Say(TText::InfoNoTotals, report::TerminalText(r.Failure)));
+    for (size_t at = 0; at < why.size() && width > 0; at += static_cast<size_t>(width))
+      rows.push_back(TRow{why.substr(at, static_cast<size_t>(width)), u"", true});
+  }
   for (size_t i = 0; i < rows.size() && static_cast<int>(i) + 2 < y2; ++i) {
-    std::u16string l = U16(rows[i].first), r = U16(rows[i].second);
+    const std::u16string &l = rows[i].Label, &v = rows[i].Value;
     int y = 2 + static_cast<int>(i);
-    s.Text(x1 + 2, y, kColPanel, l, width);
-    int rx = x1 + 2 + std::max(static_cast<int>(l.size()) + 1, width - static_cast<int>(r.size()));
-    bool warn = rows[i].first == "Amounts not readable";
-    s.Text(rx, y, warn ? kColWarning : kColPanelTitle, r, x2 - rx);
+    s.Text(x1 + 2, y, rows[i].Warn && v.empty() ? kColWarning : kColPanel, l, width);
+    int rx = x1 + 2 + std::max(static_cast<int>(l.size()) + 1, width - static_cast<int>(v.size()));
+    s.Text(rx, y, rows[i].Warn ? kColWarning : kColPanelTitle, v, x2 - rx);
   }
 }
 
@@ -518,7 +506,7 @@ void DrawLivePanel(TScreen& s, const TLiveModel& m) {
     }
   }
   // The panel title with the sort mode at the left corner.
-  std::u16string title = u" " + Wide(m.Title, CpOem) + u" ";
+  std::u16string title = u" " + Wide(m.Title, TitleCodePage()) + u" ";
   if (static_cast<int>(title.size()) > pw - 4) title.resize(static_cast<size_t>(std::max(0, pw - 4)));
   s.Text(x1 + (pw - static_cast<int>(title.size())) / 2, 0, kColPanelHead, title);
   static const char16_t kSortMark[4] = {u'u', u'n', u't', u's'};
@@ -540,12 +528,12 @@ void DrawLivePanel(TScreen& s, const TLiveModel& m) {
   }
   // The filter and the quick search show on the lower frame line.
   if (m.ErrorsOnly) {
-    std::u16string f = U16(" Filter: with errors, " + std::to_string(m.Shown.size()) + " of " +
-                           std::to_string(m.Items.size()) + " ");
+    std::u16string f =
+        U16(" " + Say(TText::FilterShown, std::to_string(m.Shown.size()), std::to_string(m.Items.size())) + " ");
     s.Text(x1 + 2, bottom, kColPanelHead, f, pw - 4);
   }
   if (m.Searching) {
-    std::u16string q = u" Search: " + Wide(m.Search, CpOem) + u" ";
+    std::u16string q = U16(" " + Say(TText::SearchText, ToUtf8(m.Search, CpOem)) + " ");
     s.Text(x1 + 2, bottom - 1, kColDialog, q, pw - 4);
   }
   // The other half: the info panel, or the other (empty) panel.
@@ -561,8 +549,9 @@ void DrawLivePanel(TScreen& s, const TLiveModel& m) {
   // The command line and the key bar.
   s.Text(0, H - 2, kColCmdLine, Wide(m.HostFile.empty() ? std::string() : DirOf(m.HostFile) + ">", CP_OEMCP), W);
   std::u16string lang = m.Language == "Russian" ? u"Lang:ru" : u"Lang:en";
-  DrawKeyBar(s, {u"Help", lang, u"View", u"Edit", u"", u"", m.ErrorsOnly ? u"All" : u"Errors", u"", u"Setup",
-                 u"Quit"});
+  DrawKeyBar(s, {U16(Say(TText::KeyHelp)), lang, U16(Say(TText::KeyView)), U16(Say(TText::KeyEdit)), u"", u"",
+                 U16(Say(m.ErrorsOnly ? TText::KeyAll : TText::KeyErrors)), u"", U16(Say(TText::KeySetup)),
+                 U16(Say(TText::KeyQuit))});
   s.CursorVisible = false;
 }
 
@@ -798,7 +787,7 @@ int CmdPanel(THostModule& m, const TOptions& o) {
   if (!live.List(p)) {
     live.Close();
     Redraw(p);
-    HostBox({"Panel", "The listing was cancelled: the panel is not opened."}, true);
+    HostBox({Say(TText::PanelBoxTitle), Say(TText::PanelCancelled)}, true);
     throw EHost(ExitRefused, "the listing was cancelled");
   }
   live.Describe(p);
@@ -811,13 +800,26 @@ int CmdPanel(THostModule& m, const TOptions& o) {
     TKey k;
     if (!Console().ReadKey(k)) break;
     TLiveAction a = LiveKey(p, k, rows);
+    if (a == TLiveAction::Report) {
+      // The file is read whole once, the first time the totals or the filter
+      // are asked for; the key then does what it was pressed for.
+      if (!p.Report.Tried()) {
+        p.Report = ReadLiveReport(p.HostFile, Setup().ModuleDir, ModuleMessages());
+      }
+      a = LiveKey(p, k, rows);
+      if (a == TLiveAction::Report) {
+        HostBox({Say(TText::PanelBoxTitle), Say(TText::FilterNeedsReport, report::TerminalText(p.Report.Failure))},
+                true);
+        continue;
+      }
+    }
     if (a == TLiveAction::Quit) break;
     if (a == TLiveAction::View || a == TLiveAction::Edit) {
       int item = CursorItem(p);
       std::string dir;
       std::string page = live.Page(p.Items[static_cast<size_t>(item)], a == TLiveAction::Edit, dir);
       if (page.empty()) {
-        HostBox({"View", "The module wrote no page for this item."}, true);
+        HostBox({Say(TText::ViewBoxTitle), Say(TText::PageNone)}, true);
       } else if (a == TLiveAction::View) {
         UiViewer(MakeViewer(ToUtf8(NameOf(page), CP_OEMCP), ReadFileBytes(page)));
       } else {
@@ -844,6 +846,7 @@ int CmdPanel(THostModule& m, const TOptions& o) {
     } else if (a == TLiveAction::Language) {
       SwitchLanguage(Setup().Language == "Russian" ? "English" : "Russian");
       p.Language = Setup().Language;
+      SetHostLanguage(p.Language == "Russian" ? "ru" : "en");
       // The module's panel is opened again, so that its titles are made
       // from the new language's messages.
       int keep = CursorItem(p);

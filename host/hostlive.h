@@ -13,6 +13,7 @@
 
 #include "far/far.h"
 #include "host/hostscreen.h"
+#include "host/report/checkreport.h"
 
 namespace host {
 
@@ -54,6 +55,26 @@ struct TLiveMode {
 
 enum class TLiveSort { Unsorted, Name, Time, Size };
 
+// The report's reading of the file the panel shows, made when the info panel
+// or the filter first needs it: the figures are check's own, never counted
+// again from the texts the columns show (a column too narrow for its amount
+// would make them wrong).
+struct TLiveReport {
+  bool Read = false;
+  std::string Failure;  // UTF-8: why the file could not be read
+  report::TTally Tally;
+  int64_t Unreadable = 0;  // documents with an amount that could not be read
+  // By document index (the item's UserData): whether it has errors.
+  std::vector<bool> Errors;
+
+  bool Tried() const { return Read || !Failure.empty(); }
+};
+
+// Reads the documents file (a Windows path, OEM) as check does, over the
+// dictionary and messages of the module in moduleDir.
+TLiveReport ReadLiveReport(const std::string& path, const std::string& moduleDir,
+                           const std::vector<std::string>& messages);
+
 struct TLiveModel {
   std::string Title;  // OEM
   std::string HostFile;
@@ -73,16 +94,12 @@ struct TLiveModel {
   bool Searching = false;
   std::string Search;  // OEM, the quick search text
   std::string Language;  // the interface language shown in the key bar
+  TLiveReport Report;
 };
 
-// Totals of the info panel, over all the items.
-struct TLiveTotals {
-  long long Documents = 0, Clean = 0, ParseErrors = 0, TagErrors = 0, Unreadable = 0;
-  long long SumClean = 0, SumErrors = 0;  // hundredths
-};
-
-bool ItemHasErrors(const TLiveItem& it);
-TLiveTotals LiveTotals(const TLiveModel& m);
+// Whether the report found errors in the item's document; an item the report
+// does not know is taken as one with errors, so the filter never hides it.
+bool ItemHasErrors(const TLiveModel& m, const TLiveItem& it);
 
 // The shown list again after a change of sort or filter; the cursor stays
 // on the same item when it is still shown.
@@ -93,7 +110,9 @@ int ShownCount(const TLiveModel& m);
 int CursorItem(const TLiveModel& m);
 
 // What a key asks of the host beyond the model.
-enum class TLiveAction { None, Quit, View, Edit, Setup, Help, Language };
+// Report: the key needs the report (m.Report), which is not read or could
+// not be; the key has done nothing yet.
+enum class TLiveAction { None, Quit, View, Edit, Setup, Help, Language, Report };
 // The key changes the model; rows is the number of item rows on the screen.
 TLiveAction LiveKey(TLiveModel& m, const TKey& k, int rows);
 // The number of item rows the panel has on a screen of this height.

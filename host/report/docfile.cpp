@@ -233,6 +233,7 @@ void TDocSource::Read(size_t i, TDocRecord& r, bool withTags) {
   r.TagCount = static_cast<int32_t>(std::min<size_t>(Tags.size(), INT32_MAX));
   r.ErrCount = errCount;
   r.Errors.clear();
+  r.AmountUnreadable = false;
   r.Tags.resize(withTags ? Tags.size() : 0);
   for (size_t k = 0; k < Tags.size(); ++k) {
     const TxxZvenTag& t = Tags[k];
@@ -240,6 +241,7 @@ void TDocSource::Read(size_t i, TDocRecord& r, bool withTags) {
       set(r.Tags[k].Code, t.Code);
       set(r.Tags[k].Value, t.Value);
     }
+    if (!t.ErrText.empty() && t.ErrText.find(Parser->MsgBadSum) != std::string::npos) r.AmountUnreadable = true;
     // Error texts each end in CR LF.
     size_t p = 0;
     while (p < t.ErrText.size()) {

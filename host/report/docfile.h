@@ -53,6 +53,7 @@ struct TDocRecord {
   int32_t ErrCount = 0;  // tags with at least one error
   std::vector<std::string> Errors;  // "CODE - text", one per error text
   std::string ParseError;           // empty when the line parsed to its end
+  bool AmountUnreadable = false;    // an amount tag no whole number of kopecks: Amount holds no figure of it
   std::vector<TTagField> Tags;      // in line order
 
   bool HasErrors() const { return !ParseError.empty() || ErrCount > 0; }

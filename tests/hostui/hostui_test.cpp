@@ -9,6 +9,7 @@
 #include "host/hostlive.h"
 #include "host/hostscreen.h"
 #include "host/hostsvc.h"
+#include "host/hosttext.h"
 #include "host/hostui.h"
 
 namespace host {
@@ -87,10 +88,24 @@ TLiveModel Sample() {
     TLiveItem it;
     it.Name = names[i];
     it.Size = static_cast<unsigned long long>(3 - i);
+    it.UserData = static_cast<DWORD_PTR>(i);
     it.SetColumns({amounts[i], "", "", "", i == 2 ? "5/1" : "5", " "});
     m.Items.push_back(std::move(it));
   }
   LiveArrange(m);
+  return m;
+}
+
+// The sample with the report read: the third document has errors.
+TLiveModel SampleReported() {
+  TLiveModel m = Sample();
+  m.Report.Read = true;
+  m.Report.Errors = {false, false, true};
+  m.Report.Tally.Documents = 3;
+  m.Report.Tally.Clean = 2;
+  m.Report.Tally.WithTagErrors = 1;
+  m.Report.Tally.SumClean = 300;
+  m.Report.Tally.SumWithErrors = 3000000000000;
   return m;
 }
 
@@ -108,6 +123,10 @@ TEST(LivePanel, SortKeysAndTheSameKeyAgainReverses) {
 
 TEST(LivePanel, FilterShowsOnlyTheDocumentsWithErrorsAndSaysSo) {
   TLiveModel m = Sample();
+  // The errors are the report's: until it is read the key waits for it.
+  EXPECT_EQ(LiveKey(m, Key(VK_F7), 10), TLiveAction::Report);
+  EXPECT_FALSE(m.ErrorsOnly);
+  m = SampleReported();
   LiveKey(m, Key(VK_F7), 10);
   EXPECT_EQ(m.Shown, (std::vector<int>{2}));
   TScreen s(100, 12);
@@ -133,16 +152,90 @@ TEST(LivePanel, MovingQuickSearchAndQuit) {
   EXPECT_EQ(LiveKey(m, Key(VK_F3), 10), TLiveAction::View);
 }
 
+// The info panel's figures are the report's, whatever the columns show
+// (here an amount too wide for its column).
 TEST(LivePanel, TotalsKeepCleanAndBrokenApartAndShowUnreadableAmounts) {
+  TLiveModel m = SampleReported();
+  m.Items[2].SetColumns({"*****", "", "", "", "5/1", " "});
+  EXPECT_EQ(LiveKey(m, Key('L', LEFT_CTRL_PRESSED), 10), TLiveAction::None);
+  m.Report.Unreadable = 1;
+  TScreen s(100, 16);
+  DrawLivePanel(s, m);
+  auto row = [&](const std::string& label) {
+    for (int y = 0; y < s.Height(); ++y)
+      if (s.RowUtf8(y).find(label) != std::string::npos) return s.RowUtf8(y).substr(s.RowUtf8(y).find(label));
+    return std::string();
+  };
+  EXPECT_NE(row("Documents").find(" 3"), std::string::npos) << row("Documents");
+  EXPECT_NE(row("Clean").find(" 2"), std::string::npos);
+  EXPECT_NE(row("With tag errors").find(" 1"), std::string::npos);
+  EXPECT_NE(row("Sum of the clean").find(" 3.00"), std::string::npos);
+  EXPECT_NE(row("Sum with errors").find(" 30000000000.00"), std::string::npos);
+  ASSERT_NE(row("Amounts not readable").find(" 1"), std::string::npos);
+  // In the warning colour, so it is not read past.
+  bool red = false;
+  for (int y = 0; y < s.Height(); ++y)
+    if (s.RowUtf8(y).find("Amounts not readable") != std::string::npos)
+      for (int x = s.Width() / 2; x < s.Width(); ++x) red |= s.At(x, y).Attr == kColWarning;
+  EXPECT_TRUE(red);
+}
+
+// A file the report cannot read: the info panel says why instead of figures,
+// and the filter is not turned on.
+TEST(LivePanel, TotalsOfAnUnreadableFileSayWhy) {
   TLiveModel m = Sample();
-  m.Items[1].SetColumns({"*****", "", "", "", "5", " "});
-  TLiveTotals t = LiveTotals(m);
-  EXPECT_EQ(t.Documents, 3);
-  EXPECT_EQ(t.Clean, 2);
-  EXPECT_EQ(t.TagErrors, 1);
-  EXPECT_EQ(t.SumClean, 200);
-  EXPECT_EQ(t.SumErrors, 300);
-  EXPECT_EQ(t.Unreadable, 1);
+  m.Report = ReadLiveReport("C:\\no\\such\\file.txt", "C:\\no\\such", {});
+  EXPECT_TRUE(m.Report.Tried());
+  EXPECT_FALSE(m.Report.Read);
+  EXPECT_FALSE(m.Report.Failure.empty());
+  EXPECT_EQ(LiveKey(m, Key(VK_F7), 10), TLiveAction::Report);
+  EXPECT_FALSE(m.ErrorsOnly);
+  EXPECT_EQ(LiveKey(m, Key('L', LEFT_CTRL_PRESSED), 10), TLiveAction::None);
+  TScreen s(100, 16);
+  DrawLivePanel(s, m);
+  bool said = false;
+  for (int y = 0; y < s.Height(); ++y) said |= s.RowUtf8(y).find("No totals:") != std::string::npos;
+  EXPECT_TRUE(said);
+}
+
+// The panel's own texts follow the host's language.
+TEST(LivePanel, OwnTextsFollowTheLanguage) {
+  struct TCase {
+    const char* Lang;
+    const char* Filter;
+    const char* Info;
+    const char* Key;
+  };
+  const TCase cases[] = {{"en", "Filter: with errors, 1 of 3", "Documents", "Errors"},
+                         {"ru", "Фильтр: с ошибками, 1 из 3", "Документов", "Ошибки"}};
+  for (const TCase& c : cases) {
+    SetHostLanguage(c.Lang);
+    TLiveModel m = SampleReported();
+    m.Info = true;
+    TScreen s(100, 16);
+    DrawLivePanel(s, m);
+    std::string all;
+    for (int y = 0; y < s.Height(); ++y) all += s.RowUtf8(y) + "\n";
+    EXPECT_NE(all.find(c.Info), std::string::npos) << c.Lang;
+    EXPECT_NE(all.find(c.Key), std::string::npos) << c.Lang;
+    LiveKey(m, Key(VK_F7), 10);
+    LiveKey(m, Key(0, 0, '/'), 10);
+    DrawLivePanel(s, m);
+    all.clear();
+    for (int y = 0; y < s.Height(); ++y) all += s.RowUtf8(y) + "\n";
+    EXPECT_NE(all.find(c.Filter), std::string::npos) << all;
+    EXPECT_NE(all.find(c.Lang == std::string("ru") ? "Поиск:" : "Search:"), std::string::npos) << all;
+  }
+  SetHostLanguage("en");
+}
+
+// The module's title is OEM text, as the host shows titles everywhere.
+TEST(LivePanel, CyrillicTitleShowsRight) {
+  TLiveModel m = Sample();
+  m.Title = "ZVEN3:\x8f\x80\x8a\x85\x92 0017";  // ПАКЕТ in code page 866
+  TScreen s(100, 12);
+  DrawLivePanel(s, m);
+  EXPECT_NE(s.RowUtf8(0).find(" ZVEN3:ПАКЕТ 0017 "), std::string::npos) << s.RowUtf8(0);
 }
 
 TEST(LivePanel, ColumnsOfWidthZeroShareTheRest) {
