@@ -15,7 +15,7 @@ set -uo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 SAMPLE=$ROOT/dist/samples/payments.txt
 CASES=(open view_page settings_save cancel_listing help_contents switch_language resize_and_quit ctrl_c_is_sane
-       sigterm_is_sane crash_is_sane)
+       sigterm_is_sane crash_is_sane info_totals filter_errors edit_page small_dialog cyrillic_title)
 
 if [ "${1:-}" = --list ]; then
   printf '%s\n' "${CASES[@]}"
@@ -227,6 +227,125 @@ case_crash_is_sane() {
   start "$FAKEDATA/crash.fake" --module "$FAKEMOD" --module-dir "$FAKEDATA"
   ended_sane 4
   shows "the module crashed"
+}
+
+# check's figures for the sample: "documents clean parse tags sum_clean sum_errors".
+check_figures() {
+  local out
+  out=$("$HOST" check "$SAMPLE" 2>/dev/null)
+  local counts sums
+  counts=$(sed -n 's/^documents: \([0-9]*\) (clean \([0-9]*\), with a parse error \([0-9]*\), with tag errors \([0-9]*\))$/\1 \2 \3 \4/p' <<<"$out")
+  sums=$(sed -n 's/^sum of clean documents: \(.*\)$/\1/p; s/^sum of documents with errors: \(.*\)$/\1/p' <<<"$out" | tr '\n' ' ')
+  echo "$counts $sums"
+}
+
+# The info panel's figures are check's own.
+case_info_totals() {
+  local f
+  read -ra f <<<"$(check_figures)"
+  [ ${#f[@]} = 6 ] || { fail "check gave no totals: ${f[*]}"; return; }
+  start "$SAMPLE"
+  waitfor "000101. 01(5)" || return
+  keys C-l
+  waitfor "Documents" || return
+  local label i=0
+  for label in "Documents" "Clean" "With a parse error" "With tag errors" "Sum of the clean" "Sum with errors"; do
+    screen | grep -qE "$label +${f[$i]} +║" || fail "the info panel's $label is not check's ${f[$i]}"
+    i=$((i + 1))
+  done
+  # The amounts the parser could not read are shown, not passed over.
+  shows "Amounts not readable"
+  keys C-l
+  gone "Sum with errors" || return
+  keys F10
+  ended_sane 0
+}
+
+# F7 shows the documents with errors only, as many as check counts, and says so.
+case_filter_errors() {
+  local f
+  read -ra f <<<"$(check_figures)"
+  [ ${#f[@]} = 6 ] || { fail "check gave no totals: ${f[*]}"; return; }
+  start "$SAMPLE"
+  waitfor "000101. 01(5)" || return
+  keys F7
+  waitfor "Filter: with errors, $((f[0] - f[1])) of ${f[0]}" || return
+  lacks "000101. 01(5)"
+  shows "7All"
+  keys F7
+  gone "Filter:" || return
+  waitfor "000101. 01(5)" || return
+  keys F10
+  ended_sane 0
+}
+
+# F4 hands the page to $EDITOR and removes it afterwards.
+case_edit_page() {
+  local editor=$WORK/editor.sh
+  printf '%s\n' '#!/bin/sh' "echo \"\$1\" >$WORK/edited.name" "cp \"\$1\" $WORK/edited.copy" \
+    'echo "a line the editor added" >>"$1"' >"$editor"
+  chmod +x "$editor"
+  VISUAL= EDITOR=$editor start "$SAMPLE"
+  waitfor "000101. 01(5)" || return
+  keys Down Down Down
+  waitfor "║000103. 01(5)      12874.00" || return
+  keys F4
+  for ((i = 0; i < 100; i++)); do
+    [ -s "$WORK/edited.name" ] && break
+    sleep 0.1
+  done
+  [ -s "$WORK/edited.name" ] || { fail "the editor was not run"; return; }
+  waitfor "000103. 01(5)" || return
+  grep -q "NU: 000103" "$WORK/edited.copy" || fail "the editor was not handed the page of item 3"
+  local page
+  page=$(cat "$WORK/edited.name")
+  [ -e "$page" ] && fail "the page $page was left after the editor"
+  keys F10
+  ended_sane 0
+}
+
+# A dialog larger than the window is cut to it; its keys still reach every
+# item and Esc closes it.
+case_small_dialog() {
+  start "$SAMPLE"
+  waitfor "000101. 01(5)" || return
+  "${T[@]}" resize-window -t panel -x 40 -y 12
+  for ((i = 0; i < 100; i++)); do
+    [ "$(screen | sed -n 12p | cut -c1-6)" = "1Help " ] && break
+    sleep 0.1
+  done
+  keys F9
+  waitfor "Document page" || return
+  keys Down Enter
+  waitfor "Full screen panel" || return
+  # Cut at the window's edge, not squeezed: the box's right side is off screen.
+  screen | grep -F "JX ZVEN documents" | grep -q "╗" && fail "the dialog was not cut at the window's edge"
+  keys Escape
+  gone "Full screen panel" || return
+  waitfor "Document page" || return
+  # Again, now Save through the keys: the check box and the default button.
+  keys Enter
+  waitfor "Full screen panel" || return
+  keys Tab Tab Space
+  waitfor "[x] Full screen panel" || return
+  keys Enter
+  gone "Full screen panel" || return
+  keys Escape
+  gone "Document page" || return
+  grep -aq "PanelDocsFullScreen" "$WORK/$CASE.store" || fail "Save was not reached: the store lacks the setting"
+  keys F10
+  ended_sane 0
+}
+
+# A header in Cyrillic shows as such in the panel's title.
+case_cyrillic_title() {
+  local file=$WORK/cyr.txt
+  printf 'ZVEN3:\317\300\312\305\322 0017\r\n' >"$file"
+  sed -n 2p "$SAMPLE" >>"$file"
+  start "$file"
+  waitfor "ZVEN3:ПАКЕТ 0017" || return
+  keys F10
+  ended_sane 0
 }
 
 selected=("$@")
