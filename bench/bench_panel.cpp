@@ -335,6 +335,18 @@ int main(int argc, char** argv) {
               "%.1f MB = %.2fx file\n",
               MB(listPeak), static_cast<double>(listPeak) / static_cast<double>(fileSize), sizeof(PluginPanelItem),
               MB(itemBytes), static_cast<double>(itemBytes) / static_cast<double>(fileSize));
+  // The shipped module is 32-bit: its item record is 366 bytes (far/far.h
+  // checks that) and a pointer 4 bytes. The same listing in that layout,
+  // worked out from the figures above: every other part has the same size
+  // in both builds.
+  const uint64_t kItem32 = 366;
+  const uint64_t columnPointers = static_cast<uint64_t>(count) * static_cast<uint64_t>(items[0].CustomColumnNumber);
+  const uint64_t peak32 = listPeak - static_cast<uint64_t>(count) * (sizeof(PluginPanelItem) - kItem32) -
+                          columnPointers * (sizeof(char*) - 4);
+  std::printf("the same in the 32-bit module's layout (366-byte items, 4-byte pointers; worked out, not measured): "
+              "+%.1f MB = %.2fx file (goal <= 2.5x), %.0f bytes a document\n",
+              MB(peak32), static_cast<double>(peak32) / static_cast<double>(fileSize),
+              static_cast<double>(peak32) / static_cast<double>(count));
   plugin->FreeDocList(items, count);
   plugin.reset();
   // JX_BENCH_KEEP: the documents file and its dictionary stay for the host's

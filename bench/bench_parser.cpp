@@ -291,6 +291,76 @@ BENCHMARK(BM_SummarizeLine)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ParseLine)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ParseLineGrouped)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// The split, ParseLine and SummarizeLine taking turns over the same lines
+// for several rounds: a busy machine then slows the three of one round
+// alike. The ratios are the middle ones of the rounds' ratios, which hold
+// better than the ratios of runs made one after another; the speeds are the
+// best of the rounds.
+struct TTurns {
+  int Rounds = 0;
+  double Split = 1e9, Parse = 1e9, Summary = 1e9;
+  double ParseRatio = 0, SummaryRatio = 0;
+};
+
+double Middle(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+TTurns TakeTurns(int rounds) {
+  const TFixture& fx = Fixture();
+  std::vector<std::string> lines = ReadAndSplit(fx.FilePath);
+  lines.erase(lines.begin());
+  lines.pop_back();
+  TxxZvenIni dict;
+  dict.LoadFromText(fx.DictText);
+  TxxZvenParser parser(std::move(dict));
+  TxxZvenTagArr tags;
+  TxxZvenDocInfo info;
+  TxxZvenDocSummary doc;
+  TTurns best;
+  best.Rounds = rounds;
+  std::vector<double> parseRatios, summaryRatios;
+  for (int r = 0; r < rounds; ++r) {
+    double t0 = CpuSeconds();
+    std::vector<std::string_view> views = SplitViews(fx.FileText);
+    benchmark::DoNotOptimize(views.data());
+    const double split = CpuSeconds() - t0;
+    best.Split = std::min(best.Split, split);
+
+    int64_t errors = 0;
+    t0 = CpuSeconds();
+    for (const std::string& line : lines) {
+      int32_t errCount = 0;
+      try {
+        parser.ParseLine(tags, errCount, info, line);
+      } catch (const EZvenParseError&) {
+        ++errors;
+      }
+      errors += errCount;
+    }
+    benchmark::DoNotOptimize(errors);
+    const double parse = CpuSeconds() - t0;
+    best.Parse = std::min(best.Parse, parse);
+
+    t0 = CpuSeconds();
+    for (const std::string& line : lines) {
+      parser.SummarizeLine(doc, line);
+      errors += doc.ErrCount;
+    }
+    benchmark::DoNotOptimize(errors);
+    const double summary = CpuSeconds() - t0;
+    best.Summary = std::min(best.Summary, summary);
+    // The first round fills the tag records and the parser's tables.
+    if (r == 0) continue;
+    parseRatios.push_back(parse / split);
+    summaryRatios.push_back(summary / split);
+  }
+  best.ParseRatio = Middle(parseRatios);
+  best.SummaryRatio = Middle(summaryRatios);
+  return best;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -302,7 +372,6 @@ int main(int argc, char** argv) {
               fx.DictText.size());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::remove(fx.FilePath.c_str());
   const double mb = fx.FileText.size() / 1e6;
   if (BestViewSeconds < 1e9 && BestParseSeconds < 1e9)
     std::printf("best runs: split in memory into views %.0f MB/s, ParseLine %.0f MB/s; ParseLine costs %.2fx the "
@@ -317,5 +386,12 @@ int main(int argc, char** argv) {
   if (BestSplitSeconds < 1e9 && BestParseSeconds < 1e9)
     std::printf("read from the file and split into strings: %.0f MB/s; ParseLine %.2fx that\n",
                 mb / BestSplitSeconds, BestParseSeconds / BestSplitSeconds);
+  const TTurns turns = TakeTurns(21);
+  std::printf("taking turns, %d rounds: split in memory into views %.0f MB/s, ParseLine %.0f MB/s, SummarizeLine "
+              "%.0f MB/s at best; ParseLine costs %.2fx the split (goal: 6x at most), SummarizeLine %.2fx (middle of "
+              "the rounds)\n",
+              turns.Rounds, mb / turns.Split, mb / turns.Parse, mb / turns.Summary, turns.ParseRatio,
+              turns.SummaryRatio);
+  std::remove(fx.FilePath.c_str());
   return 0;
 }

@@ -16,7 +16,7 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 echo "== parser (baseline: the same bytes split in memory into string views)"
 build/bench/bench_parser --benchmark_min_time=1 2>/dev/null |
-  grep -E '^(best runs|listing|documents grouped|read from)' | tee "$out/parser"
+  grep -E '^(best runs|listing|documents grouped|read from|taking turns)' | tee "$out/parser"
 echo
 echo "== panel: open, list, page (baseline: read the same file into fresh memory and split it into views)"
 mkdir "$out/work"
@@ -47,6 +47,7 @@ echo "== reports: check, export --csv, diff (against the module's own listing, e
 build/bench/bench_report 2>/dev/null
 echo
 echo "== the three ratios"
-grep -hoE 'ParseLine costs [0-9.]+x the split \(goal[^)]*\)' "$out/parser" || true
+grep -E '^taking turns' "$out/parser" | grep -oE 'ParseLine costs [0-9.]+x the split \(goal[^)]*\)' || true
 grep -hoE '^open \+ ListDocs: .*' "$out/panel" || true
 grep -hoE '^peak while open and listed: [^;]*' "$out/panel" || true
+grep -hoE '^the same in the 32-bit .*' "$out/panel" || true
