@@ -310,8 +310,9 @@ case_small_dialog() {
   start "$SAMPLE"
   waitfor "000101. 01(5)" || return
   "${T[@]}" resize-window -t panel -x 40 -y 12
+  # The key bar on the new last row: the window has taken the new size.
   for ((i = 0; i < 100; i++)); do
-    [ "$(screen | sed -n 12p | cut -c1-6)" = "1Help " ] && break
+    [ "$(screen | sed -n 12p | cut -c1-2)" = "1H" ] && break
     sleep 0.1
   done
   keys F9
