@@ -59,6 +59,8 @@ std::vector<std::string> CommandPrefixes(THostModule& m, DWORD& flags) {
   return r;
 }
 
+}  // namespace
+
 void OpenPanel(THostModule& m, const TOptions& o, THostPanel& panel) {
   if (o.HasCommandLine) {
     DWORD flags = 0;
@@ -73,6 +75,8 @@ void OpenPanel(THostModule& m, const TOptions& o, THostPanel& panel) {
   }
   panel.OpenFile(DosPathOfArg(o.Args.at(0)));
 }
+
+namespace {
 
 int NoListing(const TPanelModel& p) {
   if (p.Cancelled) {

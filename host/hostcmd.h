@@ -82,6 +82,11 @@ std::string UsageText();
 // The version of this build (dist/VERSION at build time).
 const char* Version();
 
+class THostPanel;
+// Opens the panel the options name: the file, or the command line
+// (o.HasCommandLine) after the module's prefix.
+void OpenPanel(THostModule& m, const TOptions& o, THostPanel& panel);
+
 // One command from start to end: the host set up as its options say, the
 // module loaded, the handler run, the module unloaded and the run's
 // clean-up done. Answers the exit code; the messages are on stderr.

@@ -21,9 +21,6 @@ namespace host {
 
 namespace {
 
-// The host reads this much of a file before it offers it to the plugins.
-constexpr size_t kFileHeadBytes = 128 * 1024;
-
 std::string Str(const char* s) { return s ? std::string(s) : std::string(); }
 
 std::string Upper(std::string s) {
@@ -58,33 +55,6 @@ std::vector<int> Numbers(const std::vector<std::string>& list, size_t n) {
   }
   return r;
 }
-
-std::string HostTitle(const std::string& type) {
-  std::string t = Upper(type);
-  if (t.empty()) return std::string();
-  switch (t[0]) {
-    case 'N': return "Name";
-    case 'S': return "Size";
-    case 'P': return "Packed";
-    case 'T': return "Time";
-    case 'Z': return "Description";
-    case 'O': return "Owner";
-    case 'A': return "Attr";
-    case 'L': return "Links";
-    case 'D':
-      if (t.compare(0, 2, "DM") == 0) return "Modified";
-      if (t.compare(0, 2, "DC") == 0) return "Created";
-      if (t.compare(0, 2, "DA") == 0) return "Accessed";
-      return "Date";
-  }
-  return std::string();
-}
-
-// The host's own view modes, for a module that gives none.
-const char* const kHostTypes[10] = {"N,S,D,T", "N,N,N", "N,N", "N,S,D,T", "N,S", "N,S,P,D,T,A", "N,Z", "N,S,Z",
-                                    "N,S,O", "N,S,LN"};
-const char* const kHostWidths[10] = {"0,10,0,0", "0,0,0", "0,0", "0,10,0,0", "0,10", "0,10,10,0,0,6", "12,0",
-                                     "15,10,0", "0,10,15", "0,10,3"};
 
 std::string TimeText(FILETIME ft, bool date, bool time) {
   if (ft.dwHighDateTime == 0 && ft.dwLowDateTime == 0) return std::string();
@@ -587,90 +557,30 @@ int HostBox(const std::vector<std::string>& lines, bool warning) {
 }  // namespace
 
 void TLiveSession::Open(const TOptions& o) {
-  if (o.HasCommandLine) {
-    M.Need(reinterpret_cast<const void*>(M.Exports().OpenPlugin), "OpenPlugin");
-    std::string prefix;
-    DWORD flags = 0;
-    if (M.Exports().GetPluginInfo) {
-      PluginInfo pi;
-      std::memset(&pi, 0, sizeof pi);
-      M.Exports().GetPluginInfo(&pi);
-      flags = pi.Flags;
-      std::string all = Str(pi.CommandPrefix);
-      prefix = all.substr(0, all.find(':'));
-    }
-    if (prefix.empty())
-      throw EHost(ExitRefused, "the module registers no command prefix, so the host never hands it a command line");
-    std::string text = ArgText(o.CommandLine, CP_OEMCP);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
-    if (flags & PF_FULLCMDLINE) text = prefix + ":" + text;
-    std::vector<char> buf(text.begin(), text.end());
-    buf.push_back('\0');
-    H = M.Exports().OpenPlugin(OPEN_COMMANDLINE, reinterpret_cast<INT_PTR>(buf.data()));
-    if (!IsPanelHandle(H)) {
-      H = nullptr;
-      throw EHost(ExitRefused, "the module does not open the command line");
-    }
-    return;
-  }
-  if (o.Args.empty()) throw EHost(ExitUsage, "panel needs a FILE");
-  std::string path = DosPathOfArg(o.Args[0]);
-  M.Need(reinterpret_cast<const void*>(M.Exports().OpenFilePlugin), "OpenFilePlugin");
-  if (IsDir(path)) throw EHost(ExitNotFound, ToUtf8(path, CP_OEMCP) + " is a folder");
-  if (!IsFile(path)) throw EHost(ExitNotFound, ToUtf8(path, CP_OEMCP) + ": no such file");
-  std::string head = ReadFileBytes(path, kFileHeadBytes);
-  std::vector<char> name(path.begin(), path.end());
-  name.push_back('\0');
-  std::vector<unsigned char> data(head.begin(), head.end());
-  data.push_back(0);
-  H = M.Exports().OpenFilePlugin(name.data(), data.data(), static_cast<int>(head.size()));
-  if (!IsPanelHandle(H)) {
-    H = nullptr;
-    throw EHost(ExitRefused, "the module does not open " + ToUtf8(path, CP_OEMCP));
-  }
+  if (!o.HasCommandLine && o.Args.empty()) throw EHost(ExitUsage, "panel needs a FILE");
+  OpenPanel(M, o, P);
 }
 
-void TLiveSession::Close() {
-  if (H && M.Exports().ClosePlugin) M.Exports().ClosePlugin(H);
-  H = nullptr;
-}
+void TLiveSession::Close() { P.Close(); }
 
 // The panel's description, as the host asks for it before drawing.
 void TLiveSession::Describe(TLiveModel& p) {
-  OpenPluginInfo info;
-  std::memset(&info, 0, sizeof info);
-  if (M.Exports().GetOpenPluginInfo) M.Exports().GetOpenPluginInfo(H, &info);
-  p.Flags = info.Flags;
-  p.Dots = (info.Flags & OPIF_ADDDOTS) != 0;
-  p.Title = Str(info.PanelTitle);
-  p.HostFile = Str(info.HostFile);
-  int mode = 2;
-  if (info.StartPanelMode >= '0' && info.StartPanelMode <= '9') mode = info.StartPanelMode - '0';
+  TPanelModel d;
+  P.Describe(d);
+  p.Flags = d.Flags;
+  p.Dots = (d.Flags & OPIF_ADDDOTS) != 0;
+  p.Title = d.Title;
+  p.HostFile = d.HostFile;
   TLiveMode pm;
-  std::string types = kHostTypes[mode], widths = kHostWidths[mode];
-  const PanelMode* given = nullptr;
-  if (info.PanelModesArray && mode < info.PanelModesNumber) {
-    const PanelMode& g = info.PanelModesArray[mode];
-    if (g.ColumnTypes && g.ColumnWidths) {
-      given = &g;
-      types = g.ColumnTypes;
-      widths = g.ColumnWidths;
-    }
-  }
-  pm.Types = SplitList(types);
-  if (pm.Types.size() > 20) pm.Types.resize(20);
-  pm.Widths = Numbers(SplitList(widths), pm.Types.size());
-  for (size_t k = 0; k < pm.Types.size(); ++k) {
-    std::string t = HostTitle(pm.Types[k]);
-    if (given && given->ColumnTitles && given->ColumnTitles[k]) t = given->ColumnTitles[k];
-    pm.Titles.push_back(t);
-  }
-  std::string st = given && given->StatusColumnTypes ? given->StatusColumnTypes : types;
-  std::string sw = given && given->StatusColumnWidths ? given->StatusColumnWidths : widths;
-  pm.StatusTypes = SplitList(st);
-  pm.StatusWidths = Numbers(SplitList(sw), pm.StatusTypes.size());
-  pm.FullScreen = given && given->FullScreen != 0;
-  if (p.Sort == TLiveSort::Unsorted && info.StartSortMode == SM_NAME) p.Sort = TLiveSort::Name;
+  pm.Types = d.Mode.Types();
+  pm.Widths = Numbers(SplitList(d.Mode.ColumnWidths), pm.Types.size());
+  for (size_t k = 0; k < pm.Types.size(); ++k) pm.Titles.push_back(d.Mode.Title(k));
+  // Without status columns of its own the panel's columns stand there too.
+  bool status = d.Mode.FromModule && !d.Mode.StatusColumnTypes.empty();
+  pm.StatusTypes = SplitList(status ? d.Mode.StatusColumnTypes : d.Mode.ColumnTypes);
+  pm.StatusWidths = Numbers(SplitList(status ? d.Mode.StatusColumnWidths : d.Mode.ColumnWidths), pm.StatusTypes.size());
+  pm.FullScreen = d.Mode.FullScreen != 0;
+  if (p.Sort == TLiveSort::Unsorted && d.StartSortMode == SM_NAME) p.Sort = TLiveSort::Name;
   p.Mode = pm;
 }
 
@@ -681,9 +591,10 @@ bool TLiveSession::List(TLiveModel& p) {
   M.Need(reinterpret_cast<const void*>(M.Exports().GetFindData), "GetFindData");
   PluginPanelItem* items = nullptr;
   int count = 0;
-  if (M.Exports().GetFindData(H, &items, &count, 0) == 0) return false;
+  HANDLE h = P.Handle();
+  if (M.Exports().GetFindData(h, &items, &count, 0) == 0) return false;
   if (count < 0 || (count > 0 && items == nullptr)) {
-    if (M.Exports().FreeFindData) M.Exports().FreeFindData(H, items, count);
+    if (M.Exports().FreeFindData) M.Exports().FreeFindData(h, items, count);
     throw EHost(ExitHostFailure, "the module gave " + std::to_string(count) + " items in a way the host cannot read");
   }
   std::vector<TLiveItem> copy(static_cast<size_t>(count));
@@ -720,7 +631,7 @@ bool TLiveSession::List(TLiveModel& p) {
       c.ColumnText += '\0';
     }
   }
-  if (M.Exports().FreeFindData) M.Exports().FreeFindData(H, items, count);
+  if (M.Exports().FreeFindData) M.Exports().FreeFindData(h, items, count);
   p.Items.swap(copy);
   LiveArrange(p);
   return true;
@@ -756,7 +667,7 @@ std::string TLiveSession::Page(TLiveItem& it, bool edit, std::string& dir) {
   item.CustomColumnData = ptrs.empty() ? nullptr : ptrs.data();
   std::vector<char> dest(dir.begin(), dir.end());
   dest.resize(std::max<size_t>(MAX_PATH, dir.size() + 1), '\0');
-  int r = M.Exports().GetFiles(H, &item, 1, 0, dest.data(), OPM_SILENT | (edit ? OPM_EDIT : OPM_VIEW));
+  int r = M.Exports().GetFiles(P.Handle(), &item, 1, 0, dest.data(), OPM_SILENT | (edit ? OPM_EDIT : OPM_VIEW));
   if (r != 1) return std::string();
   std::vector<std::string> files;
   for (const auto& e : ListDir(dir))

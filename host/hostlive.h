@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "far/far.h"
+#include "host/hostpanel.h"
 #include "host/hostscreen.h"
 #include "host/report/checkreport.h"
 
@@ -123,10 +124,12 @@ void DrawLivePanel(TScreen& s, const TLiveModel& m);
 // Column widths for a panel of this outer width (0 widths share the rest).
 std::vector<int> LiveColumns(const std::vector<int>& widths, int panelWidth);
 
-// One panel of the module, opened and read as the host does.
+// One panel of the module, opened and described by the host's own panel
+// session (THostPanel); the items are read here into the packed copy a
+// panel of a million documents keeps.
 class TLiveSession {
  public:
-  explicit TLiveSession(THostModule& m) : M(m) {}
+  explicit TLiveSession(THostModule& m) : M(m), P(m) {}
   ~TLiveSession() { Close(); }
   TLiveSession(const TLiveSession&) = delete;
   TLiveSession& operator=(const TLiveSession&) = delete;
@@ -143,11 +146,11 @@ class TLiveSession {
   // GetFiles for F3 or F4 into a fresh folder (dir); the page's path, or
   // empty when the module wrote none.
   std::string Page(TLiveItem& it, bool edit, std::string& dir);
-  HANDLE Handle() const { return H; }
+  HANDLE Handle() const { return P.Handle(); }
 
  private:
   THostModule& M;
-  HANDLE H = nullptr;
+  THostPanel P;
 };
 
 // zvenhost panel FILE / --command TEXT.
