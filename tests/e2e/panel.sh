@@ -187,8 +187,13 @@ case_switch_language() {
   waitfor "Документ" || return
   shows "Сумма"
   lacks "  Document  "
-  keys F2
+  # The host's own texts follow: the key bar and the info panel.
+  shows "10Выход"
+  keys C-l
+  waitfor "Документов" || return
+  keys C-l F2
   waitfor "  Document  " || return
+  shows "10Quit"
   keys F10
   ended_sane 0
 }
