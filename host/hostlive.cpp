@@ -715,6 +715,9 @@ int CmdPanel(THostModule& m, const TOptions& o) {
       // The file is read whole once, the first time the totals or the filter
       // are asked for; the key then does what it was pressed for.
       if (!p.Report.Tried()) {
+        TMessageBox reading;  // no buttons: it stays while the file is read
+        reading.Lines = {FromUtf8(Say(TText::PanelBoxTitle), CpOem), FromUtf8(Say(TText::ReadingFile), CpOem)};
+        UiMessage(reading, std::string());
         p.Report = ReadLiveReport(p.HostFile, Setup().ModuleDir, ModuleMessages());
       }
       a = LiveKey(p, k, rows);

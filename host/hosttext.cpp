@@ -82,6 +82,7 @@ const TEntry kTexts[] = {
      "Чтение списка отменено: панель не открыта."},
     {TText::ViewBoxTitle, "View", "Просмотр"},
     {TText::PageNone, "The module wrote no page for this item.", "Модуль не записал страницу этого документа."},
+    {TText::ReadingFile, "Reading the documents for the totals...", "Чтение документов для итогов..."},
     {TText::KeyHelp, "Help", "Помощь"},
     {TText::KeyView, "View", "Просм"},
     {TText::KeyEdit, "Edit", "Редакт"},

@@ -60,6 +60,7 @@ enum class TText {
   PanelCancelled,
   ViewBoxTitle,
   PageNone,
+  ReadingFile,
   KeyHelp,
   KeyView,
   KeyEdit,

@@ -95,6 +95,30 @@ TEST_F(DocSourceTest, RecordsCarryTheSummaryTagsErrorsAndLineNumbers) {
   EXPECT_EQ(r.ParseError, "Not a document line: not a document");
 }
 
+// An amount the parser cannot read is told apart from other errors, so no
+// total passes over it as a zero; the record is reused between documents.
+TEST_F(DocSourceTest, UnreadableAmountsAreMarked) {
+  const struct {
+    const char* Amount;
+    const char* Other;  // a further tag, or null
+    bool Unreadable;
+  } cases[] = {{"12 345", nullptr, true}, {"125000", nullptr, false}, {"1x", nullptr, true},
+               {"3000000000", "ZZ", false}, {"12 345", "ZZ", true}};
+  std::vector<std::string> lines;
+  for (const auto& c : cases) {
+    std::vector<std::pair<std::string, std::string>> tags = {{"NU", "1"}, {"SU", c.Amount}};
+    if (c.Other) tags.push_back({c.Other, "x"});
+    lines.push_back(Doc(tags));
+  }
+  auto src = Open(WriteDocs("d.txt", lines));
+  TDocRecord r;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    src->Read(i, r, false);
+    EXPECT_EQ(r.AmountUnreadable, cases[i].Unreadable) << cases[i].Amount;
+    EXPECT_TRUE(!cases[i].Unreadable || r.HasErrors()) << cases[i].Amount;
+  }
+}
+
 TEST_F(DocSourceTest, TheEofLineEndsTheDocuments) {
   auto src = Open(WriteDocs("d.txt", {Doc({{"NU", "1"}}), "EOF", Doc({{"NU", "2"}})}));
   EXPECT_EQ(src->Count(), 1u);
