@@ -699,7 +699,7 @@ int CmdPanel(THostModule& m, const TOptions& o) {
     live.Close();
     Redraw(p);
     HostBox({Say(TText::PanelBoxTitle), Say(TText::PanelCancelled)}, true);
-    throw EHost(ExitRefused, "the listing was cancelled");
+    throw EHost(ExitCancelled, Say(TText::ListingCancelled));
   }
   live.Describe(p);
   for (;;) {

@@ -164,7 +164,7 @@ case_cancel_listing() {
   waitfor "cancelled" || return
   lacks "000101. 01(5)"
   keys Enter
-  ended_sane 1
+  ended_sane 6
   shows "the listing was cancelled"
 }
 
