@@ -84,8 +84,18 @@ gone() {
   return 1
 }
 
-shows() { screen | grep -qF -- "$1" || fail "does not show: $1"; }
-lacks() { screen | grep -qF -- "$1" && fail "shows: $1"; }
+# shows TEXT / lacks TEXT: the window shows TEXT, or no longer does, within
+# a few seconds (the screen is redrawn a row at a time, so a check made just
+# after another text appeared may catch it half drawn).
+shows() { waitfor "$1" 5; }
+lacks() {
+  for ((i = 0; i < 50; i++)); do
+    screen | grep -qF -- "$1" || return 0
+    sleep 0.1
+  done
+  fail "shows: $1"
+  return 1
+}
 
 # The end of every run: the exit code, and echo and line editing back on.
 ended_sane() {
@@ -184,16 +194,17 @@ case_switch_language() {
   start "$SAMPLE"
   waitfor "Document" || return
   keys F2
+  # The screen is redrawn a row at a time: each text is waited for.
   waitfor "Документ" || return
-  shows "Сумма"
-  lacks "  Document  "
+  waitfor "Сумма" || return
+  gone "  Document  " || return
   # The host's own texts follow: the key bar and the info panel.
-  shows "10Выход"
+  waitfor "10Выход" || return
   keys C-l
   waitfor "Документов" || return
   keys C-l F2
   waitfor "  Document  " || return
-  shows "10Quit"
+  waitfor "10Quit" || return
   keys F10
   ended_sane 0
 }
@@ -338,6 +349,13 @@ case_small_dialog() {
   gone "Full screen panel" || return
   keys Escape
   gone "Document page" || return
+  # The panel is read again in its new mode (keys sent while the module
+  # lists are taken by its progress check): one panel over the whole width.
+  for ((i = 0; i < 100; i++)); do
+    screen | head -1 | grep -qF "╗╔" || break
+    sleep 0.1
+  done
+  screen | head -1 | grep -qF "╗╔" && fail "the panel did not take the whole width"
   grep -aq "PanelDocsFullScreen" "$WORK/$CASE.store" || fail "Save was not reached: the store lacks the setting"
   keys F10
   ended_sane 0
