@@ -12,10 +12,10 @@
 # for the end-to-end cases (and one more after each command that ends the
 # host's process on purpose: a crash, a fatal misbehaviour).
 set -euo pipefail
-# Off by default until the stage has passed a whole run on a quiet machine:
-# JX_WIN32_TESTS=ON runs it.
-if [ "${JX_WIN32_TESTS:-OFF}" != ON ]; then
-  echo "45-win32: skipped (JX_WIN32_TESTS=ON runs the 32-bit stage)"
+# JX_WIN32_TESTS=OFF skips this stage alone (about two minutes on a quiet
+# machine, most of it the i686 build of the tests).
+if [ "${JX_WIN32_TESTS:-ON}" = OFF ]; then
+  echo "45-win32: skipped (JX_WIN32_TESTS=OFF)"
   exit 0
 fi
 JX_ROOT=${JX_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
