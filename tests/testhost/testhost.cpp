@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/hostfs.h"
 #include "host/hostshared.h"
 #include "plugin/plugin.h"
 
@@ -478,19 +479,8 @@ TestHost::TestHost() {
 
 TestHost::~TestHost() {
   if (Saved.Open() > 0) ADD_FAILURE() << Saved.Open() << " saved screen(s) never restored";
-  if (!Temp.empty()) {
-    WIN32_FIND_DATAA fd;
-    HANDLE find = FindFirstFileA((Temp + "\\*").c_str(), &fd);
-    if (find != INVALID_HANDLE_VALUE) {
-      do {
-        std::string name = fd.cFileName;
-        if (name != "." && name != ".." && !(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-          DeleteFileA((Temp + "\\" + name).c_str());
-      } while (FindNextFileA(find, &fd));
-      FindClose(find);
-    }
-    RemoveDirectoryA(Temp.c_str());
-  }
+  // Pages and copies of the module land in folders below it: the whole tree goes.
+  if (!Temp.empty()) host::RemoveTree(Temp);
   ClearInput();
   if (TheHost == this) TheHost = nullptr;
 }
