@@ -7,6 +7,8 @@
 #
 # ZVENHOST      the host command (default $JX_BUILD_DIR/zvenhost)
 # JX_BUILD_DIR  the build directory (default build/linux)
+# JX_PANEL_WAIT seconds to wait for the host's first screen and other slow
+#               steps (default 20; a host started under wine needs more)
 #
 # Every wait polls the window until the text it waits for shows, up to a
 # generous limit: a slow machine makes a case slower, never wrong.
@@ -65,7 +67,7 @@ keys() { "${T[@]}" send-keys -t panel "$@"; }
 
 # waitfor TEXT [SECONDS]: until the window shows TEXT (a fixed string).
 waitfor() {
-  local limit=$((${2:-20} * 10))
+  local limit=$((${2:-${JX_PANEL_WAIT:-20}} * 10))
   for ((i = 0; i < limit; i++)); do
     screen | grep -qF -- "$1" && return 0
     sleep 0.1
@@ -101,7 +103,7 @@ lacks() {
 ended_sane() {
   waitfor "EXIT=$1" || return
   waitfor "icanon" 5 || return
-  screen | grep -qx "icanon echo *" || fail "the terminal was left without echo or line editing"
+  screen | grep -qE "^icanon echo( |$)" || fail "the terminal was left without echo or line editing"
 }
 
 case_open() {
@@ -229,7 +231,7 @@ case_ctrl_c_is_sane() {
   keys C-c
   waitfor "EXIT=130" || return
   waitfor "icanon" 5 || return
-  screen | grep -qx "icanon echo *" || fail "the terminal was left without echo or line editing"
+  screen | grep -qE "^icanon echo( |$)" || fail "the terminal was left without echo or line editing"
 }
 
 case_sigterm_is_sane() {
