@@ -27,24 +27,6 @@ std::string Upper(std::string s) {
 // 8-bit text of the code page for the terminal, its control bytes escaped.
 std::string Shown(const std::string& text, UINT cp) { return ToUtf8(Safe(text), cp); }
 
-std::string FileTimeText(FILETIME ft, bool date, bool time) {
-  if (ft.dwHighDateTime == 0) return std::string();
-  FILETIME local;
-  SYSTEMTIME st;
-  if (!FileTimeToLocalFileTime(&ft, &local) || !FileTimeToSystemTime(&local, &st)) return std::string();
-  char buf[32];
-  std::string r;
-  if (date) {
-    std::snprintf(buf, sizeof buf, "%02u.%02u.%02u", st.wDay, st.wMonth, st.wYear % 100);
-    r += buf;
-  }
-  if (time) {
-    std::snprintf(buf, sizeof buf, "%02u:%02u", st.wHour, st.wMinute);
-    r += (r.empty() ? "" : " ") + std::string(buf);
-  }
-  return r;
-}
-
 // A Windows file time in ISO 8601, UTC; null for none.
 TJson IsoTime(FILETIME ft) {
   SYSTEMTIME st;
@@ -53,27 +35,6 @@ TJson IsoTime(FILETIME ft) {
   std::snprintf(buf, sizeof buf, "%04u-%02u-%02uT%02u:%02u:%02uZ", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute,
                 st.wSecond);
   return TJson(std::string(buf));
-}
-
-// The text of one cell and its code page.
-std::pair<std::string, UINT> Cell(const TPanelItem& c, const std::string& type) {
-  std::string t = Upper(type);
-  const FAR_FIND_DATA& fd = c.Item.FindData;
-  if (t.empty()) return {std::string(), CpOem};
-  if (t[0] == 'N') return {c.Name(), CpAnsi};
-  if (t[0] == 'S') return {Num(static_cast<long long>(c.Size())), CpOem};
-  if (t[0] == 'Z') return {c.Description, CpOem};
-  if (t[0] == 'O') return {c.Owner, CpOem};
-  if (t[0] == 'T') return {FileTimeText(fd.ftLastWriteTime, false, true), CpOem};
-  if (t.compare(0, 2, "DM") == 0) return {FileTimeText(fd.ftLastWriteTime, true, true), CpOem};
-  if (t.compare(0, 2, "DC") == 0) return {FileTimeText(fd.ftCreationTime, true, true), CpOem};
-  if (t.compare(0, 2, "DA") == 0) return {FileTimeText(fd.ftLastAccessTime, true, true), CpOem};
-  if (t[0] == 'D') return {FileTimeText(fd.ftLastWriteTime, true, false), CpOem};
-  if (t[0] == 'C' && t.size() >= 2 && t[1] >= '0' && t[1] <= '9') {
-    size_t k = static_cast<size_t>(t[1] - '0');
-    return {c.Column(k), ColumnPage(k)};
-  }
-  return {std::string(), CpOem};
 }
 
 bool RightAligned(const std::string& type) {
@@ -207,7 +168,7 @@ void TPanelText::Header(const TPanelModel& p) {
 void TPanelText::Item(const TPanelItem& c) {
   std::string row = "║";
   for (size_t k = 0; k < Cols.size(); ++k) {
-    auto cell = Cell(c, Cols[k]);
+    auto cell = ItemCell(c.Item, Cols[k]);
     bool isName = !Cols[k].empty() && (Cols[k][0] == 'N' || Cols[k][0] == 'n');
     row += (k ? "│" : "") + ToUtf8(Fit(Safe(cell.first), W[k], RightAligned(Cols[k]), isName), cell.second);
   }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <cwctype>
 
 #include "host/hostbase.h"
@@ -20,8 +19,6 @@
 namespace host {
 
 namespace {
-
-std::string Str(const char* s) { return s ? std::string(s) : std::string(); }
 
 std::string Upper(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -56,46 +53,23 @@ std::vector<int> Numbers(const std::vector<std::string>& list, size_t n) {
   return r;
 }
 
-std::string TimeText(FILETIME ft, bool date, bool time) {
-  if (ft.dwHighDateTime == 0 && ft.dwLowDateTime == 0) return std::string();
-  FILETIME local;
-  SYSTEMTIME st;
-  if (!FileTimeToLocalFileTime(&ft, &local) || !FileTimeToSystemTime(&local, &st)) return std::string();
-  char buf[32];
-  std::string r;
-  if (date) {
-    std::snprintf(buf, sizeof buf, "%02u.%02u.%02u", st.wDay, st.wMonth, st.wYear % 100);
-    r += buf;
-  }
-  if (time) {
-    std::snprintf(buf, sizeof buf, "%02u:%02u", st.wHour, st.wMinute);
-    r += (r.empty() ? "" : " ") + std::string(buf);
-  }
-  return r;
+// The text of one cell, already on the screen's characters.
+std::u16string CellText(const PluginPanelItem& it, const std::string& type) {
+  auto cell = ItemCell(it, type);
+  return Wide(cell.first, cell.second);
 }
 
-// The text of one cell, already on the screen's characters.
-std::u16string CellText(const TLiveItem& it, const std::string& type) {
-  std::string t = Upper(type);
-  if (t.empty()) return std::u16string();
-  switch (t[0]) {
-    case 'N': return Wide(it.Name, CpAnsi);
-    case 'S': return Wide(std::to_string(it.Size), CpOem);
-    case 'Z': return Wide(it.Description, CpOem);
-    case 'T': return Wide(TimeText(it.Write, false, true), CpOem);
-    case 'C':
-      if (t.size() >= 2 && t[1] >= '0' && t[1] <= '9') {
-        size_t k = static_cast<size_t>(t[1] - '0');
-        return Wide(it.Column(k), k >= 1 && k <= 3 ? CpAnsi : CpOem);
-      }
-      return std::u16string();
-    case 'D':
-      if (t.compare(0, 2, "DC") == 0) return Wide(TimeText(it.Create, true, true), CpOem);
-      if (t.compare(0, 2, "DA") == 0) return Wide(TimeText(it.Access, true, true), CpOem);
-      if (t.compare(0, 2, "DM") == 0) return Wide(TimeText(it.Write, true, true), CpOem);
-      return Wide(TimeText(it.Write, true, false), CpOem);
+// Names in the host's order: letters of either case alike.
+bool NameBefore(const PluginPanelItem& a, const PluginPanelItem& b) {
+  const char* x = a.FindData.cFileName;
+  const char* y = b.FindData.cFileName;
+  for (size_t i = 0; i < MAX_PATH; ++i) {
+    int c = std::toupper(static_cast<unsigned char>(x[i]));
+    int d = std::toupper(static_cast<unsigned char>(y[i]));
+    if (c != d) return c < d;
+    if (c == 0) break;
   }
-  return std::u16string();
+  return false;
 }
 
 // A cell's text fitted to its width: sizes stand on the right, names too
@@ -115,50 +89,7 @@ std::u16string Fit(const std::u16string& text, int w, const std::string& type, b
   return right ? pad + text : text + pad;
 }
 
-unsigned long long TimeValue(FILETIME ft) {
-  return (static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-}
-
 }  // namespace
-
-TLiveItem& TLiveItem::operator=(const TLiveItem& o) {
-  if (this == &o) return *this;
-  Name = o.Name;
-  Description = o.Description;
-  ColumnText = o.ColumnText;
-  Size = o.Size;
-  Write = o.Write;
-  Create = o.Create;
-  Access = o.Access;
-  Attributes = o.Attributes;
-  Flags = o.Flags;
-  UserData = o.UserData;
-  Block.reset(o.Block ? new std::vector<unsigned char>(*o.Block) : nullptr);
-  return *this;
-}
-
-size_t TLiveItem::ColumnCount() const {
-  return static_cast<size_t>(std::count(ColumnText.begin(), ColumnText.end(), '\0'));
-}
-
-std::string TLiveItem::Column(size_t k) const {
-  size_t at = 0;
-  for (size_t i = 0; i < k; ++i) {
-    at = ColumnText.find('\0', at);
-    if (at == std::string::npos) return std::string();
-    ++at;
-  }
-  size_t end = ColumnText.find('\0', at);
-  return end == std::string::npos ? std::string() : ColumnText.substr(at, end - at);
-}
-
-void TLiveItem::SetColumns(const std::vector<std::string>& columns) {
-  ColumnText.clear();
-  for (const auto& c : columns) {
-    ColumnText += c;
-    ColumnText += '\0';
-  }
-}
 
 TLiveReport ReadLiveReport(const std::string& path, const std::string& moduleDir,
                            const std::vector<std::string>& messages) {
@@ -181,7 +112,7 @@ TLiveReport ReadLiveReport(const std::string& path, const std::string& moduleDir
   return r;
 }
 
-bool ItemHasErrors(const TLiveModel& m, const TLiveItem& it) {
+bool ItemHasErrors(const TLiveModel& m, const PluginPanelItem& it) {
   return it.UserData >= m.Report.Errors.size() || m.Report.Errors[it.UserData];
 }
 
@@ -207,15 +138,13 @@ void LiveArrange(TLiveModel& m) {
   switch (m.Sort) {
     case TLiveSort::Name:
       std::stable_sort(m.Shown.begin(), m.Shown.end(), [&](int a, int b) {
-        const std::string& x = items[static_cast<size_t>(a)].Name;
-        const std::string& y = items[static_cast<size_t>(b)].Name;
-        return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), [](char c, char d) {
-          return std::toupper(static_cast<unsigned char>(c)) < std::toupper(static_cast<unsigned char>(d));
-        });
+        return NameBefore(items[static_cast<size_t>(a)], items[static_cast<size_t>(b)]);
       });
       break;
-    case TLiveSort::Time: by([](const TLiveItem& it) { return TimeValue(it.Write); }); break;
-    case TLiveSort::Size: by([](const TLiveItem& it) { return it.Size; }); break;
+    case TLiveSort::Time:
+      by([](const PluginPanelItem& it) { return ItemTime(it.FindData.ftLastWriteTime); });
+      break;
+    case TLiveSort::Size: by([](const PluginPanelItem& it) { return ItemSize(it); }); break;
     case TLiveSort::Unsorted: break;
   }
   if (m.Reverse) std::reverse(m.Shown.begin(), m.Shown.end());
@@ -249,7 +178,7 @@ bool QuickFind(TLiveModel& m, const std::string& text, bool fromNext) {
   for (auto& c : want) c = static_cast<char16_t>(std::towupper(c));
   for (int i = 0; i < n; ++i) {
     int k = (start + i) % n;
-    std::u16string name = Wide(m.Items[static_cast<size_t>(m.Shown[static_cast<size_t>(k)])].Name, CpAnsi);
+    std::u16string name = Wide(ItemName(m.Items[static_cast<size_t>(m.Shown[static_cast<size_t>(k)])]), CpAnsi);
     for (auto& c : name) c = static_cast<char16_t>(std::towupper(c));
     if (name.compare(0, want.size(), want) == 0) {
       m.Cursor = k + base;
@@ -347,25 +276,6 @@ TLiveAction LiveKey(TLiveModel& m, const TKey& k, int rows) {
   return TLiveAction::None;
 }
 
-std::vector<int> LiveColumns(const std::vector<int>& widths, int panelWidth) {
-  std::vector<int> w = widths;
-  if (w.empty()) return w;
-  int inside = panelWidth - 2 - static_cast<int>(w.size() - 1);
-  int fixed = 0, zeros = 0;
-  for (int x : w) {
-    fixed += x;
-    if (x == 0) ++zeros;
-  }
-  int rest = std::max(0, inside - fixed);
-  int seen = 0;
-  for (auto& x : w) {
-    if (x != 0) continue;
-    ++seen;
-    x = std::max(1, rest / zeros + (seen == zeros ? rest % zeros : 0));
-  }
-  return w;
-}
-
 namespace {
 
 void DrawInfo(TScreen& s, const TLiveModel& m, int x1, int x2, int y2) {
@@ -419,7 +329,7 @@ void DrawLivePanel(TScreen& s, const TLiveModel& m) {
   s.Fill(x1, 0, pw, bottom + 1, u' ', kColPanel);
   s.Frame(x1, 0, x2, bottom, kColPanelBox, true);
   const TLiveMode& mode = m.Mode;
-  std::vector<int> w = LiveColumns(mode.Widths, pw);
+  std::vector<int> w = ShareWidths(mode.Widths, pw);
   bool rightNames = (m.Flags & OPIF_SHOWRIGHTALIGNNAMES) != 0;
   int rows = LiveRows(H);
   // Column titles and separators.
@@ -484,7 +394,7 @@ void DrawLivePanel(TScreen& s, const TLiveModel& m) {
   s.Set(x1 + 1, 0, m.Reverse ? static_cast<char16_t>(std::towupper(sm)) : sm, kColPanelBox);
   // The status line: the status columns of the item under the cursor.
   int item = CursorItem(m);
-  std::vector<int> sw = LiveColumns(mode.StatusWidths, pw - static_cast<int>(mode.StatusTypes.size()) + 1 + 0);
+  std::vector<int> sw = ShareWidths(mode.StatusWidths, pw - static_cast<int>(mode.StatusTypes.size()) + 1 + 0);
   x = x1 + 1;
   for (size_t k = 0; k < mode.StatusTypes.size() && x < x2; ++k) {
     std::u16string cell;
@@ -561,7 +471,10 @@ void TLiveSession::Open(const TOptions& o) {
   OpenPanel(M, o, P);
 }
 
-void TLiveSession::Close() { P.Close(); }
+void TLiveSession::Close() {
+  GiveBack();
+  P.Close();
+}
 
 // The panel's description, as the host asks for it before drawing.
 void TLiveSession::Describe(TLiveModel& p) {
@@ -584,90 +497,54 @@ void TLiveSession::Describe(TLiveModel& p) {
   p.Mode = pm;
 }
 
-// The items, as the host reads them for a panel; false when the module
-// gave none (GetFindData answered 0, as it does when the listing is
-// cancelled).
+void TLiveSession::GiveBack() {
+  if (HasListing && M.Exports().FreeFindData) M.Exports().FreeFindData(P.Handle(), Listed, ListedCount);
+  HasListing = false;
+  Listed = nullptr;
+  ListedCount = 0;
+}
+
 bool TLiveSession::List(TLiveModel& p) {
   M.Need(reinterpret_cast<const void*>(M.Exports().GetFindData), "GetFindData");
+  // The panel's listing before is given back first: a second one of a
+  // million documents beside it would double what the module holds.
+  p.Items = TLiveItems();
+  p.Held.reset();
+  p.Shown.clear();
+  GiveBack();
   PluginPanelItem* items = nullptr;
   int count = 0;
   HANDLE h = P.Handle();
-  if (M.Exports().GetFindData(h, &items, &count, 0) == 0) return false;
+  if (M.Exports().GetFindData(h, &items, &count, 0) == 0) {
+    LiveArrange(p);
+    return false;
+  }
   if (count < 0 || (count > 0 && items == nullptr)) {
     if (M.Exports().FreeFindData) M.Exports().FreeFindData(h, items, count);
     throw EHost(ExitHostFailure, "the module gave " + std::to_string(count) + " items in a way the host cannot read");
   }
-  std::vector<TLiveItem> copy(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    const PluginPanelItem& src = items[i];
-    TLiveItem& c = copy[static_cast<size_t>(i)];
-    c.Attributes = src.FindData.dwFileAttributes;
-    c.Flags = src.Flags;
-    c.UserData = src.UserData;
-    if ((src.Flags & PPIF_USERDATA) && src.UserData != 0) {
-      // The block is the module's, gone after FreeFindData: the host keeps
-      // a copy, whose first DWORD is its size.
-      const unsigned char* block = reinterpret_cast<const unsigned char*>(src.UserData);
-      DWORD size = 0;
-      std::memcpy(&size, block, sizeof size);
-      if (size < sizeof size || size > (1u << 24)) size = sizeof size;
-      c.Block.reset(new std::vector<unsigned char>(block, block + size));
-    }
-    c.Name.assign(src.FindData.cFileName, strnlen(src.FindData.cFileName, MAX_PATH));
-    c.Description = Str(src.Description);
-    c.Size = (static_cast<unsigned long long>(src.FindData.nFileSizeHigh) << 32) | src.FindData.nFileSizeLow;
-    // The find data is packed: its times are read a field at a time, never
-    // through a reference to a misaligned FILETIME.
-    const FAR_FIND_DATA& fd = src.FindData;
-    c.Write = FILETIME{fd.ftLastWriteTime.dwLowDateTime, fd.ftLastWriteTime.dwHighDateTime};
-    c.Create = FILETIME{fd.ftCreationTime.dwLowDateTime, fd.ftCreationTime.dwHighDateTime};
-    c.Access = FILETIME{fd.ftLastAccessTime.dwLowDateTime, fd.ftLastAccessTime.dwHighDateTime};
-    int n = src.CustomColumnData ? std::max(0, static_cast<int>(src.CustomColumnNumber)) : 0;
-    size_t bytes = 0;
-    for (int k = 0; k < n; ++k) bytes += (src.CustomColumnData[k] ? std::strlen(src.CustomColumnData[k]) : 0) + 1;
-    c.ColumnText.reserve(bytes);
-    for (int k = 0; k < n; ++k) {
-      if (src.CustomColumnData[k]) c.ColumnText += src.CustomColumnData[k];
-      c.ColumnText += '\0';
-    }
-  }
-  if (M.Exports().FreeFindData) M.Exports().FreeFindData(h, items, count);
-  p.Items.swap(copy);
+  Listed = items;
+  ListedCount = count;
+  HasListing = true;
+  p.Items = TLiveItems{items, static_cast<size_t>(count)};
   LiveArrange(p);
   return true;
 }
 
 // GetFiles for F3 or F4 into a fresh folder; the page's path, or empty.
-std::string TLiveSession::Page(TLiveItem& it, bool edit, std::string& dir) {
+std::string TLiveSession::Page(const TLiveModel& p, size_t k, bool edit, std::string& dir) {
   M.Need(reinterpret_cast<const void*>(M.Exports().GetFiles), "GetFiles");
   dir = MakeTempDir("ZVH");
   std::string d = dir;
   AtCleanup([d]() {
     if (IsDir(d)) RemoveTree(d);
   });
-  // The item as the host hands it: its own copy, texts in host memory.
-  PluginPanelItem item;
-  std::memset(&item, 0, sizeof item);
-  item.FindData.dwFileAttributes = it.Attributes;
-  item.FindData.ftCreationTime = it.Create;
-  item.FindData.ftLastAccessTime = it.Access;
-  item.FindData.ftLastWriteTime = it.Write;
-  item.FindData.nFileSizeHigh = static_cast<DWORD>(it.Size >> 32);
-  item.FindData.nFileSizeLow = static_cast<DWORD>(it.Size & 0xFFFFFFFFu);
-  std::memcpy(item.FindData.cFileName, it.Name.data(), std::min<size_t>(it.Name.size(), MAX_PATH - 1));
-  item.Flags = it.Flags;
-  item.UserData = it.Block ? reinterpret_cast<DWORD_PTR>(it.Block->data()) : it.UserData;
-  std::string description = it.Description;
-  item.Description = &description[0];
-  std::vector<std::string> columns;
-  for (size_t k = 0; k < it.ColumnCount(); ++k) columns.push_back(it.Column(k));
-  std::vector<char*> ptrs;
-  for (auto& c : columns) ptrs.push_back(&c[0]);
-  item.CustomColumnNumber = static_cast<int>(columns.size());
-  item.CustomColumnData = ptrs.empty() ? nullptr : ptrs.data();
+  // The item goes to the module as the host's own copy, texts in host memory.
+  TPanelItem item;
+  CopyPanelItem(p.Items[k], static_cast<int>(k), item);
   std::vector<char> dest(dir.begin(), dir.end());
   dest.resize(std::max<size_t>(MAX_PATH, dir.size() + 1), '\0');
-  int r = M.Exports().GetFiles(P.Handle(), &item, 1, 0, dest.data(), OPM_SILENT | (edit ? OPM_EDIT : OPM_VIEW));
+  int r = M.Exports().GetFiles(P.Handle(), &item.Item, 1, 0, dest.data(), OPM_SILENT | (edit ? OPM_EDIT : OPM_VIEW));
   if (r != 1) return std::string();
   std::vector<std::string> files;
   for (const auto& e : ListDir(dir))
@@ -731,7 +608,7 @@ int CmdPanel(THostModule& m, const TOptions& o) {
     if (a == TLiveAction::View || a == TLiveAction::Edit) {
       int item = CursorItem(p);
       std::string dir;
-      std::string page = live.Page(p.Items[static_cast<size_t>(item)], a == TLiveAction::Edit, dir);
+      std::string page = live.Page(p, static_cast<size_t>(item), a == TLiveAction::Edit, dir);
       if (page.empty()) {
         HostBox({Say(TText::ViewBoxTitle), Say(TText::PageNone)}, true);
       } else if (a == TLiveAction::View) {

@@ -21,28 +21,16 @@ namespace host {
 class THostModule;
 struct TOptions;
 
-// One item as the host keeps it after GetFindData: its own copy.
-struct TLiveItem {
-  std::string Name;         // ANSI
-  std::string Description;  // OEM
-  // The custom columns, each ended by a zero: one block per item, as a
-  // million of them are kept.
-  std::string ColumnText;
-  unsigned long long Size = 0;
-  FILETIME Write{}, Create{}, Access{};
-  DWORD Attributes = 0, Flags = 0;
-  DWORD_PTR UserData = 0;  // a plain value: a PPIF_USERDATA block is kept in Block
-  std::unique_ptr<std::vector<unsigned char>> Block;
+// The items the panel shows, read where they stand: the module's own array
+// (a listing the host has not given back yet), or items the host made.
+// A million documents are never copied before the first screen.
+struct TLiveItems {
+  const PluginPanelItem* Data = nullptr;
+  size_t Count = 0;
 
-  TLiveItem() = default;
-  TLiveItem(TLiveItem&&) = default;
-  TLiveItem& operator=(TLiveItem&&) = default;
-  TLiveItem(const TLiveItem& o) { *this = o; }
-  TLiveItem& operator=(const TLiveItem& o);
-
-  size_t ColumnCount() const;
-  std::string Column(size_t k) const;
-  void SetColumns(const std::vector<std::string>& columns);
+  size_t size() const { return Count; }
+  bool empty() const { return Count == 0; }
+  const PluginPanelItem& operator[](size_t i) const { return Data[i]; }
 };
 
 struct TLiveMode {
@@ -81,7 +69,10 @@ struct TLiveModel {
   std::string HostFile;
   DWORD Flags = 0;
   TLiveMode Mode;
-  std::vector<TLiveItem> Items;
+  TLiveItems Items;
+  // What keeps the items alive when the host made them itself; a listing of
+  // the module's is kept by its session (TLiveSession) instead.
+  std::shared_ptr<const void> Held;
   // What is shown: indexes into Items in the order shown, after the filter;
   // the ".." item (when the module asks for it) stands before them.
   std::vector<int> Shown;
@@ -100,7 +91,7 @@ struct TLiveModel {
 
 // Whether the report found errors in the item's document; an item the report
 // does not know is taken as one with errors, so the filter never hides it.
-bool ItemHasErrors(const TLiveModel& m, const TLiveItem& it);
+bool ItemHasErrors(const TLiveModel& m, const PluginPanelItem& it);
 
 // The shown list again after a change of sort or filter; the cursor stays
 // on the same item when it is still shown.
@@ -121,12 +112,10 @@ int LiveRows(int height);
 
 void DrawLivePanel(TScreen& s, const TLiveModel& m);
 
-// Column widths for a panel of this outer width (0 widths share the rest).
-std::vector<int> LiveColumns(const std::vector<int>& widths, int panelWidth);
-
 // One panel of the module, opened and described by the host's own panel
-// session (THostPanel); the items are read here into the packed copy a
-// panel of a million documents keeps.
+// session (THostPanel). Its listing stays in the module's array while the
+// panel shows it: the session gives it back (FreeFindData) before it lists
+// again and before the panel closes.
 class TLiveSession {
  public:
   explicit TLiveSession(THostModule& m) : M(m), P(m) {}
@@ -136,21 +125,28 @@ class TLiveSession {
 
   // Enter on FILE, or the command line TEXT (o.HasCommandLine).
   void Open(const TOptions& o);
+  // Gives the listing back and closes the panel; a model that showed it
+  // must be listed again before it is drawn.
   void Close();
   // GetOpenPluginInfo into the model's title and view mode.
   void Describe(TLiveModel& p);
-  // The items, as the host reads them for a panel; false when the module
-  // gave none (GetFindData answered 0, as it does when the listing is
-  // cancelled).
+  // The items, as the host reads them for a panel, in place of the ones
+  // listed before; false when the module gave none (GetFindData answered 0,
+  // as it does when the listing is cancelled), and then p shows none.
   bool List(TLiveModel& p);
-  // GetFiles for F3 or F4 into a fresh folder (dir); the page's path, or
-  // empty when the module wrote none.
-  std::string Page(TLiveItem& it, bool edit, std::string& dir);
+  // GetFiles for F3 or F4 on item k of the listing into a fresh folder
+  // (dir); the page's path, or empty when the module wrote none.
+  std::string Page(const TLiveModel& p, size_t k, bool edit, std::string& dir);
   HANDLE Handle() const { return P.Handle(); }
 
  private:
+  void GiveBack();
+
   THostModule& M;
   THostPanel P;
+  PluginPanelItem* Listed = nullptr;
+  int ListedCount = 0;
+  bool HasListing = false;
 };
 
 // zvenhost panel FILE / --command TEXT.

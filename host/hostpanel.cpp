@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "host/hostbase.h"
@@ -55,9 +56,70 @@ const THostModeDef kHostModes[10] = {
     {"N,S", "0,10"},         {"N,S,P,D,T,A", "0,10,10,0,0,6"}, {"N,Z", "12,0"}, {"N,S,Z", "15,10,0"},
     {"N,S,O", "0,10,15"},    {"N,S,LN", "0,10,3"}};
 
-// The host copies every item with its texts before FreeFindData returns the
-// module's array; what the module got wrong is reported, never followed.
-void CopyItem(const PluginPanelItem& src, int index, TPanelItem& c) {
+}  // namespace
+
+// ------------------------------------------------------------------- items
+
+std::string ItemName(const PluginPanelItem& item) {
+  return std::string(item.FindData.cFileName, strnlen(item.FindData.cFileName, MAX_PATH));
+}
+
+unsigned long long ItemSize(const PluginPanelItem& item) {
+  return (static_cast<unsigned long long>(item.FindData.nFileSizeHigh) << 32) | item.FindData.nFileSizeLow;
+}
+
+unsigned long long ItemTime(const FILETIME& ft) {
+  return (static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+}
+
+std::string ItemColumn(const PluginPanelItem& item, size_t k) {
+  if (item.CustomColumnNumber <= 0 || k >= static_cast<size_t>(item.CustomColumnNumber) ||
+      item.CustomColumnData == nullptr)
+    return std::string();
+  return Str(item.CustomColumnData[k]);
+}
+
+std::string FileTimeText(FILETIME ft, bool date, bool time) {
+  if (ft.dwHighDateTime == 0) return std::string();
+  FILETIME local;
+  SYSTEMTIME st;
+  if (!FileTimeToLocalFileTime(&ft, &local) || !FileTimeToSystemTime(&local, &st)) return std::string();
+  char buf[32];
+  std::string r;
+  if (date) {
+    std::snprintf(buf, sizeof buf, "%02u.%02u.%02u", st.wDay, st.wMonth, st.wYear % 100);
+    r += buf;
+  }
+  if (time) {
+    std::snprintf(buf, sizeof buf, "%02u:%02u", st.wHour, st.wMinute);
+    r += (r.empty() ? "" : " ") + std::string(buf);
+  }
+  return r;
+}
+
+std::pair<std::string, UINT> ItemCell(const PluginPanelItem& item, const std::string& type) {
+  std::string t = Upper(type);
+  // The find data is packed: its times are copied out a field at a time.
+  const FAR_FIND_DATA& fd = item.FindData;
+  auto time = [](const FILETIME& ft) { return FILETIME{ft.dwLowDateTime, ft.dwHighDateTime}; };
+  if (t.empty()) return {std::string(), CpOem};
+  if (t[0] == 'N') return {ItemName(item), CpAnsi};
+  if (t[0] == 'S') return {Num(static_cast<long long>(ItemSize(item))), CpOem};
+  if (t[0] == 'Z') return {Str(item.Description), CpOem};
+  if (t[0] == 'O') return {Str(item.Owner), CpOem};
+  if (t[0] == 'T') return {FileTimeText(time(fd.ftLastWriteTime), false, true), CpOem};
+  if (t.compare(0, 2, "DM") == 0) return {FileTimeText(time(fd.ftLastWriteTime), true, true), CpOem};
+  if (t.compare(0, 2, "DC") == 0) return {FileTimeText(time(fd.ftCreationTime), true, true), CpOem};
+  if (t.compare(0, 2, "DA") == 0) return {FileTimeText(time(fd.ftLastAccessTime), true, true), CpOem};
+  if (t[0] == 'D') return {FileTimeText(time(fd.ftLastWriteTime), true, false), CpOem};
+  if (t[0] == 'C' && t.size() >= 2 && t[1] >= '0' && t[1] <= '9') {
+    size_t k = static_cast<size_t>(t[1] - '0');
+    return {ItemColumn(item, k), ColumnPage(k)};
+  }
+  return {std::string(), CpOem};
+}
+
+void CopyPanelItem(const PluginPanelItem& src, int index, TPanelItem& c) {
   c.Index = index;
   c.Item = src;
   c.Item.FindData.cFileName[MAX_PATH - 1] = '\0';
@@ -90,9 +152,7 @@ void CopyItem(const PluginPanelItem& src, int index, TPanelItem& c) {
   c.Relink();
 }
 
-}  // namespace
 
-// ------------------------------------------------------------------- items
 
 TPanelItem& TPanelItem::operator=(const TPanelItem& o) {
   if (this == &o) return *this;
@@ -117,23 +177,13 @@ void TPanelItem::Relink() {
   if (!UserBlock.empty()) Item.UserData = reinterpret_cast<DWORD_PTR>(UserBlock.data());
 }
 
-std::string TPanelItem::Name() const {
-  return std::string(Item.FindData.cFileName, strnlen(Item.FindData.cFileName, MAX_PATH));
-}
+std::string TPanelItem::Name() const { return ItemName(Item); }
 
-unsigned long long TPanelItem::Size() const {
-  return (static_cast<unsigned long long>(Item.FindData.nFileSizeHigh) << 32) | Item.FindData.nFileSizeLow;
-}
+unsigned long long TPanelItem::Size() const { return ItemSize(Item); }
 
-unsigned long long TPanelItem::CreationTime() const {
-  const FILETIME& ft = Item.FindData.ftCreationTime;
-  return (static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-}
+unsigned long long TPanelItem::CreationTime() const { return ItemTime(Item.FindData.ftCreationTime); }
 
-unsigned long long TPanelItem::WriteTime() const {
-  const FILETIME& ft = Item.FindData.ftLastWriteTime;
-  return (static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-}
+unsigned long long TPanelItem::WriteTime() const { return ItemTime(Item.FindData.ftLastWriteTime); }
 
 // -------------------------------------------------------------- view mode
 
@@ -154,8 +204,12 @@ std::vector<int> TViewMode::Widths(int panelWidth) const {
       w[k] = 0;
     }
   }
-  // Columns of width 0 share what the others leave of the panel's inside.
-  int inside = panelWidth - 2 - static_cast<int>(types.size() - 1);
+  return ShareWidths(w, panelWidth);
+}
+
+std::vector<int> ShareWidths(std::vector<int> w, int panelWidth) {
+  if (w.empty()) return w;
+  int inside = panelWidth - 2 - static_cast<int>(w.size() - 1);
   int fixed = 0, zeros = 0;
   for (int x : w) {
     fixed += x;
@@ -166,8 +220,7 @@ std::vector<int> TViewMode::Widths(int panelWidth) const {
   for (auto& x : w) {
     if (x != 0) continue;
     ++seen;
-    x = rest / zeros + (seen == zeros ? rest % zeros : 0);
-    if (x < 1) x = 1;
+    x = std::max(1, rest / zeros + (seen == zeros ? rest % zeros : 0));
   }
   return w;
 }
@@ -339,7 +392,7 @@ void THostPanel::List(TPanelModel& p, bool keep, const std::function<void(const 
   for (int i = 0; i < count; ++i) {
     TPanelItem& c = keep ? (p.Items.emplace_back(), p.Items.back()) : one;
     if (Interrupted()) throw EHost(ExitCancelled, Say(TText::ListingCancelled));
-    CopyItem(items[i], i, c);
+    CopyPanelItem(items[i], i, c);
     zvenpanel::Count(c, p.Totals);
     if (onItem) onItem(c);
   }

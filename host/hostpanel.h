@@ -47,6 +47,26 @@ struct TPanelItem {
   std::vector<char*> ColumnPtrs;
 };
 
+// What the host reads of an item wherever it stands: in the module's array
+// before FreeFindData, or in the host's own copy (TPanelItem::Item).
+std::string ItemName(const PluginPanelItem& item);  // ANSI
+unsigned long long ItemSize(const PluginPanelItem& item);
+unsigned long long ItemTime(const FILETIME& ft);    // as one 64-bit count
+std::string ItemColumn(const PluginPanelItem& item, size_t k);  // empty past the last
+// The text the host shows in a column of this type, and its code page.
+std::pair<std::string, UINT> ItemCell(const PluginPanelItem& item, const std::string& type);
+// A file time as the date and time columns show it, in local time; a time
+// whose high DWORD is 0 shows blank.
+std::string FileTimeText(FILETIME ft, bool date, bool time);
+
+// The host's copy of the module's item, made before FreeFindData; what the
+// module got wrong is reported, never followed.
+void CopyPanelItem(const PluginPanelItem& src, int index, TPanelItem& copy);
+
+// Column widths for a panel of this outer width: the columns of width 0
+// share what the others leave of its inside, each at least 1.
+std::vector<int> ShareWidths(std::vector<int> widths, int panelWidth);
+
 // The view mode the panel is drawn in: the module's when it gave one with
 // both its column texts, else the host's own.
 struct TViewMode {

@@ -6,14 +6,20 @@
 // dictionary. Times are processor time of the process; the screen is a
 // console buffer that is never shown, so the figures are the host's own work
 // (the terminal's share is ncurses', which sends only the changed cells).
+// The listing alone and the first screen take turns for JX_BENCH_ROUNDS
+// rounds (default 3), so that the machine's load slows both alike; the
+// middle figure of each is compared.
 #include <windows.h>
 #include <winlinux.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "host/hostbase.h"
 #include "host/hostcmd.h"
@@ -78,59 +84,65 @@ int main(int argc, char** argv) {
     TOptions o;
     o.Args.push_back(file);
 
-    // The module's listing as the host gets it, nothing kept.
-    double listDocs = 0;
-    {
-      TLiveSession live(module);
-      live.Open(o);
-      PluginPanelItem* items = nullptr;
-      int count = 0;
-      double t = Now();
-      module.Exports().GetFindData(live.Handle(), &items, &count, 0);
-      module.Exports().FreeFindData(live.Handle(), items, count);
-      listDocs = Now() - t;
-    }
-    // The first screen: the same listing copied, arranged, drawn and shown.
+    int rounds = 3;
+    if (const char* env = std::getenv("JX_BENCH_ROUNDS")) rounds = std::max(1, std::atoi(env));
     Console().Open(true);
-    TLiveModel p;
-    TLiveSession live(module);
-    live.Open(o);
-    double t = Now();
-    live.Describe(p);
-    live.List(p);
-    live.Describe(p);
-    TScreen screen(100, 30);
-    DrawLivePanel(screen, p);
-    Console().Show(screen);
-    double first = Now() - t;
-    // The module's listing once more, now that the host holds its copy: the
-    // same heap state as the first screen had.
-    double listAgain = 0;
-    {
-      TLiveSession again(module);
-      again.Open(o);
-      PluginPanelItem* items = nullptr;
-      int count = 0;
-      double t2 = Now();
-      module.Exports().GetFindData(again.Handle(), &items, &count, 0);
-      module.Exports().FreeFindData(again.Handle(), items, count);
-      listAgain = Now() - t2;
+    std::vector<double> listed, givenBack, first;
+    std::unique_ptr<TLiveSession> live;
+    std::unique_ptr<TLiveModel> p;
+    for (int r = 0; r < rounds; ++r) {
+      p.reset();
+      live.reset();
+      {
+        // The module's listing as the host gets it, given back at once.
+        TLiveSession alone(module);
+        alone.Open(o);
+        PluginPanelItem* items = nullptr;
+        int count = 0;
+        double t = Now();
+        module.Exports().GetFindData(alone.Handle(), &items, &count, 0);
+        listed.push_back(Now() - t);
+        t = Now();
+        module.Exports().FreeFindData(alone.Handle(), items, count);
+        givenBack.push_back(Now() - t);
+      }
+      // The first screen: the same listing arranged, drawn and shown. The
+      // listing is given back when the panel closes, outside the time.
+      live = std::make_unique<TLiveSession>(module);
+      p = std::make_unique<TLiveModel>();
+      live->Open(o);
+      double t = Now();
+      live->Describe(*p);
+      live->List(*p);
+      live->Describe(*p);
+      TScreen screen(100, 30);
+      DrawLivePanel(screen, *p);
+      Console().Show(screen);
+      first.push_back(Now() - t);
     }
-    std::printf("documents: %ld\n", docs);
-    std::printf("ListDocs again, beside the host's copy:   %.3f s\n", listAgain);
-    std::printf("ListDocs (GetFindData and FreeFindData):  %.3f s\n", listDocs);
-    std::printf("first screen (listing, copy, draw, show): %.3f s  = %.2fx ListDocs (goal 1.3x)\n", first,
-                first / listDocs);
+    auto middle = [](std::vector<double> v) {
+      std::sort(v.begin(), v.end());
+      return v[v.size() / 2];
+    };
+    std::printf("documents: %ld, %d rounds\n", docs, rounds);
+    for (int r = 0; r < rounds; ++r)
+      std::printf("round %d: ListDocs %.3f s, first screen %.3f s = %.2fx\n", r + 1, listed[static_cast<size_t>(r)],
+                  first[static_cast<size_t>(r)], first[static_cast<size_t>(r)] / listed[static_cast<size_t>(r)]);
+    double list = middle(listed), screen = middle(first);
+    std::printf("ListDocs (GetFindData):                   %.3f s (middle of the rounds)\n", list);
+    std::printf("FreeFindData, when the panel closes:      %.3f s\n", middle(givenBack));
+    std::printf("first screen (listing, arrange, draw, show): %.3f s  = %.2fx ListDocs (goal 1.3x)\n", screen,
+                screen / list);
     // Key presses: the cursor walks down a page and back, the screen scrolls.
     const int presses = 20000;
     long long rowsBefore = Console().RowsWritten();
-    t = Now();
+    double t = Now();
     for (int i = 0; i < presses; ++i) {
       TKey k;
       k.Vk = (i / 40) % 2 == 0 ? VK_DOWN : VK_UP;
-      LiveKey(p, k, LiveRows(30));
+      LiveKey(*p, k, LiveRows(30));
       TScreen s2(100, 30);
-      DrawLivePanel(s2, p);
+      DrawLivePanel(s2, *p);
       Console().Show(s2);
     }
     double each = (Now() - t) / presses;
@@ -138,6 +150,8 @@ int main(int argc, char** argv) {
     std::printf("one key press (model, drawing, console write): %.1f us, %.1f rows of 30 written (a frame at 60 Hz: "
                 "16667 us)\n",
                 each * 1e6, rows);
+    p.reset();
+    live.reset();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_live: %s\n", e.what());
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "host/hostbase.h"
@@ -74,7 +75,14 @@ TEST(Viewer, F8CodePagesAndSearch) {
   EXPECT_FALSE(ViewerFind(v, "absent"));
 }
 
-TLiveModel Sample() {
+// The panel's items as the module hands them over: an array whose texts
+// stand elsewhere; here the host's own copies keep them.
+struct TSampleItems {
+  std::vector<TPanelItem> Copies;
+  std::vector<PluginPanelItem> Items;
+};
+
+TLiveModel Sample(const char* thirdAmount = "3.00") {
   TLiveModel m;
   m.Dots = true;
   m.Mode.Types = {"N", "C0"};
@@ -83,22 +91,27 @@ TLiveModel Sample() {
   m.Mode.StatusTypes = {"N"};
   m.Mode.StatusWidths = {0};
   const char* names[] = {"b", "a", "c"};
-  const char* amounts[] = {"2.00", "1.00", "3.00"};
+  const char* amounts[] = {"2.00", "1.00", thirdAmount};
+  auto own = std::make_shared<TSampleItems>();
+  own->Copies.resize(3);
   for (int i = 0; i < 3; ++i) {
-    TLiveItem it;
-    it.Name = names[i];
-    it.Size = static_cast<unsigned long long>(3 - i);
-    it.UserData = static_cast<DWORD_PTR>(i);
-    it.SetColumns({amounts[i], "", "", "", i == 2 ? "5/1" : "5", " "});
-    m.Items.push_back(std::move(it));
+    TPanelItem& it = own->Copies[static_cast<size_t>(i)];
+    std::strcpy(it.Item.FindData.cFileName, names[i]);
+    it.Item.FindData.nFileSizeLow = static_cast<DWORD>(3 - i);
+    it.Item.UserData = static_cast<DWORD_PTR>(i);
+    it.Columns = {amounts[i], "", "", "", i == 2 ? "5/1" : "5", " "};
+    it.Relink();
+    own->Items.push_back(it.Item);
   }
+  m.Items = TLiveItems{own->Items.data(), own->Items.size()};
+  m.Held = own;
   LiveArrange(m);
   return m;
 }
 
 // The sample with the report read: the third document has errors.
-TLiveModel SampleReported() {
-  TLiveModel m = Sample();
+TLiveModel SampleReported(const char* thirdAmount = "3.00") {
+  TLiveModel m = Sample(thirdAmount);
   m.Report.Read = true;
   m.Report.Errors = {false, false, true};
   m.Report.Tally.Documents = 3;
@@ -155,8 +168,7 @@ TEST(LivePanel, MovingQuickSearchAndQuit) {
 // The info panel's figures are the report's, whatever the columns show
 // (here an amount too wide for its column).
 TEST(LivePanel, TotalsKeepCleanAndBrokenApartAndShowUnreadableAmounts) {
-  TLiveModel m = SampleReported();
-  m.Items[2].SetColumns({"*****", "", "", "", "5/1", " "});
+  TLiveModel m = SampleReported("*****");
   EXPECT_EQ(LiveKey(m, Key('L', LEFT_CTRL_PRESSED), 10), TLiveAction::None);
   m.Report.Unreadable = 1;
   TScreen s(100, 16);
@@ -239,8 +251,8 @@ TEST(LivePanel, CyrillicTitleShowsRight) {
 }
 
 TEST(LivePanel, ColumnsOfWidthZeroShareTheRest) {
-  EXPECT_EQ(LiveColumns({13, 13, 5, 0, 1}, 50), (std::vector<int>{13, 13, 5, 12, 1}));
-  EXPECT_EQ(LiveColumns({0, 0}, 23), (std::vector<int>{10, 10}));
+  EXPECT_EQ(ShareWidths({13, 13, 5, 0, 1}, 50), (std::vector<int>{13, 13, 5, 12, 1}));
+  EXPECT_EQ(ShareWidths({0, 0}, 23), (std::vector<int>{10, 10}));
 }
 
 TEST(Dialog, CheckBoxesEditsAndCentredButtons) {
