@@ -68,7 +68,7 @@ unsigned long long ItemSize(const PluginPanelItem& item) {
   return (static_cast<unsigned long long>(item.FindData.nFileSizeHigh) << 32) | item.FindData.nFileSizeLow;
 }
 
-unsigned long long ItemTime(const FILETIME& ft) {
+unsigned long long ItemTime(FILETIME ft) {
   return (static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
 }
 
@@ -99,19 +99,19 @@ std::string FileTimeText(FILETIME ft, bool date, bool time) {
 
 std::pair<std::string, UINT> ItemCell(const PluginPanelItem& item, const std::string& type) {
   std::string t = Upper(type);
-  // The find data is packed: its times are copied out a field at a time.
+  // The find data is packed: its times are passed by value, never bound to
+  // a reference that may stand misaligned.
   const FAR_FIND_DATA& fd = item.FindData;
-  auto time = [](const FILETIME& ft) { return FILETIME{ft.dwLowDateTime, ft.dwHighDateTime}; };
   if (t.empty()) return {std::string(), CpOem};
   if (t[0] == 'N') return {ItemName(item), CpAnsi};
   if (t[0] == 'S') return {Num(static_cast<long long>(ItemSize(item))), CpOem};
   if (t[0] == 'Z') return {Str(item.Description), CpOem};
   if (t[0] == 'O') return {Str(item.Owner), CpOem};
-  if (t[0] == 'T') return {FileTimeText(time(fd.ftLastWriteTime), false, true), CpOem};
-  if (t.compare(0, 2, "DM") == 0) return {FileTimeText(time(fd.ftLastWriteTime), true, true), CpOem};
-  if (t.compare(0, 2, "DC") == 0) return {FileTimeText(time(fd.ftCreationTime), true, true), CpOem};
-  if (t.compare(0, 2, "DA") == 0) return {FileTimeText(time(fd.ftLastAccessTime), true, true), CpOem};
-  if (t[0] == 'D') return {FileTimeText(time(fd.ftLastWriteTime), true, false), CpOem};
+  if (t[0] == 'T') return {FileTimeText(fd.ftLastWriteTime, false, true), CpOem};
+  if (t.compare(0, 2, "DM") == 0) return {FileTimeText(fd.ftLastWriteTime, true, true), CpOem};
+  if (t.compare(0, 2, "DC") == 0) return {FileTimeText(fd.ftCreationTime, true, true), CpOem};
+  if (t.compare(0, 2, "DA") == 0) return {FileTimeText(fd.ftLastAccessTime, true, true), CpOem};
+  if (t[0] == 'D') return {FileTimeText(fd.ftLastWriteTime, true, false), CpOem};
   if (t[0] == 'C' && t.size() >= 2 && t[1] >= '0' && t[1] <= '9') {
     size_t k = static_cast<size_t>(t[1] - '0');
     return {ItemColumn(item, k), ColumnPage(k)};

@@ -51,7 +51,7 @@ struct TPanelItem {
 // before FreeFindData, or in the host's own copy (TPanelItem::Item).
 std::string ItemName(const PluginPanelItem& item);  // ANSI
 unsigned long long ItemSize(const PluginPanelItem& item);
-unsigned long long ItemTime(const FILETIME& ft);    // as one 64-bit count
+unsigned long long ItemTime(FILETIME ft);  // as one 64-bit count
 std::string ItemColumn(const PluginPanelItem& item, size_t k);  // empty past the last
 // The text the host shows in a column of this type, and its code page.
 std::pair<std::string, UINT> ItemCell(const PluginPanelItem& item, const std::string& type);
