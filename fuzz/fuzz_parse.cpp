@@ -10,42 +10,13 @@
 #include <string>
 
 #include "fuzzcheck.h"
+#include "tests/zven/parsecheck.h"
 #include "xxlib/xxstr.h"
 #include "zven/zven.h"
 #include "zven/zvenini.h"
 #include "zven/zvenmask.h"
 
 namespace {
-
-bool SameSubTags(const TxxZvenSubTagArr& a, const TxxZvenSubTagArr& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i].LDescr != b[i].LDescr || a[i].SDescr != b[i].SDescr || a[i].SubLen != b[i].SubLen ||
-        a[i].DefVal != b[i].DefVal || a[i].Value != b[i].Value)
-      return false;
-  }
-  return true;
-}
-
-bool SameTags(const TxxZvenTagArr& a, const TxxZvenTagArr& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const TxxZvenTag& x = a[i];
-    const TxxZvenTag& y = b[i];
-    if (x.Code != y.Code || x.Header != y.Header || x.Value != y.Value || x.LDescr != y.LDescr ||
-        x.SDescr != y.SDescr || x.Mask != y.Mask || x.ErrText != y.ErrText || x.DefVal != y.DefVal ||
-        !SameSubTags(x.SubTags, y.SubTags))
-      return false;
-  }
-  return true;
-}
-
-bool SameInfo(const TxxZvenDocInfo& a, const TxxZvenDocInfo& b) {
-  return a.Signature == b.Signature && a.DocType == b.DocType && a.DocSubType == b.DocSubType &&
-         a.DocNumber == b.DocNumber && a.CrDate.dwLowDateTime == b.CrDate.dwLowDateTime &&
-         a.CrDate.dwHighDateTime == b.CrDate.dwHighDateTime && a.Sum == b.Sum && a.CrClCode == b.CrClCode &&
-         a.SdClCode == b.SdClCode && a.RcClCode == b.RcClCode;
-}
 
 std::string Fill(const std::string& Template, const std::string& Arg) {
   std::string s = Template;
@@ -128,48 +99,24 @@ void CheckTag(const TxxZvenParser& P, const TxxZvenTag& T, const std::string& Si
   if (AllLengthsKnown) FUZZ_CHECK(T.Value.compare(0, Cut.size(), Cut) == 0);
 }
 
-enum class Outcome { Done, NotZven, BadEnd, BadLength, BadDefine };
-
-Outcome Parse(TxxZvenParser& P, TxxZvenTagArr& Tags, int32_t& Err, TxxZvenDocInfo& Info, const std::string& Line,
-              std::string& Message) {
-  try {
-    P.ParseLine(Tags, Err, Info, Line);
-    return Outcome::Done;
-  } catch (const EZvenParseError_NotZvenString& e) {
-    Message = e.Msg();
-    return Outcome::NotZven;
-  } catch (const EZvenParseError_BadEndOfZvenString& e) {
-    Message = e.Msg();
-    return Outcome::BadEnd;
-  } catch (const EZvenParseError_BadTagLength& e) {
-    Message = e.Msg();
-    return Outcome::BadLength;
-  } catch (const EZvenParseError_BadTagLengthDefine& e) {
-    Message = e.Msg();
-    return Outcome::BadDefine;
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> parts = fuzz::SplitAtZero(fuzz::Bytes(data, size), 2);
-  TxxZvenIni Dict;
-  Dict.LoadFromText(parts[0]);
-  TxxZvenParser P(std::move(Dict));
+  TxxZvenParser P = ParserOfText(parts[0]);
 
   TxxZvenTagArr Reused;
   TxxZvenDocInfo ReusedInfo;
   for (const std::string& Line : fuzz::SplitLines(parts[1])) {
     int32_t Err = -7;
     std::string Message;
-    const Outcome o = Parse(P, Reused, Err, ReusedInfo, Line, Message);
+    const TxxZvenFault o = ParseFault(P, Line, Reused, Err, ReusedInfo, Message);
 
     TxxZvenTagArr Fresh;
     TxxZvenDocInfo FreshInfo;
     int32_t FreshErr = -9;
     std::string FreshMessage;
-    FUZZ_CHECK(Parse(P, Fresh, FreshErr, FreshInfo, Line, FreshMessage) == o);
+    FUZZ_CHECK(ParseFault(P, Line, Fresh, FreshErr, FreshInfo, FreshMessage) == o);
     FUZZ_CHECK(FreshMessage == Message);
     FUZZ_CHECK(SameTags(Fresh, Reused));
     FUZZ_CHECK(SameInfo(FreshInfo, ReusedInfo));
@@ -178,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TxxZvenDocInfo& Info = ReusedInfo;
     const TxxZvenTagArr& Tags = Reused;
     FUZZ_CHECK(Info.Signature == Trim(SubStr(Line, 2, 3)));
-    if (o == Outcome::NotZven) {
+    if (o == TxxZvenFault::NotZvenString) {
       FUZZ_CHECK(Tags.empty());
       FUZZ_CHECK(Message == Line);
       FUZZ_CHECK(Info.Signature.size() != 3);
@@ -210,9 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FUZZ_CHECK(Err == WithErrors);
     FUZZ_CHECK(Line.compare(0, Rebuilt.size(), Rebuilt) == 0);
-    if (o == Outcome::Done) FUZZ_CHECK(Tags.size() >= 2 && Tags.back().Header == "|EE:");
-    if (o == Outcome::BadEnd) FUZZ_CHECK(Tags.size() >= 2 && Message == Tags.back().Header);
-    if (o == Outcome::BadLength) FUZZ_CHECK(Message == (Tags.size() >= 2 ? Tags.back().Header : std::string()));
+    if (o == TxxZvenFault::None) FUZZ_CHECK(Tags.size() >= 2 && Tags.back().Header == "|EE:");
+    if (o == TxxZvenFault::BadEndOfZvenString) FUZZ_CHECK(Tags.size() >= 2 && Message == Tags.back().Header);
+    if (o == TxxZvenFault::BadTagLength) FUZZ_CHECK(Message == (Tags.size() >= 2 ? Tags.back().Header : std::string()));
   }
   return 0;
 }

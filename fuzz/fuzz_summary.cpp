@@ -8,38 +8,13 @@
 #include <string>
 
 #include "fuzzcheck.h"
+#include "tests/zven/parsecheck.h"
 #include "zven/zven.h"
 #include "zven/zvenini.h"
 
-namespace {
-
-TxxZvenFault Parse(TxxZvenParser& P, TxxZvenTagArr& Tags, int32_t& Err, TxxZvenDocInfo& Info,
-                   const std::string& Line, std::string& Message) {
-  try {
-    P.ParseLine(Tags, Err, Info, Line);
-    return TxxZvenFault::None;
-  } catch (const EZvenParseError_NotZvenString& e) {
-    Message = e.Msg();
-    return TxxZvenFault::NotZvenString;
-  } catch (const EZvenParseError_BadEndOfZvenString& e) {
-    Message = e.Msg();
-    return TxxZvenFault::BadEndOfZvenString;
-  } catch (const EZvenParseError_BadTagLength& e) {
-    Message = e.Msg();
-    return TxxZvenFault::BadTagLength;
-  } catch (const EZvenParseError_BadTagLengthDefine& e) {
-    Message = e.Msg();
-    return TxxZvenFault::BadTagLengthDefine;
-  }
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> parts = fuzz::SplitAtZero(fuzz::Bytes(data, size), 2);
-  TxxZvenIni Dict;
-  Dict.LoadFromText(parts[0]);
-  TxxZvenParser P(std::move(Dict));
+  TxxZvenParser P = ParserOfText(parts[0]);
 
   TxxZvenTagArr Tags;
   TxxZvenDocInfo Info;
@@ -47,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& Line : fuzz::SplitLines(parts[1])) {
     int32_t Err = 0;
     std::string Message;
-    const TxxZvenFault Fault = Parse(P, Tags, Err, Info, Line, Message);
+    const TxxZvenFault Fault = ParseFault(P, Line, Tags, Err, Info, Message);
     P.SummarizeLine(Doc, Line);
 
     FUZZ_CHECK(Doc.Fault == Fault);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "parsecheck.h"
 #include "xxlib/xxstr.h"
 #include "zven/zven.h"
 #include "zven_test_util.h"
@@ -309,9 +310,7 @@ TEST(DictFunctionsTest, ApplyInfoTypeAndAddTagError) {
 }
 
 TEST(DictFunctionsTest, ReadDict) {
-  TxxZvenIni dict;
-  dict.LoadFromText("[NU]\n_LDescr0=plain\nAB7_LDescr0=special\n_SubLen1=x\nAB7_SubLen1=5\n");
-  TxxZvenParser parser(std::move(dict));
+  TxxZvenParser parser = ParserOfText("[NU]\n_LDescr0=plain\nAB7_LDescr0=special\n_SubLen1=x\nAB7_SubLen1=5\n");
   std::string s;
   int32_t n = 0;
   EXPECT_TRUE(parser.ReadDictStr("NU", "AB7", "_LDescr0", "d", s));

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "parsecheck.h"
 #include "zven/zven.h"
 #include "zven_test_util.h"
 
 namespace {
 
-enum class Fail { None, NotZvenString, BadEnd, BadTagLength, BadDefine };
+using Fail = TxxZvenFault;
 
 struct TagWant {
   std::string Code, Header, Value;
@@ -29,33 +30,11 @@ const char* Name(Fail f) {
   switch (f) {
     case Fail::None: return "none";
     case Fail::NotZvenString: return "NotZvenString";
-    case Fail::BadEnd: return "BadEndOfZvenString";
+    case Fail::BadEndOfZvenString: return "BadEndOfZvenString";
     case Fail::BadTagLength: return "BadTagLength";
-    case Fail::BadDefine: return "BadTagLengthDefine";
+    case Fail::BadTagLengthDefine: return "BadTagLengthDefine";
   }
   return "?";
-}
-
-// Parses and reports which error came, with its message.
-Fail Parse(TxxZvenParser& parser, const std::string& line, TxxZvenTagArr& tags, int32_t& errCount,
-           TxxZvenDocInfo& info, std::string& message) {
-  message.clear();
-  try {
-    parser.ParseLine(tags, errCount, info, line);
-    return Fail::None;
-  } catch (const EZvenParseError_NotZvenString& e) {
-    message = e.Msg();
-    return Fail::NotZvenString;
-  } catch (const EZvenParseError_BadEndOfZvenString& e) {
-    message = e.Msg();
-    return Fail::BadEnd;
-  } catch (const EZvenParseError_BadTagLength& e) {
-    message = e.Msg();
-    return Fail::BadTagLength;
-  } catch (const EZvenParseError_BadTagLengthDefine& e) {
-    message = e.Msg();
-    return Fail::BadDefine;
-  }
 }
 
 std::string Bytes(const char* s, size_t n) { return std::string(s, n); }
@@ -71,35 +50,36 @@ const std::vector<LineCase>& Cases() {
       {"XA\tB|EE:", Fail::None, "", {{"@@", "", "XA\tB"}, {"EE", "|EE:", ""}}},  // the middle may be anything
       {"XAB7 no bar here  ", Fail::BadTagLength, "", {{"@@", "", "XAB7 no bar her"}}},
       {"XAB7", Fail::BadTagLength, "", {{"@@", "", "XAB"}}},
-      {"XAB7|NU3:123", Fail::BadEnd, "|NU3:", {{"@@", "", "XAB7"}, {"NU", "|NU3:", "123"}}},
+      {"XAB7|NU3:123", Fail::BadEndOfZvenString, "|NU3:", {{"@@", "", "XAB7"}, {"NU", "|NU3:", "123"}}},
       {"XAB7|NU3:123   ", Fail::BadTagLength, "|NU3:", {{"@@", "", "XAB7"}, {"NU", "|NU3:", "123"}}},
-      {"XAB7|NU10:12345|EE:", Fail::BadEnd, "|NU10:", {{"@@", "", "XAB7"}, {"NU", "|NU10:", "12345|EE:"}}},
+      {"XAB7|NU10:12345|EE:", Fail::BadEndOfZvenString, "|NU10:", {{"@@", "", "XAB7"}, {"NU", "|NU10:", "12345|EE:"}}},
       {"XAB7|NU3:12|EE:", Fail::BadTagLength, "|NU3:", {{"@@", "", "XAB7"}, {"NU", "|NU3:", "12|"}}},
       {"XAB7|NU0:|EE:", Fail::None, "", {{"@@", "", "XAB7"}, {"NU", "|NU0:", ""}, {"EE", "|EE:", ""}}},
       {"XAB7|NU:|EE:", Fail::None, "", {{"@@", "", "XAB7"}, {"NU", "|NU:", ""}, {"EE", "|EE:", ""}}},
       {"XAB7|NU3:a|b|EE:", Fail::None, "", {{"@@", "", "XAB7"}, {"NU", "|NU3:", "a|b"}, {"EE", "|EE:", ""}}},
-      {"XAB7|NUx:123|EE:", Fail::BadDefine, "|NUx:", {{"@@", "", "XAB7"}}},
-      {"XAB7|NU|EE:", Fail::BadDefine, "|NU|EE:", {{"@@", "", "XAB7"}}},
-      {"XAB7|NU-6:abc|EE:", Fail::BadDefine, "|NU-6:", {{"@@", "", "XAB7"}}},
+      {"XAB7|NUx:123|EE:", Fail::BadTagLengthDefine, "|NUx:", {{"@@", "", "XAB7"}}},
+      {"XAB7|NU|EE:", Fail::BadTagLengthDefine, "|NU|EE:", {{"@@", "", "XAB7"}}},
+      {"XAB7|NU-6:abc|EE:", Fail::BadTagLengthDefine, "|NU-6:", {{"@@", "", "XAB7"}}},
       {"XAB7|EE:anything | after: the end", Fail::None, "", {{"@@", "", "XAB7"}, {"EE", "|EE:", ""}}},
-      {"XAB7|NU2:12|NO", Fail::BadDefine, "|NU2:", {{"@@", "", "XAB7"}, {"NU", "|NU2:", "12"}}},
-      {"XAB7|", Fail::BadDefine, "", {{"@@", "", "XAB7"}}},
+      {"XAB7|NU2:12|NO", Fail::BadTagLengthDefine, "|NU2:", {{"@@", "", "XAB7"}, {"NU", "|NU2:", "12"}}},
+      {"XAB7|", Fail::BadTagLengthDefine, "", {{"@@", "", "XAB7"}}},
       // The length is read as any integer text: hexadecimal, leading blanks.
       {"XAB7|NUx3:abc|NT $2:de|EE:", Fail::None, "",
        {{"@@", "", "XAB7"}, {"NU", "|NUx3:", "abc"}, {"NT", "|NT $2:", "de"}, {"EE", "|EE:", ""}}},
-      {"XAB7|NU3 :abc|EE:", Fail::BadDefine, "|NU3 :", {{"@@", "", "XAB7"}}},
+      {"XAB7|NU3 :abc|EE:", Fail::BadTagLengthDefine, "|NU3 :", {{"@@", "", "XAB7"}}},
       // A colon right after the bar, or after one character: the length text
       // is the rest of the line from the fourth character of the tag on.
-      {"XAB7|:12", Fail::BadEnd, "|:", {{"@@", "", "XAB7"}, {":", "|:", "12"}}},
-      {"XAB7|A:3", Fail::BadEnd, "|A:", {{"@@", "", "XAB7"}, {"A:", "|A:", "3"}}},
-      {"XAB7|A:x", Fail::BadDefine, "|A:", {{"@@", "", "XAB7"}}},
-      {"XAB7|:", Fail::BadDefine, "|:", {{"@@", "", "XAB7"}}},
+      {"XAB7|:12", Fail::BadEndOfZvenString, "|:", {{"@@", "", "XAB7"}, {":", "|:", "12"}}},
+      {"XAB7|A:3", Fail::BadEndOfZvenString, "|A:", {{"@@", "", "XAB7"}, {"A:", "|A:", "3"}}},
+      {"XAB7|A:x", Fail::BadTagLengthDefine, "|A:", {{"@@", "", "XAB7"}}},
+      {"XAB7|:", Fail::BadTagLengthDefine, "|:", {{"@@", "", "XAB7"}}},
       // Lengths at the edge of 32 bits.
-      {"XAB7|NU2147483647:abc", Fail::BadEnd, "|NU2147483647:",
+      {"XAB7|NU2147483647:abc", Fail::BadEndOfZvenString, "|NU2147483647:",
        {{"@@", "", "XAB7"}, {"NU", "|NU2147483647:", "abc"}}},
-      {"XAB7|NU2147483648:abc|EE:", Fail::BadDefine, "|NU2147483648:", {{"@@", "", "XAB7"}}},
-      {"XAB7|NU$FFFFFFFF:abc|EE:", Fail::BadDefine, "|NU$FFFFFFFF:", {{"@@", "", "XAB7"}}},
-      {"XAB7|NU$7FFFFFFF:abc", Fail::BadEnd, "|NU$7FFFFFFF:", {{"@@", "", "XAB7"}, {"NU", "|NU$7FFFFFFF:", "abc"}}},
+      {"XAB7|NU2147483648:abc|EE:", Fail::BadTagLengthDefine, "|NU2147483648:", {{"@@", "", "XAB7"}}},
+      {"XAB7|NU$FFFFFFFF:abc|EE:", Fail::BadTagLengthDefine, "|NU$FFFFFFFF:", {{"@@", "", "XAB7"}}},
+      {"XAB7|NU$7FFFFFFF:abc", Fail::BadEndOfZvenString, "|NU$7FFFFFFF:",
+       {{"@@", "", "XAB7"}, {"NU", "|NU$7FFFFFFF:", "abc"}}},
       // Only "|EE:" ends the line.
       {"XAB7|ee:|EE0:|EE:tail", Fail::None, "",
        {{"@@", "", "XAB7"}, {"ee", "|ee:", ""}, {"EE", "|EE0:", ""}, {"EE", "|EE:", ""}}},
@@ -123,7 +103,7 @@ class ParserTest : public ::testing::Test {
 
 TEST_F(ParserTest, GrammarTable) {
   for (const LineCase& c : Cases()) {
-    Fail got = Parse(Parser, c.Line, Tags, ErrCount, Info, Message);
+    Fail got = ParseFault(Parser, c.Line, Tags, ErrCount, Info, Message);
     SCOPED_TRACE("line «" + c.Line + "»");
     EXPECT_STREQ(Name(got), Name(c.Error));
     EXPECT_EQ(Message, c.Message);
@@ -142,13 +122,14 @@ TEST_F(ParserTest, SignatureIsKeptTrimmedEvenWhenWrong) {
   } cases[] = {{"X AB|NU3:123|EE:", "AB"}, {"XAB7|EE:", "AB7"}, {"X", ""}, {"XA", "A"}, {"X\x01" "A\x02", "A"},
                {"XA B|EE:", "A B"}};
   for (auto& c : cases) {
-    Parse(Parser, c.Line, Tags, ErrCount, Info, Message);
+    ParseFault(Parser, c.Line, Tags, ErrCount, Info, Message);
     EXPECT_EQ(Info.Signature, c.Signature) << c.Line;
   }
 }
 
 TEST_F(ParserTest, WorkedExampleResolvesAgainstTheDictionary) {
-  ASSERT_EQ(Parse(Parser, "XAB7 head|NU10:0000012345|DT6:150305|NT:|EE:", Tags, ErrCount, Info, Message), Fail::None);
+  ASSERT_EQ(ParseFault(Parser, "XAB7 head|NU10:0000012345|DT6:150305|NT:|EE:", Tags, ErrCount, Info, Message),
+            Fail::None);
   EXPECT_EQ(ErrCount, 0);
   EXPECT_EQ(Info.Signature, "AB7");
   EXPECT_EQ(Info.DocNumber, 12345);
@@ -172,7 +153,7 @@ TEST_F(ParserTest, WorkedExampleResolvesAgainstTheDictionary) {
 }
 
 TEST_F(ParserTest, DictionaryErrorsAreCountedOncePerTag) {
-  ASSERT_EQ(Parse(Parser, "XXY1 head|NU3:12a|DT6:310205|ZZ:|EE:", Tags, ErrCount, Info, Message), Fail::None);
+  ASSERT_EQ(ParseFault(Parser, "XXY1 head|NU3:12a|DT6:310205|ZZ:|EE:", Tags, ErrCount, Info, Message), Fail::None);
   ASSERT_EQ(Tags.size(), 5u);
   EXPECT_EQ(Tags[1].ErrText, AnsiBadMask("10n") + "\r\n");
   EXPECT_EQ(Tags[2].ErrText, AnsiBadSignature("XY1") + "\r\n" + AnsiBadMask("6d") + "\r\n");
@@ -185,8 +166,8 @@ TEST_F(ParserTest, DictionaryErrorsAreCountedOncePerTag) {
 }
 
 TEST_F(ParserTest, OutputsAfterAnErrorHoldWhatWasParsed) {
-  EXPECT_EQ(Parse(Parser, "XAB7|NU3:123|TY2:ab|DT6:150305|ZZ1:z|SM5:  250", Tags, ErrCount, Info, Message),
-            Fail::BadEnd);
+  EXPECT_EQ(ParseFault(Parser, "XAB7|NU3:123|TY2:ab|DT6:150305|ZZ1:z|SM5:  250", Tags, ErrCount, Info, Message),
+            Fail::BadEndOfZvenString);
   EXPECT_EQ(Message, "|SM5:");
   ASSERT_EQ(Tags.size(), 6u);
   EXPECT_EQ(Tags[5].Value, "  250");
@@ -197,7 +178,7 @@ TEST_F(ParserTest, OutputsAfterAnErrorHoldWhatWasParsed) {
   EXPECT_EQ(Info.Sum, 250);
 
   // A wrong signature is found before any tag.
-  EXPECT_EQ(Parse(Parser, "X  B|NU3:123|EE:", Tags, ErrCount, Info, Message), Fail::NotZvenString);
+  EXPECT_EQ(ParseFault(Parser, "X  B|NU3:123|EE:", Tags, ErrCount, Info, Message), Fail::NotZvenString);
   EXPECT_TRUE(Tags.empty());
   EXPECT_EQ(ErrCount, 0);
   EXPECT_EQ(Info.Signature, "B");
@@ -208,9 +189,9 @@ TEST_F(ParserTest, OutputsAfterAnErrorHoldWhatWasParsed) {
 }
 
 TEST_F(ParserTest, NothingOfTheLastLineSurvives) {
-  ASSERT_EQ(Parse(Parser, "XAB7|NU3:123|TY2:ab|DT6:150305|ZZ1:z|SM5:  250|EE:", Tags, ErrCount, Info, Message),
+  ASSERT_EQ(ParseFault(Parser, "XAB7|NU3:123|TY2:ab|DT6:150305|ZZ1:z|SM5:  250|EE:", Tags, ErrCount, Info, Message),
             Fail::None);
-  ASSERT_EQ(Parse(Parser, "YCD1|DT6:320105|NT1:n|EE:", Tags, ErrCount, Info, Message), Fail::None);
+  ASSERT_EQ(ParseFault(Parser, "YCD1|DT6:320105|NT1:n|EE:", Tags, ErrCount, Info, Message), Fail::None);
   ASSERT_EQ(Tags.size(), 4u);
   EXPECT_EQ(Tags[0].Value, "YCD1");
   EXPECT_EQ(Tags[0].LDescr, "Head text");
@@ -250,32 +231,12 @@ TEST_F(ParserTest, AmountsInLines) {
       {"XAB7|SM3:500|SM2:  |EE:", 0, 1},
   };
   for (auto& c : cases) {
-    ASSERT_EQ(Parse(Parser, c.Line, Tags, ErrCount, Info, Message), Fail::None) << c.Line;
+    ASSERT_EQ(ParseFault(Parser, c.Line, Tags, ErrCount, Info, Message), Fail::None) << c.Line;
     EXPECT_EQ(Info.Sum, c.Sum) << c.Line;
     EXPECT_EQ(ErrCount, c.ErrCount) << c.Line;
   }
-  Parse(Parser, "XAB7|SM5:25.00|EE:", Tags, ErrCount, Info, Message);
+  ParseFault(Parser, "XAB7|SM5:25.00|EE:", Tags, ErrCount, Info, Message);
   EXPECT_EQ(Tags[1].ErrText, AnsiBadMask("10i") + "\r\n" + AnsiBadSum() + "\r\n");
-}
-
-bool SameTags(const TxxZvenTagArr& a, const TxxZvenTagArr& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const TxxZvenTag& x = a[i];
-    const TxxZvenTag& y = b[i];
-    if (x.Code != y.Code || x.Header != y.Header || x.Value != y.Value || x.LDescr != y.LDescr ||
-        x.SDescr != y.SDescr || x.Mask != y.Mask || x.ErrText != y.ErrText || x.DefVal != y.DefVal ||
-        x.SubTags.size() != y.SubTags.size())
-      return false;
-    for (size_t k = 0; k < x.SubTags.size(); ++k) {
-      const TxxZvenSubTag& p = x.SubTags[k];
-      const TxxZvenSubTag& q = y.SubTags[k];
-      if (p.LDescr != q.LDescr || p.SDescr != q.SDescr || p.SubLen != q.SubLen || p.DefVal != q.DefVal ||
-          p.Value != q.Value)
-        return false;
-    }
-  }
-  return true;
 }
 
 // The records a caller hands in again and again (and may have changed in
@@ -297,23 +258,18 @@ TEST_F(ParserTest, ReusedRecordsEqualFreshOnes) {
       Tags[rng() % Tags.size()].LDescr = "changed by the caller";
       Tags.back().SubTags.resize(7);
     }
-    Fail a = Parse(Parser, line, Tags, ErrCount, Info, Message);
+    Fail a = ParseFault(Parser, line, Tags, ErrCount, Info, Message);
     TxxZvenTagArr freshTags;
     TxxZvenDocInfo freshInfo;
     int32_t freshCount = -1;
     std::string freshMessage;
     TxxZvenParser fresh(TestDataPath("zven/dict.ini"));
-    Fail b = Parse(fresh, line, freshTags, freshCount, freshInfo, freshMessage);
+    Fail b = ParseFault(fresh, line, freshTags, freshCount, freshInfo, freshMessage);
     ASSERT_EQ(a, b) << line;
     ASSERT_EQ(Message, freshMessage) << line;
     ASSERT_EQ(ErrCount, freshCount) << line;
     ASSERT_TRUE(SameTags(Tags, freshTags)) << line;
-    ASSERT_EQ(Info.Signature, freshInfo.Signature);
-    ASSERT_EQ(Info.DocType, freshInfo.DocType);
-    ASSERT_EQ(Info.DocNumber, freshInfo.DocNumber);
-    ASSERT_EQ(Info.Sum, freshInfo.Sum);
-    ASSERT_EQ(Info.CrDate.dwLowDateTime, freshInfo.CrDate.dwLowDateTime);
-    ASSERT_EQ(Info.CrDate.dwHighDateTime, freshInfo.CrDate.dwHighDateTime);
+    ASSERT_TRUE(SameInfo(Info, freshInfo)) << line;
   }
 }
 
@@ -344,9 +300,7 @@ TEST(ParserNoDictTest, IsZvenData) {
 }
 
 TEST(ParserNoDictTest, ManyTagsAndLongLines) {
-  TxxZvenIni dict;
-  dict.LoadFromText("[NU]\n_Mask0=!1n\n_SubLen1=1\n");
-  TxxZvenParser parser(std::move(dict));
+  TxxZvenParser parser = ParserOfText("[NU]\n_Mask0=!1n\n_SubLen1=1\n");
   std::string line = "XAB7";
   for (int i = 0; i < 5000; ++i) line += "|NU1:" + std::to_string(i % 10);
   line += "|EE:";
@@ -373,9 +327,7 @@ TEST(ParserNoDictTest, RandomBytesNeverBreakTheParser) {
   std::string dictText = "[NU]\n_Mask0=!2n[1c]\n_SubLen1=-5\n_SubLen2=2147483647\n_SubLen3=x\n"
                          "_InfoType1=CRDATE\n_InfoType2=sum\n[EE]\n[@@]\nSignatures=\n_SubLen1=2\n";
   for (int i = 0; i < 300; ++i) dictText += static_cast<char>(alphabet[rng() % alphabet.size()] ^ (i % 3 ? 0 : 0x5B));
-  TxxZvenIni dict;
-  dict.LoadFromText(dictText);
-  TxxZvenParser parser(std::move(dict));
+  TxxZvenParser parser = ParserOfText(dictText);
   TxxZvenTagArr tags;
   int32_t errCount = 0;
   TxxZvenDocInfo info;
@@ -385,7 +337,7 @@ TEST(ParserNoDictTest, RandomBytesNeverBreakTheParser) {
     if (i % 5 == 0) line.clear();
     for (int k = rng() % 40; k > 0; --k) line += alphabet[rng() % alphabet.size()];
     if (i % 7 == 0) line += "|EE:";
-    Fail f = Parse(parser, line, tags, errCount, info, message);
+    Fail f = ParseFault(parser, line, tags, errCount, info, message);
     if (f == Fail::NotZvenString) {
       ASSERT_TRUE(tags.empty());
     } else {

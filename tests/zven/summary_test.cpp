@@ -7,6 +7,7 @@
 #include <string>
 
 #include "xxlib/xxstr.h"
+#include "parsecheck.h"
 #include "zven/zven.h"
 
 namespace {
@@ -28,26 +29,6 @@ std::string Fields(const TInfo& i) {
          std::string(i.DocSubType) + " num=" + IntToStr(i.DocNumber) + " sum=" + IntToStr(i.Sum) +
          " date=" + IntToStr((static_cast<int64_t>(i.CrDate.dwHighDateTime) << 32) | i.CrDate.dwLowDateTime) +
          " cl=" + std::string(i.CrClCode) + "/" + std::string(i.SdClCode) + "/" + std::string(i.RcClCode);
-}
-
-TxxZvenFault FullParse(TxxZvenParser& P, TxxZvenTagArr& Tags, int32_t& Err, TxxZvenDocInfo& Info,
-                       const std::string& Line, std::string& Message) {
-  try {
-    P.ParseLine(Tags, Err, Info, Line);
-    return TxxZvenFault::None;
-  } catch (const EZvenParseError_NotZvenString& e) {
-    Message = e.Msg();
-    return TxxZvenFault::NotZvenString;
-  } catch (const EZvenParseError_BadEndOfZvenString& e) {
-    Message = e.Msg();
-    return TxxZvenFault::BadEndOfZvenString;
-  } catch (const EZvenParseError_BadTagLength& e) {
-    Message = e.Msg();
-    return TxxZvenFault::BadTagLength;
-  } catch (const EZvenParseError_BadTagLengthDefine& e) {
-    Message = e.Msg();
-    return TxxZvenFault::BadTagLengthDefine;
-  }
 }
 
 TEST(SummaryTest, AgreesWithTheFullParse) {
@@ -94,9 +75,7 @@ TEST(SummaryTest, AgreesWithTheFullParse) {
       {"XCD1|DT6:150305|SM2:77|NU1", TxxZvenFault::BadTagLengthDefine, "|SM2:", 3, 0,
        "sig=CD1 type=CD1 sub= num=0 sum=77 " + kDate + " cl=//"},
   };
-  TxxZvenIni Dict;
-  Dict.LoadFromText(kDict);
-  TxxZvenParser P(std::move(Dict));
+  TxxZvenParser P = ParserOfText(kDict);
   TxxZvenTagArr Tags;
   TxxZvenDocInfo Info;
   TxxZvenDocSummary Doc;
@@ -104,7 +83,7 @@ TEST(SummaryTest, AgreesWithTheFullParse) {
     const std::string Line = c.Line;
     int32_t Err = 0;
     std::string Message;
-    EXPECT_EQ(FullParse(P, Tags, Err, Info, Line, Message), c.Fault) << Line;
+    EXPECT_EQ(ParseFault(P, Line, Tags, Err, Info, Message), c.Fault) << Line;
     EXPECT_EQ(Message, c.Message) << Line;
     EXPECT_EQ(static_cast<int32_t>(Tags.size()), c.Tags) << Line;
     EXPECT_EQ(Err, c.Errors) << Line;
