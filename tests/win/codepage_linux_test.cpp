@@ -8,37 +8,9 @@
 
 #include <string>
 
+#include "codepage_conv.h"
+
 namespace {
-
-std::string Oem2Ansi(const std::string& s) {
-  std::string r(s.size(), '\0');
-  EXPECT_TRUE(OemToCharBuffA(s.data(), &r[0], static_cast<DWORD>(s.size())));
-  return r;
-}
-
-std::string Ansi2Oem(const std::string& s) {
-  std::string r(s.size(), '\0');
-  EXPECT_TRUE(CharToOemBuffA(s.data(), &r[0], static_cast<DWORD>(s.size())));
-  return r;
-}
-
-std::u16string ToWide(UINT cp, const std::string& s) {
-  int n = MultiByteToWideChar(cp, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::u16string r(static_cast<size_t>(n), u'\0');
-  if (n > 0) {
-    EXPECT_EQ(MultiByteToWideChar(cp, 0, s.data(), static_cast<int>(s.size()), &r[0], n), n);
-  }
-  return r;
-}
-
-std::string FromWide(UINT cp, const std::u16string& s) {
-  int n = WideCharToMultiByte(cp, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
-  std::string r(static_cast<size_t>(n), '\0');
-  if (n > 0) {
-    EXPECT_EQ(WideCharToMultiByte(cp, 0, s.data(), static_cast<int>(s.size()), &r[0], n, nullptr, nullptr), n);
-  }
-  return r;
-}
 
 TEST(CodePageLinux, ConversionIsTotalAndRepeatable) {
   std::string all;

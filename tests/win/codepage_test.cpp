@@ -8,47 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "codepage_conv.h"
+
 namespace {
 
-using WStr = std::basic_string<WCHAR>;
-
-WStr Wide(const char16_t* s) {
-  WStr r;
-  for (; *s; ++s) r += static_cast<WCHAR>(*s);
-  return r;
-}
-
-std::string Oem2Ansi(const std::string& s) {
-  std::string r(s.size(), '\0');
-  EXPECT_TRUE(OemToCharBuffA(s.data(), &r[0], static_cast<DWORD>(s.size())));
-  return r;
-}
-
-std::string Ansi2Oem(const std::string& s) {
-  std::string r(s.size(), '\0');
-  EXPECT_TRUE(CharToOemBuffA(s.data(), &r[0], static_cast<DWORD>(s.size())));
-  return r;
-}
-
 std::string Byte(int b) { return std::string(1, static_cast<char>(b)); }
-
-WStr ToWide(UINT cp, const std::string& s) {
-  int n = MultiByteToWideChar(cp, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  WStr r(static_cast<size_t>(n), 0);
-  if (n > 0) {
-    EXPECT_EQ(MultiByteToWideChar(cp, 0, s.data(), static_cast<int>(s.size()), &r[0], n), n);
-  }
-  return r;
-}
-
-std::string FromWide(UINT cp, const WStr& s, LPCSTR def = nullptr, BOOL* used = nullptr) {
-  int n = WideCharToMultiByte(cp, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, def, used);
-  std::string r(static_cast<size_t>(n), '\0');
-  if (n > 0) {
-    EXPECT_EQ(WideCharToMultiByte(cp, 0, s.data(), static_cast<int>(s.size()), &r[0], n, def, used), n);
-  }
-  return r;
-}
 
 TEST(CodePage, PagesAreRussian) {
   EXPECT_EQ(GetACP(), 1251u);
