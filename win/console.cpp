@@ -286,6 +286,12 @@ bool EnterRawMode(ConsoleState& s) {
   return true;
 }
 
+// Refuses a call whose arguments make no sense, as Windows does.
+BOOL BadParameter() {
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return FALSE;
+}
+
 // The queue behind h, when h is the console input; else the error is set.
 ConsoleState* InputOf(HANDLE h) {
   auto* obj = static_cast<ConsoleObject*>(winimpl::ObjectOf(h, winimpl::ObjKind::Console));
@@ -340,10 +346,7 @@ bool ClipRegion(const ScreenBuffer& b, SMALL_RECT& r, COORD size, COORD& at) {
 }
 
 BOOL WriteCells(HANDLE h, const CHAR_INFO* cells, COORD size, COORD at, PSMALL_RECT region, bool oem) {
-  if (!cells || !region) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!cells || !region) return BadParameter();
   ConsoleObject* obj = OutputOf(h);
   if (!obj) return FALSE;
   ConsoleState& s = State();
@@ -398,10 +401,7 @@ HANDLE WINAPI GetStdHandle(DWORD nStdHandle) {
 
 BOOL WINAPI PeekConsoleInputA(HANDLE hConsoleInput, PINPUT_RECORD lpBuffer, DWORD nLength,
                               LPDWORD lpNumberOfEventsRead) {
-  if (!lpNumberOfEventsRead || (!lpBuffer && nLength > 0)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!lpNumberOfEventsRead || (!lpBuffer && nLength > 0)) return BadParameter();
   ConsoleState* s = InputOf(hConsoleInput);
   if (!s) return FALSE;
   std::lock_guard<std::mutex> g(s->Lock);
@@ -411,10 +411,7 @@ BOOL WINAPI PeekConsoleInputA(HANDLE hConsoleInput, PINPUT_RECORD lpBuffer, DWOR
 
 BOOL WINAPI ReadConsoleInputA(HANDLE hConsoleInput, PINPUT_RECORD lpBuffer, DWORD nLength,
                               LPDWORD lpNumberOfEventsRead) {
-  if (!lpNumberOfEventsRead || (!lpBuffer && nLength > 0)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!lpNumberOfEventsRead || (!lpBuffer && nLength > 0)) return BadParameter();
   ConsoleState* s = InputOf(hConsoleInput);
   if (!s) return FALSE;
   std::unique_lock<std::mutex> g(s->Lock);
@@ -440,10 +437,7 @@ BOOL WINAPI ReadConsoleInputA(HANDLE hConsoleInput, PINPUT_RECORD lpBuffer, DWOR
 
 BOOL WINAPI WriteConsoleInputA(HANDLE hConsoleInput, const INPUT_RECORD* lpBuffer, DWORD nLength,
                                LPDWORD lpNumberOfEventsWritten) {
-  if (!lpNumberOfEventsWritten || (!lpBuffer && nLength > 0)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!lpNumberOfEventsWritten || (!lpBuffer && nLength > 0)) return BadParameter();
   ConsoleState* s = InputOf(hConsoleInput);
   if (!s) return FALSE;
   std::lock_guard<std::mutex> g(s->Lock);
@@ -453,10 +447,7 @@ BOOL WINAPI WriteConsoleInputA(HANDLE hConsoleInput, const INPUT_RECORD* lpBuffe
 }
 
 BOOL WINAPI GetNumberOfConsoleInputEvents(HANDLE hConsoleInput, LPDWORD lpNumberOfEvents) {
-  if (!lpNumberOfEvents) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!lpNumberOfEvents) return BadParameter();
   ConsoleState* s = InputOf(hConsoleInput);
   if (!s) return FALSE;
   std::lock_guard<std::mutex> g(s->Lock);
@@ -560,10 +551,7 @@ BOOL WINAPI SetConsoleActiveScreenBuffer(HANDLE hConsoleOutput) {
 }
 
 BOOL WINAPI GetConsoleScreenBufferInfo(HANDLE hConsoleOutput, PCONSOLE_SCREEN_BUFFER_INFO lpConsoleScreenBufferInfo) {
-  if (!lpConsoleScreenBufferInfo) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!lpConsoleScreenBufferInfo) return BadParameter();
   ConsoleObject* obj = OutputOf(hConsoleOutput);
   if (!obj) return FALSE;
   std::lock_guard<std::mutex> g(State().Lock);
@@ -584,10 +572,7 @@ BOOL WINAPI GetConsoleScreenBufferInfo(HANDLE hConsoleOutput, PCONSOLE_SCREEN_BU
 BOOL WINAPI SetConsoleScreenBufferSize(HANDLE hConsoleOutput, COORD dwSize) {
   ConsoleObject* obj = OutputOf(hConsoleOutput);
   if (!obj) return FALSE;
-  if (dwSize.X < 1 || dwSize.Y < 1) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (dwSize.X < 1 || dwSize.Y < 1) return BadParameter();
   std::lock_guard<std::mutex> g(State().Lock);
   obj->Screen.Resize(dwSize.X, dwSize.Y);
   return TRUE;
@@ -605,10 +590,7 @@ BOOL WINAPI WriteConsoleOutputA(HANDLE hConsoleOutput, const CHAR_INFO* lpBuffer
 
 BOOL WINAPI ReadConsoleOutputW(HANDLE hConsoleOutput, PCHAR_INFO lpBuffer, COORD dwBufferSize, COORD dwBufferCoord,
                                PSMALL_RECT lpReadRegion) {
-  if (!lpBuffer || !lpReadRegion) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!lpBuffer || !lpReadRegion) return BadParameter();
   ConsoleObject* obj = OutputOf(hConsoleOutput);
   if (!obj) return FALSE;
   std::lock_guard<std::mutex> g(State().Lock);
@@ -635,10 +617,8 @@ BOOL WINAPI SetConsoleCursorPosition(HANDLE hConsoleOutput, COORD dwCursorPositi
   std::lock_guard<std::mutex> g(s.Lock);
   ScreenBuffer& b = obj->Screen;
   if (dwCursorPosition.X < 0 || dwCursorPosition.Y < 0 || dwCursorPosition.X >= b.Width ||
-      dwCursorPosition.Y >= b.Height) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+      dwCursorPosition.Y >= b.Height)
+    return BadParameter();
   b.Cursor = dwCursorPosition;
   if (s.Shown == obj) {
     ShowCursor(b);
@@ -648,10 +628,7 @@ BOOL WINAPI SetConsoleCursorPosition(HANDLE hConsoleOutput, COORD dwCursorPositi
 }
 
 BOOL WINAPI SetConsoleCursorInfo(HANDLE hConsoleOutput, const CONSOLE_CURSOR_INFO* lpConsoleCursorInfo) {
-  if (!lpConsoleCursorInfo) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!lpConsoleCursorInfo) return BadParameter();
   ConsoleObject* obj = OutputOf(hConsoleOutput);
   if (!obj) return FALSE;
   ConsoleState& s = State();

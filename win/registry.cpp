@@ -540,6 +540,35 @@ LONG CopyOut(const std::string& data, LPBYTE lpData, LPDWORD lpcbData) {
   return ERROR_SUCCESS;
 }
 
+// The key a call names by a handle and a subkey path: its store and the full
+// path, or the error the call answers.
+LONG ResolveSubKey(HKEY h, LPCSTR sub, Target& t, KeyPath& path) {
+  if (!Resolve(h, t)) return ERROR_INVALID_HANDLE;
+  KeyPath parts;
+  if (!SplitSubKey(sub, parts)) return ERROR_BAD_PATHNAME;
+  path = Join(t.Path, parts);
+  return ERROR_SUCCESS;
+}
+
+// The key behind a handle opened with the access a call needs, or the error
+// the call answers.
+LONG ResolveWith(HKEY h, REGSAM need, Target& t) {
+  if (!Resolve(h, t)) return ERROR_INVALID_HANDLE;
+  return (t.Access & need) == need ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
+
+// The key behind t as its store holds it now, read into top; null when the
+// key was deleted since the handle was opened. was gets the store's state.
+RegKey* LoadKey(const Target& t, RegKey& top, StoreState& was) {
+  was = LoadStore(t.File, top);
+  return FindKey(top, t.Path);
+}
+
+RegKey* LoadKey(const Target& t, RegKey& top) {
+  StoreState was;
+  return LoadKey(t, top, was);
+}
+
 }  // namespace
 
 extern "C" {
@@ -587,13 +616,10 @@ LONG WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM sa
   *phkResult = nullptr;
   std::lock_guard<std::mutex> g(Lock());
   Target t;
-  if (!Resolve(hKey, t)) return ERROR_INVALID_HANDLE;
-  KeyPath sub;
-  if (!SplitSubKey(lpSubKey, sub)) return ERROR_BAD_PATHNAME;
+  KeyPath path;
+  if (LONG rc = ResolveSubKey(hKey, lpSubKey, t, path)) return rc;
   RegKey top;
-  LoadStore(t.File, top);
-  if (FindKey(top, t.Path) == nullptr) return ERROR_KEY_DELETED;
-  KeyPath path = Join(t.Path, sub);
+  if (LoadKey(t, top) == nullptr) return ERROR_KEY_DELETED;
   if (FindKey(top, path) == nullptr) return ERROR_FILE_NOT_FOUND;
   *phkResult = NewHandle(t.File, top, path, samDesired);
   return ERROR_SUCCESS;
@@ -606,18 +632,15 @@ LONG WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lp
   *phkResult = nullptr;
   std::lock_guard<std::mutex> g(Lock());
   Target t;
-  if (!Resolve(hKey, t)) return ERROR_INVALID_HANDLE;
-  KeyPath sub;
-  if (!SplitSubKey(lpSubKey, sub)) return ERROR_BAD_PATHNAME;
-  KeyPath path = Join(t.Path, sub);
+  KeyPath path;
+  if (LONG rc = ResolveSubKey(hKey, lpSubKey, t, path)) return rc;
   RegKey top;
-  LoadStore(t.File, top);
-  if (FindKey(top, t.Path) == nullptr) return ERROR_KEY_DELETED;
+  if (LoadKey(t, top) == nullptr) return ERROR_KEY_DELETED;
   bool created = false;
   if (FindKey(top, path) == nullptr) {
     StoreLock lock(t.File);
-    StoreState was = LoadStore(t.File, top);
-    if (FindKey(top, t.Path) == nullptr) return ERROR_KEY_DELETED;
+    StoreState was;
+    if (LoadKey(t, top, was) == nullptr) return ERROR_KEY_DELETED;
     MakeKey(top, path, &created);
     if (created) {
       LONG rc = SaveStore(t.File, top, was);
@@ -634,12 +657,10 @@ LONG WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, 
   if (lpReserved != nullptr || (lpData != nullptr && lpcbData == nullptr)) return ERROR_INVALID_PARAMETER;
   std::lock_guard<std::mutex> g(Lock());
   Target t;
-  if (!Resolve(hKey, t)) return ERROR_INVALID_HANDLE;
-  if ((t.Access & KEY_QUERY_VALUE) == 0) return ERROR_ACCESS_DENIED;
+  if (LONG rc = ResolveWith(hKey, KEY_QUERY_VALUE, t)) return rc;
   Tell(t.Path, lpValueName, false);
   RegKey top;
-  LoadStore(t.File, top);
-  RegKey* k = FindKey(top, t.Path);
+  RegKey* k = LoadKey(t, top);
   if (k == nullptr) return ERROR_KEY_DELETED;
   RegValue* v = FindValue(*k, lpValueName != nullptr ? lpValueName : "");
   if (v == nullptr) return ERROR_FILE_NOT_FOUND;
@@ -652,13 +673,12 @@ LONG WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD 
   if (lpData == nullptr && cbData != 0) return ERROR_INVALID_PARAMETER;
   std::lock_guard<std::mutex> g(Lock());
   Target t;
-  if (!Resolve(hKey, t)) return ERROR_INVALID_HANDLE;
-  if ((t.Access & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
+  if (LONG rc = ResolveWith(hKey, KEY_SET_VALUE, t)) return rc;
   Tell(t.Path, lpValueName, true);
   StoreLock lock(t.File);
   RegKey top;
-  StoreState was = LoadStore(t.File, top);
-  RegKey* k = FindKey(top, t.Path);
+  StoreState was;
+  RegKey* k = LoadKey(t, top, was);
   if (k == nullptr) return ERROR_KEY_DELETED;
   RegValue nv;
   nv.Name = lpValueName != nullptr ? lpValueName : "";
@@ -676,12 +696,11 @@ LONG WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD 
 LONG WINAPI RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
   std::lock_guard<std::mutex> g(Lock());
   Target t;
-  if (!Resolve(hKey, t)) return ERROR_INVALID_HANDLE;
-  if ((t.Access & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
+  if (LONG rc = ResolveWith(hKey, KEY_SET_VALUE, t)) return rc;
   StoreLock lock(t.File);
   RegKey top;
-  StoreState was = LoadStore(t.File, top);
-  RegKey* k = FindKey(top, t.Path);
+  StoreState was;
+  RegKey* k = LoadKey(t, top, was);
   if (k == nullptr) return ERROR_KEY_DELETED;
   std::string name = lpValueName != nullptr ? lpValueName : "";
   for (size_t i = 0; i < k->Values.size(); ++i) {
@@ -697,16 +716,14 @@ LONG WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) {
   if (lpSubKey == nullptr) return ERROR_INVALID_PARAMETER;
   std::lock_guard<std::mutex> g(Lock());
   Target t;
-  if (!Resolve(hKey, t)) return ERROR_INVALID_HANDLE;
-  KeyPath sub;
-  if (!SplitSubKey(lpSubKey, sub)) return ERROR_BAD_PATHNAME;
-  KeyPath path = Join(t.Path, sub);
+  KeyPath path;
+  if (LONG rc = ResolveSubKey(hKey, lpSubKey, t, path)) return rc;
   // The roots themselves cannot go.
   if (path.size() < 2) return ERROR_ACCESS_DENIED;
   StoreLock lock(t.File);
   RegKey top;
-  StoreState was = LoadStore(t.File, top);
-  if (FindKey(top, t.Path) == nullptr) return ERROR_KEY_DELETED;
+  StoreState was;
+  if (LoadKey(t, top, was) == nullptr) return ERROR_KEY_DELETED;
   KeyPath parentPath(path.begin(), path.end() - 1);
   RegKey* parent = FindKey(top, parentPath);
   if (parent == nullptr) return ERROR_FILE_NOT_FOUND;
@@ -728,11 +745,9 @@ LONG WINAPI RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD l
     return ERROR_INVALID_PARAMETER;
   std::lock_guard<std::mutex> g(Lock());
   Target t;
-  if (!Resolve(hKey, t)) return ERROR_INVALID_HANDLE;
-  if ((t.Access & KEY_QUERY_VALUE) == 0) return ERROR_ACCESS_DENIED;
+  if (LONG rc = ResolveWith(hKey, KEY_QUERY_VALUE, t)) return rc;
   RegKey top;
-  LoadStore(t.File, top);
-  RegKey* k = FindKey(top, t.Path);
+  RegKey* k = LoadKey(t, top);
   if (k == nullptr) return ERROR_KEY_DELETED;
   if (dwIndex >= k->Values.size()) return ERROR_NO_MORE_ITEMS;
   const RegValue& v = k->Values[dwIndex];
