@@ -1,19 +1,3 @@
-# Cross build for Windows (i686) with Debian's MinGW-w64 compilers. The win32
-# thread model needs no winpthread DLL, so the module only imports system DLLs.
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross build for Windows (i686) with Debian's MinGW-w64 compilers.
 set(CMAKE_SYSTEM_PROCESSOR i686)
-
-set(JX_MINGW_TRIPLE i686-w64-mingw32)
-set(CMAKE_C_COMPILER   ${JX_MINGW_TRIPLE}-gcc-win32)
-set(CMAKE_CXX_COMPILER ${JX_MINGW_TRIPLE}-g++-win32)
-set(CMAKE_RC_COMPILER  ${JX_MINGW_TRIPLE}-windres)
-set(CMAKE_AR           ${JX_MINGW_TRIPLE}-ar CACHE FILEPATH "")
-set(CMAKE_RANLIB       ${JX_MINGW_TRIPLE}-ranlib CACHE FILEPATH "")
-set(CMAKE_STRIP        ${JX_MINGW_TRIPLE}-strip CACHE FILEPATH "")
-set(CMAKE_OBJDUMP      ${JX_MINGW_TRIPLE}-objdump CACHE FILEPATH "")
-
-set(CMAKE_FIND_ROOT_PATH /usr/${JX_MINGW_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-cross.cmake)
