@@ -4,6 +4,7 @@
 
 #include "host/hostbase.h"
 #include "host/hostsvc.h"
+#include "host/hostwatch.h"
 
 namespace host {
 
@@ -23,6 +24,8 @@ THostModule::THostModule(const std::string& path) : Path(path) {
   if (H == nullptr)
     throw EHost(ExitNotFound, "cannot load the module " + ToUtf8(path, CP_OEMCP) + " (error " +
                                   std::to_string(GetLastError()) + ")");
+  // Before the first export is called: the module reads its settings there.
+  WatchModule(H);
   Find(H, "SetStartupInfo", X.SetStartupInfo);
   Find(H, "GetPluginInfo", X.GetPluginInfo);
   Find(H, "OpenPlugin", X.OpenPlugin);

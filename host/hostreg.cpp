@@ -12,6 +12,7 @@
 #include "host/hostbase.h"
 #include "host/hostfs.h"
 #include "host/hosttext.h"
+#include "host/hostwatch.h"
 
 namespace host {
 
@@ -74,17 +75,17 @@ std::string ValuesOf(const std::string& path) {
   return all;
 }
 
-#ifndef _WIN32
-void WINAPI OnRegistry(LPCSTR keyPath, LPCSTR valueName, BOOL write) {
-  std::string key = Folded(keyPath ? keyPath : "");
+void OnRegistry(const char* keyPath, const char* valueName, bool write) {
+  std::string key = Folded(keyPath);
   std::string tail = std::string("\\") + kSettingsKey;
   if (key.size() < tail.size() || key.compare(key.size() - tail.size(), tail.size(), tail) != 0) return;
   if (write)
     Overlay().Written = true;
   else
-    Overlay().Read.insert(Folded(valueName ? valueName : ""));
+    Overlay().Read.insert(Folded(valueName));
 }
 
+#ifndef _WIN32
 std::string UnixOf(const std::string& dos) {
   char buf[4096];
   DWORD n = WinDosToUnixPath(dos.c_str(), buf, sizeof buf);
@@ -97,6 +98,7 @@ std::string UnixOf(const std::string& dos) {
 std::string SelectStore(const std::string& registryArg) {
   static const std::string kRoot = "Software\\Far\\Plugins";
   Overlay() = TOverlay();
+  WatchRegistry(nullptr);
 #ifdef _WIN32
   if (registryArg.empty()) return kRoot;
   std::string name = NameOf(ArgText(registryArg, CP_ACP));
@@ -105,7 +107,6 @@ std::string SelectStore(const std::string& registryArg) {
   if (name.empty()) throw EHost(ExitUsage, "--registry needs a name");
   return "Software\\Far\\Users\\zvenhost-" + name + "\\Plugins";
 #else
-  WinSetRegistryHook(nullptr);
   if (registryArg.empty()) {
     WinSetRegistryFile(nullptr);
     return kRoot;
@@ -180,10 +181,8 @@ std::string UseOverlay(const std::string& root, const std::vector<std::pair<std:
 #endif
   for (const auto& kv : sets) SetValue(o.Root + "\\" + kSettingsKey, kv.first, kv.second);
   o.Before = ValuesOf(o.Root + "\\" + kSettingsKey);
-#ifndef _WIN32
-  WinSetRegistryHook(OnRegistry);
+  WatchRegistry(OnRegistry);
   o.Watched = true;
-#endif
   return o.Root;
 }
 
@@ -198,9 +197,9 @@ bool SetsNeverRead(std::vector<std::string>& names) {
   TOverlay& o = Overlay();
   names.clear();
   if (!o.On || !o.Watched) return false;
-#ifndef _WIN32
-  WinSetRegistryHook(nullptr);
-#endif
+  WatchRegistry(nullptr);
+  o.Watched = false;
+  if (!ModuleWatched()) return false;
   std::set<std::string> told;
   for (const auto& n : o.Names)
     if (o.Read.count(Folded(n)) == 0 && told.insert(Folded(n)).second) names.push_back(n);

@@ -38,7 +38,7 @@ std::string UseOverlay(const std::string& root, const std::vector<std::pair<std:
 bool OverlaySaved(std::string& where);
 
 // After the run: the --set names the module never asked for, when that can
-// be told (the registry reads are seen here; not on Windows).
+// be told (false when the module's registry calls could not be watched).
 bool SetsNeverRead(std::vector<std::string>& names);
 
 }  // namespace host

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the end-to-end cases with the Linux build and with the x86-64 Windows
 # build under wine, and compares every output byte for byte: listings, pages,
-# check reports and dialog transcripts, and every exit code, must be the same
-# on both.
+# check reports and dialog transcripts, every exit code and the messages that
+# name no file, must be the same on both.
 #
 #   compare.sh LINUX_BUILD_DIR WINDOWS_BUILD_DIR [CASE...]
 #
@@ -36,7 +36,10 @@ ZVENHOST="bash $runner run $win/zvenhost.exe" JX_FAKEMOD=$win/fakemod/zvenfake.d
 
 echo "== Linux against wine"
 same=0
-for f in "$out/linux"/*.out "$out/linux"/*.rc; do
+# Most messages name files of their own system; these hold none, so their
+# words are compared too.
+same_err=(set_never_touches_store.typo.err)
+for f in "$out/linux"/*.out "$out/linux"/*.rc "${same_err[@]/#/$out/linux/}"; do
   name=$(basename "$f")
   # The usage text names the module file of its own system.
   [[ "$name" = host_args.help.* ]] && continue

@@ -466,9 +466,18 @@ case_set_never_touches_store() {
   # A store with a saved width; a run with --set reads it, the store stays.
   real config config --script "$DATA/config_width.script"
   rc_is config 0
+  # A name the module never reads had no effect: said so, in the same words
+  # on every system (the module's own reads are watched there too).
+  real typo info --set Allow_OPEN_COMANDLINE=+ --set Allow_OPEN_COMMANDLINE=+
+  rc_is typo 0; says typo out 'command prefix: "zven:"'
+  grep -qx -- "zvenhost: --set Allow_OPEN_COMANDLINE: the module never read this setting, so it had no effect (a misspelt name?)" \
+    "$WORK/typo.err" || fail "typo: the unread name is not told as expected: $(head -c 400 "$WORK/typo.err")"
+  if [ "$PHASE" != plan ] && [ "$(wc -l <"$WORK/typo.err")" != 1 ]; then
+    fail "typo: a setting the module read was called unread: $(head -c 400 "$WORK/typo.err")"
+  fi
   if [ "$UNDER_WINE" = 1 ] || [ "$PHASE" != run ]; then
     real on info --set Allow_OPEN_COMMANDLINE=+
-    rc_is on 0; says on out 'command prefix: "zven:"'
+    rc_is on 0; says on out 'command prefix: "zven:"'; quiet on
     real off info
     rc_is off 0; says off out "command prefix: none"
     echo "  (the store's bytes: not under wine, where the store is the registry, nor in a batch)"
@@ -476,16 +485,12 @@ case_set_never_touches_store() {
   fi
   cp "$REG" "$WORK/store.before"
   real on info --set Allow_OPEN_COMMANDLINE=+
-  rc_is on 0; says on out 'command prefix: "zven:"'
+  rc_is on 0; says on out 'command prefix: "zven:"'; quiet on
   cmp -s "$REG" "$WORK/store.before" || fail "a --set run changed the store"
   # config with --set saves into the run's own copy and says so.
   real saved config --script "$DATA/config_width.script" --set "DocTxtGlobalWidth= 60"
   rc_is saved 0; says saved err "private copy of the store"
   cmp -s "$REG" "$WORK/store.before" || fail "config with --set changed the store"
-  # A name the module never reads had no effect: said so.
-  real typo info --set Allow_OPEN_COMANDLINE=+
-  rc_is typo 0; says typo err "--set Allow_OPEN_COMANDLINE: the module never read this setting"
-  grep -q "Allow_OPEN_COMMANDLINE" "$WORK/on.err" && fail "a setting the module read was called unread"
   return 0
 }
 
