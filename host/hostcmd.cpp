@@ -270,26 +270,41 @@ int CmdBatch(THostRun& run) { return RunBatch(run.O.Args[0], run.O.OutDir, RunAr
 
 const std::vector<TCommand> kCommands = {
     {"list", "FILE", 1, OptJson | OptCommand | OptFilter, true, CmdList,
-     "open FILE as the host does (Enter on the file) and show the panel;\n"
-     "--command TEXT: open through the command line (TEXT follows the prefix)"},
+     {"open FILE as the host does (Enter on the file) and show the panel;\n"
+      "--command TEXT: open through the command line (TEXT follows the prefix)",
+      "открыть FILE, как это делает хост (Enter на файле), и показать панель;\n"
+      "--command TEXT: открыть через командную строку (TEXT идёт после префикса)"}},
     {"view", "FILE INDEX", 2, OptEdit | OptRaw | OptCommand | OptNumber, true, CmdView,
-     "the page of item INDEX (from 0), or of the first document numbered N\n"
-     "(--number N), as F3 (F4 with --edit) gets it; --raw: its exact bytes"},
+     {"the page of item INDEX (from 0), or of the first document numbered N\n"
+      "(--number N), as F3 (F4 with --edit) gets it; --raw: its exact bytes",
+      "страница элемента INDEX (от 0) или первого документа с номером N\n"
+      "(--number N), как её получает F3 (F4 с --edit); --raw: её байты как есть"}},
     {"check", "FILE", 1, OptJson | OptVerbose | OptFilter | OptGroupBy | OptOutput, true, CmdReportCheck,
-     "the reconciliation report: totals, sums of clean documents and of those with\n"
-     "errors, per type and per FIELD (type, payer, payee, creator, date), the documents\n"
-     "with errors, duplicates and warnings; exit code 5 when any document has an error"},
+     {"the reconciliation report: totals, sums of clean documents and of those with\n"
+      "errors, per type and per FIELD (type, payer, payee, creator, date), the documents\n"
+      "with errors, duplicates and warnings; exit code 5 when any document has an error",
+      "сверочный отчёт: итоги, суммы документов без ошибок и с ошибками, по типам\n"
+      "и по полю FIELD (type, payer, payee, creator, date), документы с ошибками,\n"
+      "повторы и предупреждения; код выхода 5, если хоть в одном документе есть ошибка"}},
     {"export", "FILE", 1, OptJson | OptCsv | OptOutput | OptEncoding | OptFilter, true, CmdExport,
-     "every document as a CSV row (--csv) or a JSON object (--json)"},
+     {"every document as a CSV row (--csv) or a JSON object (--json)",
+      "каждый документ строкой CSV (--csv) или объектом JSON (--json)"}},
     {"diff", "OLD NEW", 2, OptJson | OptOutput | OptFilter, true, CmdDiff,
-     "documents added, removed and changed; exit code 7 when the files differ"},
-    {"info", "", 0, OptJson, true, CmdInfo, "what GetPluginInfo answers"},
-    {"config", "", 0, 0, true, CmdConfig, "Configure, answered by --script or at the terminal"},
-    {"panel", "FILE", 1, OptCommand, true, CmdLivePanel, "the panel on the whole terminal, used with the host's keys"},
+     {"documents added, removed and changed; exit code 7 when the files differ",
+      "добавленные, удалённые и изменённые документы; код выхода 7, если файлы различаются"}},
+    {"info", "", 0, OptJson, true, CmdInfo, {"what GetPluginInfo answers", "что отвечает GetPluginInfo"}},
+    {"config", "", 0, 0, true, CmdConfig,
+     {"Configure, answered by --script or at the terminal", "Configure, с ответами из --script или с терминала"}},
+    {"panel", "FILE", 1, OptCommand, true, CmdLivePanel,
+     {"the panel on the whole terminal, used with the host's keys",
+      "панель на весь терминал, с клавишами хоста"}},
     {"batch", "FILE", 1, OptOut, false, CmdBatch,
-     "the commands in FILE, one per line (as here, without zvenhost), in this one\n"
-     "process, each meeting a freshly loaded module; each command's output, messages\n"
-     "and exit code reported apart (with --out: DIR/N.out, N.err, N.rc for the N-th)"},
+     {"the commands in FILE, one per line (as here, without zvenhost), in this one\n"
+      "process, each meeting a freshly loaded module; each command's output, messages\n"
+      "and exit code reported apart (with --out: DIR/N.out, N.err, N.rc for the N-th)",
+      "команды из FILE, по одной в строке (как здесь, без zvenhost), в этом одном\n"
+      "процессе, каждая со свежезагруженным модулем; вывод, сообщения и код выхода\n"
+      "каждой команды отдельно (с --out: DIR/N.out, N.err, N.rc для N-й)"}},
 };
 
 struct TOptionDef {
@@ -304,6 +319,91 @@ const TOptionDef kCommandOptions[] = {
     {OptCsv, "--csv", nullptr}, {OptOutput, "--output", "PATH"}, {OptEncoding, "--encoding", "utf-8|utf-8-bom|cp1251"},
     {OptOut, "--out", "DIR"},
 };
+
+// A command's name, arguments and options, as the usage text shows them.
+std::string Synopsis(const TCommand& c) {
+  std::string r = std::string(c.Name) + (*c.Args ? " " + std::string(c.Args) : std::string());
+  for (const TOptionDef& d : kCommandOptions)
+    if (c.Options & d.Bit) r += " [" + std::string(d.Name) + (d.Value ? " " + std::string(d.Value) : "") + "]";
+  return r;
+}
+
+// Every line of the text after the indent.
+std::string Indented(const std::string& text, const char* indent) {
+  std::string r;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t j = text.find('\n', i);
+    if (j == std::string::npos) j = text.size();
+    r += indent + text.substr(i, j - i) + "\n";
+    i = j + 1;
+  }
+  return r;
+}
+
+struct TRunOption {
+  const char* Synopsis;
+  TText Says;
+};
+const TRunOption kRunOptions[] = {
+    {"--registry FILE", TText::OptRegistry}, {"--set NAME=VALUE", TText::OptSet},
+    {"--module PATH", TText::OptModule},     {"--module-dir DIR", TText::OptModuleDir},
+    {"--lang en|ru", TText::OptLang},        {"--script FILE", TText::OptScript},
+    {"--trace", TText::OptTrace},            {"--help, --version", TText::OptHelp},
+};
+
+std::string RunOptionsText() {
+  std::string r;
+  for (const TRunOption& o : kRunOptions) {
+    std::string head = "  " + std::string(o.Synopsis);
+    head.resize(22, ' ');
+    r += head + Say(o.Says, JX_MODULE_FILE) + "\n";
+  }
+  return r;
+}
+
+// The command a command line names, found before it is parsed (for the help
+// and the parser's errors): the first word that is a command's name.
+std::string CommandOfArgs(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    for (const TCommand& c : kCommands)
+      if (std::strcmp(argv[i], c.Name) == 0) return c.Name;
+  return std::string();
+}
+
+// The parser's complaint in the host's words and language: which option or
+// argument, and what is wrong with it.
+std::string ParseErrorText(const CLI::ParseError& e, const std::string& command) {
+  const std::string what = e.what();
+  const std::string named = what.substr(0, what.find(':'));
+  if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
+    std::string args = what.substr(what.find(": ") + 2);
+    return command.empty() ? Say(TText::OptionUnknown, args) : Say(TText::ArgNotTaken, command, args);
+  }
+  const bool mismatch = dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr;
+  if (mismatch && what.find(" missing") != std::string::npos) return Say(TText::OptionNeedsValue, named);
+  if (mismatch && what.find(": At Most ") != std::string::npos) return Say(TText::OptionOnce, named);
+  static const std::string kConvert = "Could not convert: ";
+  if (dynamic_cast<const CLI::ConversionError*>(&e) && what.compare(0, kConvert.size(), kConvert) == 0) {
+    std::string rest = what.substr(kConvert.size());
+    size_t eq = rest.find(" = ");
+    if (eq != std::string::npos) return Say(TText::FlagNoValue, rest.substr(0, eq), rest.substr(eq + 3));
+  }
+  return Say(TText::ArgsNotUnderstood, what);
+}
+
+// The --lang of a command line, read before it is parsed; English when it
+// names none, or a language the host does not have.
+std::string LangOfArgs(int argc, char** argv) {
+  std::string lang;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--lang") == 0 && i + 1 < argc)
+      lang = argv[++i];
+    else if (std::strncmp(argv[i], "--lang=", 7) == 0)
+      lang = argv[i] + 7;
+  }
+  return lang == "ru" ? lang : "en";
+}
 
 std::string DefaultModule() {
   char exe[MAX_PATH * 2];
@@ -350,44 +450,18 @@ const TCommand* FindCommand(const std::string& name) {
 
 const char* Version() { return JX_VERSION; }
 
-std::string UsageText() {
-  std::string u =
-      "usage: zvenhost COMMAND [ARGS] [OPTIONS]\n"
-      "\n"
-      "Drives the module through its ten exports as FAR Manager 1.70 does.\n"
-      "\n"
-      "commands:\n";
-  for (const TCommand& c : kCommands) {
-    std::string head = "  " + std::string(c.Name) + (*c.Args ? " " + std::string(c.Args) : std::string());
-    for (const TOptionDef& d : kCommandOptions)
-      if (c.Options & d.Bit) head += " [" + std::string(d.Name) + (d.Value ? " " + std::string(d.Value) : "") + "]";
-    u += head + "\n";
-    std::string text = c.Usage;
-    size_t i = 0;
-    while (i < text.size()) {
-      size_t j = text.find('\n', i);
-      if (j == std::string::npos) j = text.size();
-      u += "      " + text.substr(i, j - i) + "\n";
-      i = j + 1;
-    }
+std::string UsageText(const std::string& command) {
+  const TCommand* one = FindCommand(command);
+  std::string u;
+  if (one) {
+    u = Say(TText::UsageCommandHead, Synopsis(*one)) + "\n\n" + Indented(Say(one->Usage), "  ");
+    if (one->LoadsModule) u += "\n" + Say(TText::UsageOptions) + "\n" + RunOptionsText();
+  } else {
+    u = Say(TText::UsageHead) + "\n\n" + Say(TText::UsageIntro) + "\n\n" + Say(TText::UsageCommands) + "\n";
+    for (const TCommand& c : kCommands) u += "  " + Synopsis(c) + "\n" + Indented(Say(c.Usage), "      ");
+    u += "\n" + Say(TText::UsageRunOptions) + "\n" + RunOptionsText();
   }
-  u +=
-      "\n"
-      "options of every command but batch:\n"
-      "  --registry FILE     the settings store (default: the per-user store)\n"
-      "  --set NAME=VALUE    a setting for this run only (the store itself is never changed)\n"
-      "  --module PATH       the module (default: " JX_MODULE_FILE
-      " beside zvenhost)\n"
-      "  --module-dir DIR    where the host says the module lives (language, help, dictionary)\n"
-      "  --lang en|ru        interface language (default en)\n"
-      "  --script FILE       answers for menus, messages, dialogs and the editor\n"
-      "  --trace             every host service call on the error stream\n"
-      "  --help, --version   this text; the version\n"
-      "\n"
-      "exit codes: 0 done, 1 the module refused, 2 bad arguments, 3 a file or the module is\n"
-      "missing or not a file, 4 the module misbehaved or the script did not fit, 5 check found\n"
-      "errors, 6 cancelled (Esc or Ctrl+C, or the output closed), 7 diff found differences\n";
-  return u;
+  return u + "\n" + Say(TText::UsageExitCodes) + "\n";
 }
 
 TOptions ParseCommandLine(int argc, char** argv, bool& help, bool& version) {
@@ -438,13 +512,13 @@ TOptions ParseCommandLine(int argc, char** argv, bool& help, bool& version) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    std::string what = e.what();
+    o.Command = CommandOfArgs(argc, argv);
     if (help || version) return o;
-    throw EHost(ExitUsage, what + " (" + Say(TText::SeeHelp) + ")");
+    throw EHost(ExitUsage, ParseErrorText(e, o.Command));
   }
-  if (help || version) return o;
   for (const TCommand& c : kCommands)
     if (app.got_subcommand(c.Name)) o.Command = c.Name;
+  if (help || version) return o;
   if (o.Command.empty()) {
     if (!stray.empty()) throw EHost(ExitUsage, Say(TText::CommandUnknown, stray[0]));
     throw EHost(ExitUsage, Say(TText::NoCommand));
@@ -454,29 +528,29 @@ TOptions ParseCommandLine(int argc, char** argv, bool& help, bool& version) {
   if (!c.LoadsModule)
     for (const char* run : {"--registry", "--set", "--module", "--module-dir", "--lang", "--script", "--trace"})
       if (app.count(run) > 0)
-        throw EHost(ExitUsage, o.Command + " takes no option " + run + " (each command names its own)");
+        throw EHost(ExitUsage, Say(TText::RunOptionRefused, o.Command, run));
   if ((c.Options & OptOut) && sub->count("--out") > 0 && o.OutDir.empty())
-    throw EHost(ExitUsage, "--out needs a folder");
+    throw EHost(ExitUsage, Say(TText::OptionNeedsFolder, "--out"));
   o.HasCommandLine = (c.Options & OptCommand) && sub->count("--command") > 0;
   o.HasNumber = (c.Options & OptNumber) && sub->count("--number") > 0;
   o.Report.HasType = (c.Options & OptFilter) && sub->count("--type") > 0;
   o.Report.HasNumber = (c.Options & OptFilter) && sub->count("--number") > 0;
   if ((c.Options & OptOutput) && sub->count("--output") > 0 && o.Report.Output.empty())
-    throw EHost(ExitUsage, "--output needs a file");
+    throw EHost(ExitUsage, Say(TText::OptionNeedsFile, "--output"));
   if (!stray.empty()) o.Args.insert(o.Args.end(), stray.begin(), stray.end());
   for (const std::string& s : sets) {
     size_t eq = s.find('=');
-    if (eq == std::string::npos || eq == 0) throw EHost(ExitUsage, "--set needs NAME=VALUE: " + s);
+    if (eq == std::string::npos || eq == 0) throw EHost(ExitUsage, Say(TText::SetNeedsPair, s));
     o.Sets.emplace_back(s.substr(0, eq), s.substr(eq + 1));
   }
-  if (o.Lang != "en" && o.Lang != "ru") throw EHost(ExitUsage, "--lang takes en or ru");
-  if (app.count("--registry") > 0 && o.Registry.empty()) throw EHost(ExitUsage, "--registry needs a file");
+  if (o.Lang != "en" && o.Lang != "ru") throw EHost(ExitUsage, Say(TText::LangChoice));
+  if (app.count("--registry") > 0 && o.Registry.empty()) throw EHost(ExitUsage, Say(TText::OptionNeedsFile, "--registry"));
   size_t want = static_cast<size_t>(c.ArgCount);
   if (o.HasCommandLine && want > 0) --want;
   if (o.HasNumber && want > 0) --want;
   if (o.Args.size() != want)
-    throw EHost(ExitUsage, o.Command + " takes " + Num(static_cast<long long>(want)) + " argument(s), not " +
-                               Num(static_cast<long long>(o.Args.size())) + " (" + Say(TText::SeeHelp) + ")");
+    throw EHost(ExitUsage, Say(TText::ArgCount, o.Command, Num(static_cast<long long>(want)),
+                               Num(static_cast<long long>(o.Args.size()))));
   o.Report.Files = o.Args;
   o.Report.Json = o.Json;
   return o;
@@ -578,6 +652,9 @@ int RunCommand(const TOptions& o) {
 }
 
 int RunArgs(int argc, char** argv) {
+  // The language is known before anything is said: the help and the
+  // parser's errors are in it too.
+  SetHostLanguage(LangOfArgs(argc, argv));
   bool help = false, version = false;
   TOptions o;
   try {
@@ -587,7 +664,7 @@ int RunArgs(int argc, char** argv) {
     return e.Code;
   }
   if (help) {
-    Out(stdout, UsageText());
+    Out(stdout, UsageText(o.Command));
     return ExitOk;
   }
   if (version) {

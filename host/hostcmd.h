@@ -11,6 +11,7 @@
 
 #include "host/hostmodule.h"
 #include "host/hostreport.h"
+#include "host/hosttext.h"
 
 namespace host {
 
@@ -66,18 +67,20 @@ struct TCommand {
   // options (batch: each of its commands names its own)
   bool LoadsModule;
   int (*Run)(THostRun& run);
-  const char* Usage;    // what it does, for --help
+  TWords Usage;         // what it does, for --help
 };
 
 const std::vector<TCommand>& Commands();
 const TCommand* FindCommand(const std::string& name);
 
 // Parses argv against the table; EHost(ExitUsage) for anything it does not
-// take. help / version: the option was given (nothing else is checked).
+// take. help / version: the option was given (nothing else is checked; the
+// answer's Command is the command named, if any, for its help).
 TOptions ParseCommandLine(int argc, char** argv, bool& help, bool& version);
 
-// The usage text, from the table.
-std::string UsageText();
+// The usage text, from the table, in the language of the run: of the whole
+// program, or of one command when it names one.
+std::string UsageText(const std::string& command = std::string());
 
 // The version of this build (dist/VERSION at build time).
 const char* Version();

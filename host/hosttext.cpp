@@ -64,6 +64,47 @@ const TEntry kTexts[] = {
     {TText::CommandUnknown, "unknown command %1 (see --help)", "неизвестная команда %1 (см. --help)"},
     {TText::NoCommand, "no command (see --help)", "не задана команда (см. --help)"},
     {TText::SeeHelp, "see --help", "см. --help"},
+    {TText::UsageHead, "usage: zvenhost COMMAND [ARGS] [OPTIONS]", "вызов: zvenhost КОМАНДА [АРГУМЕНТЫ] [ПАРАМЕТРЫ]"},
+    {TText::UsageCommandHead, "usage: zvenhost %1 [OPTIONS]", "вызов: zvenhost %1 [ПАРАМЕТРЫ]"},
+    {TText::UsageIntro, "Drives the module through its ten exports as FAR Manager 1.70 does.",
+     "Вызывает модуль через его десять экспортов, как это делает FAR Manager 1.70."},
+    {TText::UsageCommands, "commands:", "команды:"},
+    {TText::UsageRunOptions, "options of every command but batch:", "параметры всех команд, кроме batch:"},
+    {TText::UsageOptions, "options:", "параметры:"},
+    {TText::UsageExitCodes,
+     "exit codes: 0 done, 1 the module refused, 2 bad arguments, 3 a file or the module is\n"
+     "missing or not a file, 4 the module misbehaved or the script did not fit, 5 check found\n"
+     "errors, 6 cancelled (Esc or Ctrl+C, or the output closed), 7 diff found differences",
+     "коды выхода: 0 выполнено, 1 модуль отказал, 2 неверные аргументы, 3 файла или модуля\n"
+     "нет или это не файл, 4 модуль повёл себя неправильно или сценарий не подошёл, 5 check\n"
+     "нашёл ошибки, 6 отменено (Esc или Ctrl+C, или вывод закрыт), 7 diff нашёл различия"},
+    {TText::OptRegistry, "the settings store (default: the per-user store)",
+     "хранилище настроек (по умолчанию: хранилище пользователя)"},
+    {TText::OptSet, "a setting for this run only (the store itself is never changed)",
+     "настройка только для этого запуска (само хранилище не меняется)"},
+    {TText::OptModule, "the module (default: %1 beside zvenhost)", "модуль (по умолчанию: %1 рядом с zvenhost)"},
+    {TText::OptModuleDir, "where the host says the module lives (language, help, dictionary)",
+     "папка модуля, как её называет хост (язык, помощь, словарь)"},
+    {TText::OptLang, "interface language (default en)", "язык интерфейса (по умолчанию en)"},
+    {TText::OptScript, "answers for menus, messages, dialogs and the editor",
+     "ответы для меню, сообщений, диалогов и редактора"},
+    {TText::OptTrace, "every host service call on the error stream", "каждый вызов служб хоста в поток ошибок"},
+    {TText::OptHelp, "this text; the version", "этот текст; версия"},
+    {TText::ArgNotTaken, "%1 does not take %2 (see --help)", "%1 не принимает %2 (см. --help)"},
+    {TText::OptionUnknown, "unknown option %1 (see --help)", "неизвестный параметр %1 (см. --help)"},
+    {TText::OptionNeedsValue, "%1 needs a value (see --help)", "%1: нужно значение (см. --help)"},
+    {TText::OptionOnce, "%1 is given more than once", "%1 задан больше одного раза"},
+    {TText::FlagNoValue, "%1 takes no value: %2", "%1 не принимает значения: %2"},
+    {TText::ArgsNotUnderstood, "the command line is not understood: %1 (see --help)",
+     "командная строка не понята: %1 (см. --help)"},
+    {TText::ArgCount, "%1 takes %2 argument(s), not %3 (see --help)",
+     "%1 принимает аргументов: %2, а не %3 (см. --help)"},
+    {TText::SetNeedsPair, "--set needs NAME=VALUE: %1", "--set: нужно ИМЯ=ЗНАЧЕНИЕ: %1"},
+    {TText::LangChoice, "--lang takes en or ru", "--lang: en или ru"},
+    {TText::OptionNeedsFile, "%1 needs a file", "%1: нужен файл"},
+    {TText::OptionNeedsFolder, "%1 needs a folder", "%1: нужна папка"},
+    {TText::RunOptionRefused, "%1 takes no option %2 (each command names its own)",
+     "%1 не принимает параметр %2 (каждая команда задаёт свои)"},
     {TText::InfoTitle, "Info", "Информация"},
     {TText::InfoFile, "File", "Файл"},
     {TText::InfoDocuments, "Documents", "Документов"},
@@ -122,6 +163,8 @@ std::string Say(TText id, const std::string& a1, const std::string& a2, const st
   }
   return r;
 }
+
+std::string Say(const TWords& words) { return Lang() == "ru" ? words.Ru : words.En; }
 
 void SetShowDetails(bool on) { Details() = on; }
 

@@ -42,6 +42,34 @@ enum class TText {
   CommandUnknown,
   NoCommand,
   SeeHelp,
+  // The command line and its help.
+  UsageHead,
+  UsageCommandHead,
+  UsageIntro,
+  UsageCommands,
+  UsageRunOptions,
+  UsageOptions,
+  UsageExitCodes,
+  OptRegistry,
+  OptSet,
+  OptModule,
+  OptModuleDir,
+  OptLang,
+  OptScript,
+  OptTrace,
+  OptHelp,
+  ArgNotTaken,
+  OptionUnknown,
+  OptionNeedsValue,
+  OptionOnce,
+  FlagNoValue,
+  ArgsNotUnderstood,
+  ArgCount,
+  SetNeedsPair,
+  LangChoice,
+  OptionNeedsFile,
+  OptionNeedsFolder,
+  RunOptionRefused,
   // The interactive panel's own texts.
   InfoTitle,
   InfoFile,
@@ -71,6 +99,12 @@ enum class TText {
   Count_
 };
 
+// A text of a table row in both languages (UTF-8).
+struct TWords {
+  const char* En;
+  const char* Ru;
+};
+
 // "en" or "ru"; English until set.
 void SetHostLanguage(const std::string& lang);
 const std::string& HostLanguage();
@@ -78,6 +112,9 @@ const std::string& HostLanguage();
 // The text with %1, %2, %3 replaced by the arguments (UTF-8).
 std::string Say(TText id, const std::string& a1 = std::string(), const std::string& a2 = std::string(),
                 const std::string& a3 = std::string());
+
+// The row's text in the language of the run.
+std::string Say(const TWords& words);
 
 // The interface terms behind a message (an export and its answer), shown
 // only to who asked for them with --verbose or --trace: " (what)" or "".

@@ -42,7 +42,7 @@ same_err=(set_never_touches_store.typo.err)
 for f in "$out/linux"/*.out "$out/linux"/*.rc "${same_err[@]/#/$out/linux/}"; do
   name=$(basename "$f")
   # The usage text names the module file of its own system.
-  [[ "$name" = host_args.help.* ]] && continue
+  [[ "$name" = host_args.help.* || "$name" = host_args.help_ru.* || "$name" = host_args.help_list.* ]] && continue
   # The batch report repeats each command line, which names the module file
   # of its own build and a temporary store.
   [[ "$name" = host_batch.report.* ]] && continue

@@ -251,6 +251,16 @@ case_host_command_line() {
 case_host_args() {
   zh help --help
   rc_is help 0; says help out "usage: zvenhost"
+  # The help and the parser's complaints follow --lang; a command's help
+  # is its own.
+  zh help_ru --lang ru --help
+  rc_is help_ru 0; says help_ru out "вызов: zvenhost КОМАНДА"
+  says help_ru out "  --set NAME=VALUE    настройка только для этого запуска"
+  zh help_list list --help
+  rc_is help_list 0; says help_list out "usage: zvenhost list FILE [--json]"
+  if grep -q "^  view " "$WORK/help_list.out"; then fail "help_list: a command's help shows the other commands"; fi
+  zh help_opt_ru list x --nonsense --lang ru
+  rc_is help_opt_ru 2; says help_opt_ru err "list не принимает --nonsense (см. --help)"
   zh nocmd
   rc_is nocmd 2
   zh unknown frob
