@@ -50,6 +50,19 @@ std::string ToUtf8(const std::string& text, UINT cp) {
 
 std::string FromUtf8(const std::string& text, UINT cp) { return Narrow(Wide(text, CP_UTF8), cp); }
 
+std::vector<std::string> TextLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t j = text.find('\n', i);
+    if (j == std::string::npos) j = text.size();
+    lines.push_back(text.substr(i, j - i));
+    if (!lines.back().empty() && lines.back().back() == '\r') lines.back().pop_back();
+    i = j + 1;
+  }
+  return lines;
+}
+
 std::string ArgText(const std::string& arg, UINT cp) {
 #ifdef _WIN32
   return Narrow(Wide(arg, CP_ACP), cp);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -41,6 +42,10 @@ constexpr UINT CpAnsi = 1251;
 // the page lacks become "?").
 std::string ToUtf8(const std::string& text, UINT cp);
 std::string FromUtf8(const std::string& text, UINT cp);
+
+// The lines of a text, split at LF, each without a CR before it; a last
+// line without LF counts, an LF at the very end opens none.
+std::vector<std::string> TextLines(const std::string& text);
 
 // A command-line argument as text of the code page cp (the arguments are
 // UTF-8 here and ANSI on Windows).

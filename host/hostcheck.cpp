@@ -74,16 +74,7 @@ std::string AmountText(long long h) {
 
 // The section's title line is "--", the message centred in "-", "--".
 std::vector<std::string> TagErrorSection(const std::string& page) {
-  std::vector<std::string> lines;
-  size_t i = 0;
-  while (i < page.size()) {
-    size_t j = page.find('\n', i);
-    if (j == std::string::npos) j = page.size();
-    std::string l = page.substr(i, j - i);
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    lines.push_back(l);
-    i = j + 1;
-  }
+  const std::vector<std::string> lines = TextLines(page);
   const auto& msgs = ModuleMessages();
   std::string title = msgs.size() > kTagErrorsMessage ? msgs[kTagErrorsMessage] : std::string();
   std::string ansiTitle = Trimmed(FromUtf8(ToUtf8(title, CpOem), CpAnsi), " ");

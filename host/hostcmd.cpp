@@ -415,15 +415,7 @@ std::string DefaultModule() {
 std::vector<std::string> ScriptLines(const std::string& arg) {
   std::string text = ReadFileBytes(DosPathOfArg(arg));
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-  std::vector<std::string> lines;
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t j = text.find('\n', i);
-    if (j == std::string::npos) j = text.size();
-    lines.push_back(text.substr(i, j - i));
-    i = j + 1;
-  }
-  return lines;
+  return TextLines(text);
 }
 
 bool IsTerminal(DWORD which) {

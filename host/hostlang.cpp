@@ -3,25 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "host/hostbase.h"
 #include "host/hostfs.h"
 
 namespace host {
 
 namespace {
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t j = text.find('\n', i);
-    if (j == std::string::npos) j = text.size();
-    std::string line = text.substr(i, j - i);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    i = j + 1;
-  }
-  return lines;
-}
 
 bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -42,7 +29,7 @@ bool HasExt(const std::string& name, const std::string& ext) {
 
 std::string LanguageOf(const std::string& text) {
   static const std::string kTag = ".Language=";
-  for (const auto& line : SplitLines(text)) {
+  for (const auto& line : TextLines(text)) {
     if (line.compare(0, 9, "@Contents") == 0) break;
     if (line.compare(0, kTag.size(), kTag) == 0) {
       std::string rest = line.substr(kTag.size());
@@ -83,7 +70,7 @@ std::string ChooseLangFile(const std::string& dir, const std::string& ext, const
 std::vector<std::string> ParseLng(const std::string& text, int* longLines) {
   std::vector<std::string> msgs;
   if (longLines) *longLines = 0;
-  for (std::string line : SplitLines(text)) {
+  for (std::string line : TextLines(text)) {
     if (line.size() > 1023) {
       line.resize(1023);
       if (longLines) ++*longLines;
@@ -125,7 +112,7 @@ std::vector<std::string> ParseLng(const std::string& text, int* longLines) {
 bool HelpTopic(const std::string& text, const std::string& topic, std::vector<std::string>& lines) {
   lines.clear();
   bool in = false;
-  for (const auto& line : SplitLines(text)) {
+  for (const auto& line : TextLines(text)) {
     bool isTopicLine = !line.empty() && line[0] == '@' && line != "@+" && line != "@-";
     if (isTopicLine) {
       if (in) return true;

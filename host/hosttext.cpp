@@ -1,6 +1,6 @@
 #include "host/hosttext.h"
 
-#include <cstdio>
+#include "host/report/textconv.h"
 
 namespace host {
 
@@ -170,20 +170,6 @@ void SetShowDetails(bool on) { Details() = on; }
 
 std::string Detail(const std::string& what) { return Details() ? " (" + what + ")" : std::string(); }
 
-std::string Safe(const std::string& utf8, bool keepLineBreaks) {
-  std::string r;
-  r.reserve(utf8.size());
-  for (char c : utf8) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if ((u < 0x20 && !(keepLineBreaks && c == '\n')) || u == 0x7F) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", u);
-      r += buf;
-    } else {
-      r += c;
-    }
-  }
-  return r;
-}
+std::string Safe(const std::string& utf8, bool keepLineBreaks) { return report::TerminalText(utf8, keepLineBreaks); }
 
 }  // namespace host

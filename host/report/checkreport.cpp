@@ -45,6 +45,25 @@ std::string Plural(int64_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// The tally kept under a type or a group's value. The JSON names of the
+// key and of the clean sum differ between the two tables ("type" and "sum",
+// "value" and "sum_clean"): readers of the report know them so.
+TJsonValue TallyJson(const char* keyName, const std::string& key, const char* sumName, const TTally& tally) {
+  TJsonValue e;
+  e[keyName] = key;
+  e["documents"] = tally.Documents;
+  e["clean"] = tally.Clean;
+  e[sumName] = MoneyText(tally.SumClean);
+  e["sum_with_errors"] = MoneyText(tally.SumWithErrors);
+  return e;
+}
+
+std::string TallyLine(const std::string& key, const TTally& tally) {
+  return "  " + (key.empty() ? std::string("(none)") : TerminalText(key)) + ": " +
+         Plural(tally.Documents, "document", "documents") + ", clean " + MoneyText(tally.SumClean) +
+         ", with errors " + MoneyText(tally.SumWithErrors) + "\n";
+}
+
 }  // namespace
 
 bool ParseGroupField(const std::string& name, TGroupField& field) {
@@ -71,22 +90,6 @@ const std::string& GroupValue(const TDocRecord& r, TGroupField field) {
     case TGroupField::Date: return r.Date;
   }
   return r.Type;
-}
-
-std::string TerminalText(const std::string& text) {
-  std::string r;
-  r.reserve(text.size());
-  for (char ch : text) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    if (c < 32 || c == 127) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      r += buf;
-    } else {
-      r += ch;
-    }
-  }
-  return r;
 }
 
 size_t TDocKeyHash::operator()(const TDocKey& k) const {
@@ -168,28 +171,12 @@ void TCheckReport::Finish(const std::vector<std::string>& fileWarnings, const TD
   if (Json) {
     std::string t = std::string(Reported ? "\n" : "") + "],\n\"totals\": " + JsonText(TotalsJson(All));
     TJsonValue types = TJsonValue::array();
-    for (const auto& [type, tally] : ByType) {
-      TJsonValue e;
-      e["type"] = type;
-      e["documents"] = tally.Documents;
-      e["clean"] = tally.Clean;
-      e["sum"] = MoneyText(tally.SumClean);
-      e["sum_with_errors"] = MoneyText(tally.SumWithErrors);
-      types.push_back(e);
-    }
+    for (const auto& [type, tally] : ByType) types.push_back(TallyJson("type", type, "sum", tally));
     t += ",\n\"by_type\": " + JsonText(types);
     TJsonValue groups = TJsonValue::object();
     for (size_t g = 0; g < GroupBy.size(); ++g) {
       TJsonValue list = TJsonValue::array();
-      for (const auto& [value, tally] : Groups[g]) {
-        TJsonValue e;
-        e["value"] = value;
-        e["documents"] = tally.Documents;
-        e["clean"] = tally.Clean;
-        e["sum_clean"] = MoneyText(tally.SumClean);
-        e["sum_with_errors"] = MoneyText(tally.SumWithErrors);
-        list.push_back(e);
-      }
+      for (const auto& [value, tally] : Groups[g]) list.push_back(TallyJson("value", value, "sum_clean", tally));
       groups[GroupFieldName(GroupBy[g])] = list;
     }
     t += ",\n\"groups\": " + JsonText(groups);
@@ -209,17 +196,11 @@ void TCheckReport::Finish(const std::vector<std::string>& fileWarnings, const TD
   t += "sum of documents with errors: " + MoneyText(All.SumWithErrors) + "\n";
   if (!ByType.empty()) {
     t += "by type:\n";
-    for (const auto& [type, tally] : ByType)
-      t += "  " + (type.empty() ? std::string("(none)") : TerminalText(type)) + ": " +
-           Plural(tally.Documents, "document", "documents") + ", clean " + MoneyText(tally.SumClean) +
-           ", with errors " + MoneyText(tally.SumWithErrors) + "\n";
+    for (const auto& [type, tally] : ByType) t += TallyLine(type, tally);
   }
   for (size_t g = 0; g < GroupBy.size(); ++g) {
     t += std::string("by ") + GroupFieldName(GroupBy[g]) + ":\n";
-    for (const auto& [value, tally] : Groups[g])
-      t += "  " + (value.empty() ? std::string("(none)") : TerminalText(value)) + ": " +
-           Plural(tally.Documents, "document", "documents") + ", clean " + MoneyText(tally.SumClean) +
-           ", with errors " + MoneyText(tally.SumWithErrors) + "\n";
+    for (const auto& [value, tally] : Groups[g]) t += TallyLine(value, tally);
   }
   Out.Write(t);
 }

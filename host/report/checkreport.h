@@ -15,6 +15,7 @@
 
 #include "host/report/docfile.h"
 #include "host/report/outfile.h"
+#include "host/report/textconv.h"
 
 namespace report {
 
@@ -34,10 +35,6 @@ const char* GroupFieldName(TGroupField field);
 // The document's value of the field (payer, payee and creator are the
 // client codes of the summary).
 const std::string& GroupValue(const TDocRecord& r, TGroupField field);
-
-// Texts for a terminal: control characters from a file are shown escaped
-// («\x1b»), never sent raw.
-std::string TerminalText(const std::string& text);
 
 // The key two documents are the same by: number, type and creation date.
 struct TDocKey {

@@ -1,6 +1,7 @@
 #include "host/report/textconv.h"
 
 #include <array>
+#include <cstdio>
 #include <unordered_map>
 
 namespace report {
@@ -116,6 +117,22 @@ bool LooksLikeUtf8(std::string_view text) {
     i += len;
   }
   return multi;
+}
+
+std::string TerminalText(std::string_view text, bool keepLineBreaks) {
+  std::string r;
+  r.reserve(text.size());
+  for (char ch : text) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if ((c < 32 && !(keepLineBreaks && ch == '\n')) || c == 127) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      r += buf;
+    } else {
+      r += ch;
+    }
+  }
+  return r;
 }
 
 }  // namespace report

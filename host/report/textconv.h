@@ -29,6 +29,11 @@ void AppendCp1251(std::string& out, std::string_view utf8, size_t& lost);
 // does, UTF-8 text with Cyrillic always.
 bool LooksLikeUtf8(std::string_view text);
 
+// Text for a terminal: every C0 control character and DEL from a file is
+// shown escaped («\x1b»), never sent raw; keepLineBreaks leaves LF (line
+// ends the caller writes itself) as it is.
+std::string TerminalText(std::string_view text, bool keepLineBreaks = false);
+
 }  // namespace report
 
 #endif  // JX_HOST_REPORT_TEXTCONV_H

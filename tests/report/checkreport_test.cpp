@@ -84,6 +84,7 @@ TEST_F(CheckTest, AFilterThatMatchesNothingSaysSo) {
 TEST(TerminalText, ControlCharactersShownEscaped) {
   EXPECT_EQ(report::TerminalText("a\x1b[31mb\x7f\tc"), "a\\x1b[31mb\\x7f\\x09c");
   EXPECT_EQ(report::TerminalText("Оплата"), "Оплата");
+  EXPECT_EQ(report::TerminalText("a\nb\x01\n", true), "a\nb\\x01\n");
 }
 
 }  // namespace

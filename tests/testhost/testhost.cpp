@@ -376,12 +376,8 @@ struct TestHost::Services {
     if (!h->Saved.Restore(hScreen)) ADD_FAILURE() << "RestoreScreen of a screen that is not saved";
   }
 
-  static int WINAPI Editor(const char* FileName, const char* Title, int X1, int Y1, int X2, int Y2, DWORD Flags,
-                           int StartLine, int StartChar) {
-    TestHost* h = Host("Editor");
-    if (!h) return EEC_OPEN_ERROR;
-    h->Log.push_back("Editor");
-    EditorCall call;
+  static void Opening(FileWindowCall& call, const char* FileName, const char* Title, int X1, int Y1, int X2, int Y2,
+                      DWORD Flags) {
     call.FileName = OrEmpty(FileName);
     call.Title = OrEmpty(Title);
     call.X1 = X1;
@@ -389,9 +385,18 @@ struct TestHost::Services {
     call.X2 = X2;
     call.Y2 = Y2;
     call.Flags = Flags;
+    call.FileExisted = ReadTextFile(call.FileName, call.Contents);
+  }
+
+  static int WINAPI Editor(const char* FileName, const char* Title, int X1, int Y1, int X2, int Y2, DWORD Flags,
+                           int StartLine, int StartChar) {
+    TestHost* h = Host("Editor");
+    if (!h) return EEC_OPEN_ERROR;
+    h->Log.push_back("Editor");
+    EditorCall call;
+    Opening(call, FileName, Title, X1, Y1, X2, Y2, Flags);
     call.StartLine = StartLine;
     call.StartChar = StartChar;
-    call.FileExisted = ReadTextFile(call.FileName, call.Contents);
     call.Result = h->OnEditor ? h->OnEditor(call) : Pop(h->EditorResults, static_cast<int>(EEC_NOT_MODIFIED));
     h->Editors.push_back(call);
     return call.Result;
@@ -402,14 +407,7 @@ struct TestHost::Services {
     if (!h) return FALSE;
     h->Log.push_back("Viewer");
     ViewerCall call;
-    call.FileName = OrEmpty(FileName);
-    call.Title = OrEmpty(Title);
-    call.X1 = X1;
-    call.Y1 = Y1;
-    call.X2 = X2;
-    call.Y2 = Y2;
-    call.Flags = Flags;
-    call.FileExisted = ReadTextFile(call.FileName, call.Contents);
+    Opening(call, FileName, Title, X1, Y1, X2, Y2, Flags);
     h->Viewers.push_back(call);
     return call.FileExisted ? TRUE : FALSE;
   }

@@ -90,26 +90,24 @@ struct DlgMessage {
   LONG_PTR Result = 0;
 };
 
-// Host Editor. Contents is what the file held when the editor was asked to
-// open it.
-struct EditorCall {
+// What the host's Editor and Viewer are called with. Contents is what the
+// file held when the window was asked to open it.
+struct FileWindowCall {
   std::string FileName, Title;
   int X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
   DWORD Flags = 0;
-  int StartLine = 0, StartChar = 0;
   bool FileExisted = false;
   std::string Contents;
+};
+
+// Host Editor.
+struct EditorCall : FileWindowCall {
+  int StartLine = 0, StartChar = 0;
   int Result = 0;
 };
 
 // Host Viewer.
-struct ViewerCall {
-  std::string FileName, Title;
-  int X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
-  DWORD Flags = 0;
-  bool FileExisted = false;
-  std::string Contents;
-};
+struct ViewerCall : FileWindowCall {};
 
 struct ControlCall {
   HANDLE Plugin = nullptr;
