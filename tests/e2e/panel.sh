@@ -106,6 +106,34 @@ ended_sane() {
   screen | grep -qE "^icanon echo( |$)" || fail "the terminal was left without echo or line editing"
 }
 
+# panel_group: F9, then the Panel group of the settings.
+panel_group() {
+  keys F9
+  waitfor "Document page" || return
+  keys Down Enter
+  waitfor "Full screen panel"
+}
+
+# save_full_screen: in the Panel group's dialog, turn "Full screen panel" on
+# and Save through the keys (the check box, then the default button), close
+# the menu; the panel is read again in its new mode (keys sent while the
+# module lists are taken by its progress check), one panel over the whole
+# width, and the store holds the setting.
+save_full_screen() {
+  keys Tab Tab Space
+  waitfor "[x] Full screen panel" || return
+  keys Enter
+  gone "Full screen panel" || return
+  keys Escape
+  gone "Document page" || return
+  for ((i = 0; i < 100; i++)); do
+    screen | head -1 | grep -qF "╗╔" || break
+    sleep 0.1
+  done
+  screen | head -1 | grep -qF "╗╔" && fail "the panel did not take the whole width"
+  grep -aq "PanelDocsFullScreen" "$WORK/$CASE.store" || fail "Save was not reached: the store lacks the setting"
+}
+
 case_open() {
   start "$SAMPLE"
   waitfor "000101. 01(5)" || return
@@ -141,22 +169,8 @@ case_settings_save() {
   waitfor "000101. 01(5)" || return
   # Half the screen: the other panel's frame stands beside it.
   screen | head -1 | grep -qF "╗╔" || fail "the panel is not on half the screen"
-  keys F9
-  waitfor "Document page" || return
-  keys Down Enter
-  waitfor "Full screen panel" || return
-  keys Tab Tab Space
-  waitfor "[x] Full screen panel" || return
-  keys Enter
-  gone "Full screen panel" || return
-  keys Escape
-  gone "Document page" || return
-  for ((i = 0; i < 100; i++)); do
-    screen | head -1 | grep -qF "╗╔" || break
-    sleep 0.1
-  done
-  screen | head -1 | grep -qF "╗╔" && fail "the panel did not turn full screen"
-  grep -aq "PanelDocsFullScreen" "$WORK/$CASE.store" || fail "the store does not hold the setting"
+  panel_group || return
+  save_full_screen || return
   keys F10
   ended_sane 0
 }
@@ -333,10 +347,7 @@ case_small_dialog() {
     [ "$(screen | sed -n 12p | cut -c1-2)" = "1H" ] && break
     sleep 0.1
   done
-  keys F9
-  waitfor "Document page" || return
-  keys Down Enter
-  waitfor "Full screen panel" || return
+  panel_group || return
   # Cut at the window's edge, not squeezed: the box's right side is off screen.
   screen | grep -F "JX ZVEN documents" | grep -q "╗" && fail "the dialog was not cut at the window's edge"
   keys Escape
@@ -345,20 +356,7 @@ case_small_dialog() {
   # Again, now Save through the keys: the check box and the default button.
   keys Enter
   waitfor "Full screen panel" || return
-  keys Tab Tab Space
-  waitfor "[x] Full screen panel" || return
-  keys Enter
-  gone "Full screen panel" || return
-  keys Escape
-  gone "Document page" || return
-  # The panel is read again in its new mode (keys sent while the module
-  # lists are taken by its progress check): one panel over the whole width.
-  for ((i = 0; i < 100; i++)); do
-    screen | head -1 | grep -qF "╗╔" || break
-    sleep 0.1
-  done
-  screen | head -1 | grep -qF "╗╔" && fail "the panel did not take the whole width"
-  grep -aq "PanelDocsFullScreen" "$WORK/$CASE.store" || fail "Save was not reached: the store lacks the setting"
+  save_full_screen || return
   keys F10
   ended_sane 0
 }
