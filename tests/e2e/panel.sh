@@ -106,6 +106,18 @@ ended_sane() {
   screen | grep -qE "^icanon echo( |$)" || fail "the terminal was left without echo or line editing"
 }
 
+# resize W H: the window to W by H, until the key bar stands on its new last
+# row (the panel has taken the new size).
+resize() {
+  "${T[@]}" resize-window -t panel -x "$1" -y "$2"
+  for ((i = 0; i < 100; i++)); do
+    [ "$(screen | sed -n "$2p" | cut -c1-2)" = "1H" ] && return 0
+    sleep 0.1
+  done
+  fail "the key bar is not on the new last row"
+  return 1
+}
+
 # panel_group: F9, then the Panel group of the settings.
 panel_group() {
   keys F9
@@ -228,11 +240,7 @@ case_switch_language() {
 case_resize_and_quit() {
   start "$SAMPLE"
   waitfor "000101. 01(5)" || return
-  "${T[@]}" resize-window -t panel -x 80 -y 24
-  for ((i = 0; i < 100; i++)); do
-    [ "$(screen | sed -n 24p | cut -c1-6)" = "1Help " ] && break
-    sleep 0.1
-  done
+  resize 80 24 || return
   [ "$(screen | sed -n 24p | cut -c1-6)" = "1Help " ] || fail "the key bar is not on the new last row"
   screen | sed -n 22p | grep -q "^╚═*╝╚═*╝$" || fail "the panels' lower frame does not fit 80 columns"
   keys F10
@@ -341,12 +349,7 @@ case_edit_page() {
 case_small_dialog() {
   start "$SAMPLE"
   waitfor "000101. 01(5)" || return
-  "${T[@]}" resize-window -t panel -x 40 -y 12
-  # The key bar on the new last row: the window has taken the new size.
-  for ((i = 0; i < 100; i++)); do
-    [ "$(screen | sed -n 12p | cut -c1-2)" = "1H" ] && break
-    sleep 0.1
-  done
+  resize 40 12 || return
   panel_group || return
   # Cut at the window's edge, not squeezed: the box's right side is off screen.
   screen | grep -F "JX ZVEN documents" | grep -q "╗" && fail "the dialog was not cut at the window's edge"
