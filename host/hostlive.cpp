@@ -394,7 +394,8 @@ void DrawLivePanel(TScreen& s, const TLiveModel& m) {
   s.Set(x1 + 1, 0, m.Reverse ? static_cast<char16_t>(std::towupper(sm)) : sm, kColPanelBox);
   // The status line: the status columns of the item under the cursor.
   int item = CursorItem(m);
-  std::vector<int> sw = ShareWidths(mode.StatusWidths, pw - static_cast<int>(mode.StatusTypes.size()) + 1 + 0);
+  // One blank between the cells, as between the panel's columns one line.
+  std::vector<int> sw = ShareWidths(mode.StatusWidths, pw);
   x = x1 + 1;
   for (size_t k = 0; k < mode.StatusTypes.size() && x < x2; ++k) {
     std::u16string cell;

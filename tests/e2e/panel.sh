@@ -17,7 +17,7 @@ set -uo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 SAMPLE=$ROOT/dist/samples/payments.txt
 CASES=(open view_page settings_save cancel_listing help_contents switch_language resize_and_quit ctrl_c_is_sane
-       sigterm_is_sane crash_is_sane info_totals filter_errors edit_page small_dialog cyrillic_title)
+       sigterm_is_sane crash_is_sane info_totals filter_errors edit_page small_dialog cyrillic_title status_line)
 
 if [ "${1:-}" = --list ]; then
   printf '%s\n' "${CASES[@]}"
@@ -371,6 +371,27 @@ case_cyrillic_title() {
   sed -n 2p "$SAMPLE" >>"$file"
   start "$file"
   waitfor "ZVEN3:ПАКЕТ 0017" || return
+  keys F10
+  ended_sane 0
+}
+
+# On 80 columns the status line's last column, of width 0, has the room the
+# others leave: the tags and errors of the item under the cursor show whole.
+case_status_line() {
+  start "$SAMPLE"
+  waitfor "000101. 01(5)" || return
+  resize 80 25 || return
+  keys / 0 0 0 1 0 8
+  waitfor "Search: 000108" || return
+  keys Escape
+  gone "Search:" || return
+  local row
+  for ((i = 0; i < 50; i++)); do
+    row=$(screen | sed -n 22p)
+    grep -qF "18/1" <<<"$row" && break
+    sleep 0.1
+  done
+  grep -qE "^║000108\. 01\(5\) +180\.00 08\.12 18/1 *║" <<<"$row" || fail "the status line does not show 000108 whole"
   keys F10
   ended_sane 0
 }

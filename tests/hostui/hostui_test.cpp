@@ -250,6 +250,19 @@ TEST(LivePanel, CyrillicTitleShowsRight) {
   EXPECT_NE(s.RowUtf8(0).find(" ZVEN3:ПАКЕТ 0017 "), std::string::npos) << s.RowUtf8(0);
 }
 
+// A status column of width 0 takes all the status line leaves: here just
+// the room of the error count under the cursor.
+TEST(LivePanel, StatusColumnOfWidthZeroTakesTheRestOfTheLine) {
+  TLiveModel m = Sample();
+  m.Mode.StatusTypes = {"N", "C4"};
+  m.Mode.StatusWidths = {14, 0};
+  LiveKey(m, Key(VK_END), 10);
+  TScreen s(40, 12);  // half of it: a panel 20 wide, 18 inside
+  DrawLivePanel(s, m);
+  const std::string want = "║c              5/1║";
+  EXPECT_EQ(s.RowUtf8(s.Height() - 4).substr(0, want.size()), want);
+}
+
 TEST(LivePanel, ColumnsOfWidthZeroShareTheRest) {
   EXPECT_EQ(ShareWidths({13, 13, 5, 0, 1}, 50), (std::vector<int>{13, 13, 5, 12, 1}));
   EXPECT_EQ(ShareWidths({0, 0}, 23), (std::vector<int>{10, 10}));
