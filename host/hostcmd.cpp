@@ -101,7 +101,7 @@ int CmdList(THostRun& run) {
   report::TDocFilter filter = FilterOf(o.Report);
   std::unique_ptr<TListFilter> pass;
   if (filter.Active()) {
-    if (o.HasCommandLine) throw EHost(ExitUsage, "the filters go with list FILE, not with --command");
+    if (o.HasCommandLine) throw EHost(ExitUsage, Say(TText::FiltersNeedFile));
     pass = std::make_unique<TListFilter>(o.Args[0], Setup().ModuleDir, filter);
   }
   TTotals shown;
@@ -123,7 +123,7 @@ int CmdList(THostRun& run) {
       });
   panel.Close();
   p.Totals = shown;
-  if (pass && shown.Documents == 0) Note("no document matches " + filter.Describe());
+  if (pass && shown.Documents == 0) Note(Say(TText::NoMatch, filter.Describe()));
   if (o.Json) json.Footer(p);
   if (p.FindResult == 0) return NoListing(p);
   if (!o.Json) text.Footer(p);
@@ -150,7 +150,7 @@ int CmdView(THostRun& run) {
   if (o.HasNumber) {
     number = o.Number;
     if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
-      throw EHost(ExitUsage, "--number takes the document's number in digits: " + o.Number);
+      throw EHost(ExitUsage, Say(TText::NumberInDigits, o.Number));
   } else {
     const std::string& indexText = o.Args.back();
     try {
@@ -160,7 +160,7 @@ int CmdView(THostRun& run) {
     } catch (...) {
       index = -1;
     }
-    if (index < 0) throw EHost(ExitUsage, "INDEX must be a number from 0: " + indexText);
+    if (index < 0) throw EHost(ExitUsage, Say(TText::IndexFromZero, indexText));
   }
   run.Module().Start();
   THostPanel panel(run.Module());

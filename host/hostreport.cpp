@@ -3,6 +3,7 @@
 #include "host/hostbase.h"
 #include "host/hostfs.h"
 #include "host/hostsvc.h"
+#include "host/hosttext.h"
 #include "host/report/checkreport.h"
 #include "host/report/diff.h"
 #include "host/report/export.h"
@@ -57,7 +58,7 @@ report::TDocFilter FilterOf(const TReportArgs& a) {
   f.Type = a.Type;
   f.HasNumber = a.HasNumber;
   if (a.HasNumber && !report::ParseDocNumber(a.Number, f.Number))
-    throw EHost(ExitUsage, "--number takes a document number: " + a.Number);
+    throw EHost(ExitUsage, Say(TText::NumberInDigits, a.Number));
   return f;
 }
 
@@ -68,7 +69,7 @@ int RunCheck(const TReportArgs& a, const std::string& moduleDir) {
   for (const auto& g : a.GroupBy) {
     report::TGroupField f;
     if (!report::ParseGroupField(g, f))
-      throw EHost(ExitUsage, "--group-by takes type, payer, payee, creator or date, not " + g);
+      throw EHost(ExitUsage, Say(TText::GroupByChoice, g));
     groups.push_back(f);
   }
   auto src = OpenSource(a.Files[0], moduleDir);
@@ -91,10 +92,10 @@ int RunCheck(const TReportArgs& a, const std::string& moduleDir) {
 
 int RunExport(const TReportArgs& a, const std::string& moduleDir) {
   if (a.Files.size() != 1) throw EHost(ExitUsage, "export takes one FILE");
-  if (a.Csv == a.Json) throw EHost(ExitUsage, "export takes one of --csv and --json");
+  if (a.Csv == a.Json) throw EHost(ExitUsage, Say(TText::ExportOneFormat));
   report::TCsvEncoding enc;
   if (!report::ParseCsvEncoding(a.Encoding, enc))
-    throw EHost(ExitUsage, "--encoding takes utf-8, utf-8-bom or cp1251, not " + a.Encoding);
+    throw EHost(ExitUsage, Say(TText::EncodingChoice, a.Encoding));
   report::TDocFilter filter = FilterOf(a);
   auto src = OpenSource(a.Files[0], moduleDir);
   AtCleanup([] { report::RemovePendingOutputs(); });
@@ -111,7 +112,7 @@ int RunExport(const TReportArgs& a, const std::string& moduleDir) {
     Warn(src->Warnings());
     if (ex.Lost() > 0)
       Note("warning: " + std::to_string(ex.Lost()) + " character(s) have no place in cp1251 and were written as ?");
-    if (ex.Rows() == 0 && filter.Active()) Note("no document matches " + filter.Describe());
+    if (ex.Rows() == 0 && filter.Active()) Note(Say(TText::NoMatch, filter.Describe()));
     return ExitOk;
   });
 }

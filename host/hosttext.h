@@ -70,6 +70,13 @@ enum class TText {
   OptionNeedsFile,
   OptionNeedsFolder,
   RunOptionRefused,
+  FiltersNeedFile,
+  NumberInDigits,
+  IndexFromZero,
+  GroupByChoice,
+  ExportOneFormat,
+  EncodingChoice,
+  NoMatch,
   // The interactive panel's own texts.
   InfoTitle,
   InfoFile,

@@ -261,6 +261,8 @@ case_host_args() {
   if grep -q "^  view " "$WORK/help_list.out"; then fail "help_list: a command's help shows the other commands"; fi
   zh help_opt_ru list x --nonsense --lang ru
   rc_is help_opt_ru 2; says help_opt_ru err "list не принимает --nonsense (см. --help)"
+  zh index_ru view x abc --lang ru
+  rc_is index_ru 2; says index_ru err "INDEX должен быть числом от 0: abc"
   zh nocmd
   rc_is nocmd 2
   zh unknown frob
