@@ -25,24 +25,6 @@ std::string Upper(std::string s) {
   return s;
 }
 
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return std::string();
-  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
-std::vector<std::string> SplitList(const std::string& text) {
-  std::vector<std::string> r;
-  size_t i = 0;
-  for (;;) {
-    size_t j = text.find(',', i);
-    r.push_back(Trim(text.substr(i, j == std::string::npos ? std::string::npos : j - i)));
-    if (j == std::string::npos) break;
-    i = j + 1;
-  }
-  return r;
-}
-
 std::vector<int> Numbers(const std::vector<std::string>& list, size_t n) {
   std::vector<int> r(n, 0);
   for (size_t k = 0; k < n && k < list.size(); ++k) {

@@ -26,21 +26,6 @@ std::string Num(long long v) { return std::to_string(v); }
 
 std::string Str(const char* s) { return s ? std::string(s) : std::string(); }
 
-std::vector<std::string> SplitList(const std::string& text) {
-  std::vector<std::string> r;
-  size_t i = 0;
-  for (;;) {
-    size_t j = text.find(',', i);
-    std::string part = text.substr(i, j == std::string::npos ? std::string::npos : j - i);
-    size_t b = part.find_first_not_of(" \t");
-    size_t e = part.find_last_not_of(" \t");
-    r.push_back(b == std::string::npos ? std::string() : part.substr(b, e - b + 1));
-    if (j == std::string::npos) break;
-    i = j + 1;
-  }
-  return r;
-}
-
 std::string Upper(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
@@ -186,6 +171,21 @@ unsigned long long TPanelItem::CreationTime() const { return ItemTime(Item.FindD
 unsigned long long TPanelItem::WriteTime() const { return ItemTime(Item.FindData.ftLastWriteTime); }
 
 // -------------------------------------------------------------- view mode
+
+std::vector<std::string> SplitList(const std::string& text) {
+  std::vector<std::string> r;
+  size_t i = 0;
+  for (;;) {
+    size_t j = text.find(',', i);
+    std::string part = text.substr(i, j == std::string::npos ? std::string::npos : j - i);
+    size_t b = part.find_first_not_of(" \t");
+    size_t e = part.find_last_not_of(" \t");
+    r.push_back(b == std::string::npos ? std::string() : part.substr(b, e - b + 1));
+    if (j == std::string::npos) break;
+    i = j + 1;
+  }
+  return r;
+}
 
 std::vector<std::string> TViewMode::Types() const {
   std::vector<std::string> cols = SplitList(ColumnTypes);

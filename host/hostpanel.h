@@ -63,6 +63,10 @@ std::string FileTimeText(FILETIME ft, bool date, bool time);
 // module got wrong is reported, never followed.
 void CopyPanelItem(const PluginPanelItem& src, int index, TPanelItem& copy);
 
+// A list of the view mode's texts ("N,C0,D"): its entries, blanks around
+// each taken off.
+std::vector<std::string> SplitList(const std::string& text);
+
 // Column widths for a panel of this outer width: the columns of width 0
 // share what the others leave of its inside, each at least 1.
 std::vector<int> ShareWidths(std::vector<int> widths, int panelWidth);
