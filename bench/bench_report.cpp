@@ -245,7 +245,7 @@ int Step(const std::string& step, const std::string& dir) {
     rep.Begin();
     report::TDocRecord r;
     for (size_t i = 0; i < src.Count(); ++i) {
-      src.Read(i, r, false);
+      src.Summarize(i, r);
       rep.Add(r);
     }
     rep.Finish(src.Warnings(), report::TDocFilter());

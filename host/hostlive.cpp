@@ -81,7 +81,7 @@ TLiveReport ReadLiveReport(const std::string& path, const std::string& moduleDir
     report::TDocRecord doc;
     r.Errors.resize(src.Count());
     for (size_t i = 0; i < src.Count(); ++i) {
-      src.Read(i, doc, false);
+      src.Summarize(i, doc);
       r.Tally.Add(doc);
       r.Errors[i] = doc.HasErrors();
       if (doc.AmountUnreadable) ++r.Unreadable;

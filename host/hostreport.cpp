@@ -80,7 +80,7 @@ int RunCheck(const TReportArgs& a, const std::string& moduleDir) {
     rep.Begin();
     report::TDocRecord r;
     for (size_t i = 0; i < src->Count(); ++i) {
-      src->Read(i, r, false);
+      src->Summarize(i, r);
       if (filter.Match(r)) rep.Add(r);
     }
     rep.Finish(src->Warnings(), filter);
@@ -140,7 +140,7 @@ TListFilter::TListFilter(const std::string& path, const std::string& moduleDir, 
     report::TDocRecord r;
     Pass.resize(src->Count());
     for (size_t i = 0; i < src->Count(); ++i) {
-      src->Read(i, r, false);
+      src->Summarize(i, r);
       Pass[i] = filter.Match(r);
     }
     return 0;

@@ -92,13 +92,6 @@ const std::string& GroupValue(const TDocRecord& r, TGroupField field) {
   return r.Type;
 }
 
-size_t TDocKeyHash::operator()(const TDocKey& k) const {
-  size_t h = std::hash<std::string>()(k.Type);
-  h ^= std::hash<uint64_t>()(k.Date) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-  h ^= std::hash<int32_t>()(k.Number) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-  return h;
-}
-
 TDocKey KeyOf(const TDocRecord& r) {
   TDocKey k;
   k.Number = r.Number;
@@ -129,12 +122,15 @@ void TCheckReport::Add(const TDocRecord& r) {
   All.Add(r);
   ByType[r.Type].Add(r);
   for (size_t g = 0; g < GroupBy.size(); ++g) Groups[g][GroupValue(r, GroupBy[g])].Add(r);
-  TDocKey key = KeyOf(r);
+  const TDocKey key = KeyOf(r);
   if (!key.Empty()) {
-    auto hit = FirstLine.emplace(std::move(key), r.Line);
-    if (!hit.second)
-      Duplicates.push_back("lines " + std::to_string(hit.first->second) + " and " + std::to_string(r.Line) +
-                           " hold the same document: " + KeyText(hit.first->first));
+    bool added = false;
+    size_t& first = FirstLine.Get(key, added);
+    if (added)
+      first = r.Line;
+    else
+      Duplicates.push_back("lines " + std::to_string(first) + " and " + std::to_string(r.Line) +
+                           " hold the same document: " + KeyText(key));
   }
   if (r.HasErrors()) WriteDocument(r);
 }

@@ -44,9 +44,93 @@ struct TDocKey {
   bool operator==(const TDocKey& o) const { return Number == o.Number && Date == o.Date && Type == o.Type; }
   bool Empty() const { return Number == 0 && Date == 0 && Type.empty(); }
 };
-struct TDocKeyHash {
-  size_t operator()(const TDocKey& k) const;
+
+// Documents' keys, each with a value, in one flat table with open
+// addressing: a million documents must cost neither a million small
+// allocations nor a cache miss for each of their nodes. A type's text is
+// kept once, by number.
+template <class V>
+class TKeyTable {
+ public:
+  // The value of key, null when it is absent.
+  V* Find(const TDocKey& key) {
+    const uint32_t type = TypeOf(key.Type, false);
+    if (type == 0 || Slots.empty()) return nullptr;
+    for (size_t i = Home(key.Number, key.Date, type);; i = (i + 1) & Mask) {
+      TSlot& s = Slots[i];
+      if (s.Type == 0) return nullptr;
+      if (s.Type == type && s.Number == key.Number && s.Date == key.Date) return &s.Value;
+    }
+  }
+  // The value of key; a new one is added as V(), and Added says so.
+  V& Get(const TDocKey& key, bool& Added) {
+    if (2 * (Used + 1) > Slots.size()) Grow();
+    const uint32_t type = TypeOf(key.Type, true);
+    for (size_t i = Home(key.Number, key.Date, type);; i = (i + 1) & Mask) {
+      TSlot& s = Slots[i];
+      if (s.Type == 0) {
+        s.Type = type;
+        s.Number = key.Number;
+        s.Date = key.Date;
+        s.Value = V();
+        ++Used;
+        Added = true;
+        return s.Value;
+      }
+      if (s.Type == type && s.Number == key.Number && s.Date == key.Date) {
+        Added = false;
+        return s.Value;
+      }
+    }
+  }
+  size_t size() const { return Used; }
+
+ private:
+  struct TSlot {
+    uint64_t Date = 0;
+    int32_t Number = 0;
+    uint32_t Type = 0;  // from 1; 0 marks a free slot
+    V Value{};
+  };
+
+  size_t Home(int32_t number, uint64_t date, uint32_t type) const {
+    uint64_t h = (static_cast<uint64_t>(static_cast<uint32_t>(number)) << 32 | type) * 0x9E3779B97F4A7C15ULL;
+    h ^= date * 0xC2B2AE3D27D4EB4FULL;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ULL;
+    h ^= h >> 32;
+    return static_cast<size_t>(h) & Mask;
+  }
+  uint32_t TypeOf(const std::string& type, bool add) {
+    // A file mostly holds few types, in runs.
+    if (LastType != 0 && type == Types[LastType - 1]) return LastType;
+    auto hit = TypeIds.find(type);
+    if (hit == TypeIds.end()) {
+      if (!add) return 0;
+      Types.push_back(type);
+      hit = TypeIds.emplace(type, static_cast<uint32_t>(Types.size())).first;
+    }
+    return LastType = hit->second;
+  }
+  void Grow() {
+    std::vector<TSlot> old(Slots.empty() ? 64 : 2 * Slots.size());
+    old.swap(Slots);
+    Mask = Slots.size() - 1;
+    for (TSlot& o : old) {
+      if (o.Type == 0) continue;
+      size_t i = Home(o.Number, o.Date, o.Type);
+      while (Slots[i].Type != 0) i = (i + 1) & Mask;
+      Slots[i] = std::move(o);
+    }
+  }
+
+  std::vector<TSlot> Slots;
+  size_t Mask = 0, Used = 0;
+  std::vector<std::string> Types;
+  std::unordered_map<std::string, uint32_t> TypeIds;
+  uint32_t LastType = 0;
 };
+
 TDocKey KeyOf(const TDocRecord& r);
 // "number 105, type 01 and date 2026-12-02" for messages.
 std::string KeyText(const TDocKey& k);
@@ -77,7 +161,7 @@ class TCheckReport {
   TTally All;
   std::map<std::string, TTally> ByType;
   std::vector<std::map<std::string, TTally>> Groups;
-  std::unordered_map<TDocKey, size_t, TDocKeyHash> FirstLine;
+  TKeyTable<size_t> FirstLine;  // the line each key was first met on
   std::vector<std::string> Duplicates;
   size_t Reported = 0;
 };

@@ -88,20 +88,21 @@ std::vector<TTagChange> CompareTags(const TDocRecord& o, const TDocRecord& n) {
 }
 
 TDiff::TDiff(TDocSource& oldSrc, TDocSource& newSrc, const TDocFilter& filter) : Old(oldSrc), New(newSrc) {
-  std::unordered_map<TDocKey, TChain, TDocKeyHash> chains;
+  TKeyTable<TChain> chains;
   std::vector<uint32_t> next;   // per old slot: the next unpaired slot of its key
   std::vector<uint32_t> index;  // per old slot: the document's index
   std::vector<bool> paired;
   TDocRecord r, o, n;
   for (size_t i = 0; i < Old.Count(); ++i) {
-    Old.Read(i, r, false);
+    Old.Summarize(i, r);
     if (!filter.Match(r)) continue;
     OldTally.Add(r);
     const uint32_t slot = static_cast<uint32_t>(index.size());
     index.push_back(static_cast<uint32_t>(i));
     next.push_back(kNone);
     paired.push_back(false);
-    TChain& c = chains[KeyOf(r)];
+    bool added = false;
+    TChain& c = chains.Get(KeyOf(r), added);
     if (c.Tail == kNone)
       c.Head = slot;
     else
@@ -109,15 +110,15 @@ TDiff::TDiff(TDocSource& oldSrc, TDocSource& newSrc, const TDocFilter& filter) :
     c.Tail = slot;
   }
   for (size_t j = 0; j < New.Count(); ++j) {
-    New.Read(j, r, false);
+    New.Summarize(j, r);
     if (!filter.Match(r)) continue;
     NewTally.Add(r);
-    auto hit = chains.find(KeyOf(r));
-    if (hit == chains.end() || hit->second.Head == kNone) {
+    TChain* hit = chains.Find(KeyOf(r));
+    if (!hit || hit->Head == kNone) {
       Added.push_back(j);
       continue;
     }
-    TChain& c = hit->second;
+    TChain& c = *hit;
     const uint32_t slot = c.Head;
     c.Head = next[slot];
     if (c.Head == kNone) c.Tail = kNone;
@@ -160,12 +161,12 @@ void TDiff::Write(TOutput& out, bool json, const std::string& oldName, const std
   if (json) {
     out.Write("{\"old\": " + JsonText(oldName) + ", \"new\": " + JsonText(newName) + ",\n\"added\": [");
     for (size_t k = 0; k < Added.size(); ++k) {
-      New.Read(Added[k], n, false);
+      New.Summarize(Added[k], n);
       out.Write(std::string(k ? ",\n" : "\n") + JsonText(docJson(n, "line_new")));
     }
     out.Write(std::string(Added.empty() ? "" : "\n") + "],\n\"removed\": [");
     for (size_t k = 0; k < Removed.size(); ++k) {
-      Old.Read(Removed[k], o, false);
+      Old.Summarize(Removed[k], o);
       out.Write(std::string(k ? ",\n" : "\n") + JsonText(docJson(o, "line_old")));
     }
     out.Write(std::string(Removed.empty() ? "" : "\n") + "],\n\"changed\": [");
@@ -213,11 +214,11 @@ void TDiff::Write(TOutput& out, bool json, const std::string& oldName, const std
   }
   out.Write("diff of " + TerminalText(oldName) + " and " + TerminalText(newName) + "\n");
   for (size_t i : Removed) {
-    Old.Read(i, o, false);
+    Old.Summarize(i, o);
     out.Write("removed: old line " + std::to_string(o.Line) + ", " + docText(o) + "\n");
   }
   for (size_t j : Added) {
-    New.Read(j, n, false);
+    New.Summarize(j, n);
     out.Write("added: new line " + std::to_string(n.Line) + ", " + docText(n) + "\n");
   }
   for (const auto& p : Changed) {

@@ -44,11 +44,13 @@ struct TLineTally {
 
 }  // namespace
 
-std::string MoneyText(int64_t hundredths) {
+namespace {
+
+// Writes the amount's text so that it ends at end; returns where it begins.
+char* MoneyDigits(char* end, int64_t hundredths) {
   // Built on the magnitude as unsigned, so the most negative value prints too.
   uint64_t m = hundredths < 0 ? 0 - static_cast<uint64_t>(hundredths) : static_cast<uint64_t>(hundredths);
-  char buf[32];
-  char* p = buf + sizeof buf;
+  char* p = end;
   int digits = 0;
   do {
     if (digits == 2) *--p = '.';
@@ -57,7 +59,21 @@ std::string MoneyText(int64_t hundredths) {
     ++digits;
   } while (m > 0 || digits < 3);
   if (hundredths < 0) *--p = '-';
+  return p;
+}
+
+}  // namespace
+
+std::string MoneyText(int64_t hundredths) {
+  char buf[32];
+  const char* p = MoneyDigits(buf + sizeof buf, hundredths);
   return std::string(p, static_cast<size_t>(buf + sizeof buf - p));
+}
+
+void AppendMoney(std::string& out, int64_t hundredths) {
+  char buf[32];
+  const char* p = MoneyDigits(buf + sizeof buf, hundredths);
+  out.append(p, static_cast<size_t>(buf + sizeof buf - p));
 }
 
 void AddMoney(int64_t& sum, int64_t amount) {
@@ -81,10 +97,24 @@ std::string IsoDate(uint64_t fileTime) {
   const int64_t d = doy - (153 * mp + 2) / 5 + 1;
   const int64_t m = mp < 10 ? mp + 3 : mp - 9;
   const int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lld", static_cast<long long>(y), static_cast<long long>(m),
-                static_cast<long long>(d));
-  return buf;
+  // Written by hand: a report writes a date for each of a million documents.
+  // The year has four digits or, past 9999, five.
+  char buf[16];
+  char* p = buf + sizeof buf;
+  auto put2 = [&p](int64_t v) {
+    *--p = static_cast<char>('0' + v % 10);
+    *--p = static_cast<char>('0' + v / 10);
+  };
+  put2(d);
+  *--p = '-';
+  put2(m);
+  *--p = '-';
+  int64_t year = y;
+  for (int k = 0; k < 4 || year > 0; ++k) {
+    *--p = static_cast<char>('0' + year % 10);
+    year /= 10;
+  }
+  return std::string(p, static_cast<size_t>(buf + sizeof buf - p));
 }
 
 TDocSource::TDocSource(const std::string& Path, const std::string& DictPath,
@@ -164,24 +194,50 @@ TDocSource::TDocSource(const std::string& Path, const std::string& DictPath,
 
 TDocSource::~TDocSource() = default;
 
+namespace {
+
+// What bytes a line holds beside printable ASCII.
+struct TLineBytes {
+  bool Zero = false, Control = false, High = false;
+  void Add(unsigned char c) {
+    if (c == 0)
+      Zero = true;
+    else if (c < 32 || c == 127)
+      Control = true;
+    else if (c >= 128)
+      High = true;
+  }
+};
+
+// Eight bytes at a time: a word of printable ASCII alone, by far the most
+// common, is passed over without looking at its bytes one by one.
+TLineBytes BytesOf(std::string_view l) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  TLineBytes b;
+  size_t i = 0;
+  for (; i + 8 <= l.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, l.data() + i, 8);
+    const uint64_t below32 = (w - kOnes * 32) & ~w & kHighs;
+    const uint64_t del = ((w ^ (kOnes * 127)) - kOnes) & ~(w ^ (kOnes * 127)) & kHighs;
+    if (((w & kHighs) | below32 | del) == 0) continue;
+    for (size_t k = 0; k < 8; ++k) b.Add(static_cast<unsigned char>(l[i + k]));
+  }
+  for (; i < l.size(); ++i) b.Add(static_cast<unsigned char>(l[i]));
+  return b;
+}
+
+}  // namespace
+
 void TDocSource::Scan() {
   TLineTally utf8, zeros, controls;
   for (size_t i = 0; i < Lines.size(); ++i) {
     std::string_view l = Lines.View(i);
-    bool zero = false, control = false, high = false;
-    for (char ch : l) {
-      unsigned char c = static_cast<unsigned char>(ch);
-      if (c == 0)
-        zero = true;
-      else if (c < 32 || c == 127)
-        control = true;
-      else if (c >= 128)
-        high = true;
-    }
+    const TLineBytes b = BytesOf(l);
     const size_t line = i + 2;
-    if (zero) zeros.Add(line);
-    if (control) controls.Add(line);
-    if (high && LooksLikeUtf8(l)) utf8.Add(line);
+    if (b.Zero) zeros.Add(line);
+    if (b.Control) controls.Add(line);
+    if (b.High && LooksLikeUtf8(l)) utf8.Add(line);
   }
   if (utf8.Count)
     FileWarnings.push_back(std::to_string(utf8.Count) + " document line(s) look like UTF-8 text, while documents are " +
@@ -194,42 +250,54 @@ void TDocSource::Scan() {
                            LineList(controls.First, controls.Count));
 }
 
+void TDocSource::Describe(TxxZvenFault fault, std::string_view message, TDocRecord& r) const {
+  r.ParseError.clear();
+  if (fault == TxxZvenFault::None) return;
+  r.ParseError = ParseMessages[static_cast<size_t>(fault) - 1] + ": ";
+  AppendUtf8(r.ParseError, message, CpAnsi);
+}
+
+namespace {
+
+void SetText(std::string& dst, std::string_view src) {
+  dst.clear();
+  AppendUtf8(dst, src, CpAnsi);
+}
+
+void SetDate(TDocRecord& r, const FILETIME& t) {
+  r.DateValue = (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+  r.Date = IsoDate(r.DateValue);
+}
+
+}  // namespace
+
 void TDocSource::Read(size_t i, TDocRecord& r, bool withTags) {
   std::string_view l = Lines.View(i);
   LineText.assign(l.data(), l.size());
   int32_t errCount = 0;
   r.ParseError.clear();
-  auto describe = [&r, this](size_t k, const Exception& e) {
-    r.ParseError = ParseMessages[k] + ": ";
-    AppendUtf8(r.ParseError, e.Msg(), CpAnsi);
-  };
   try {
     Parser->ParseLine(Tags, errCount, Info, LineText);
   } catch (const EZvenParseError_NotZvenString& e) {
-    describe(0, e);
+    Describe(TxxZvenFault::NotZvenString, e.Msg(), r);
   } catch (const EZvenParseError_BadEndOfZvenString& e) {
-    describe(1, e);
+    Describe(TxxZvenFault::BadEndOfZvenString, e.Msg(), r);
   } catch (const EZvenParseError_BadTagLength& e) {
-    describe(2, e);
+    Describe(TxxZvenFault::BadTagLength, e.Msg(), r);
   } catch (const EZvenParseError_BadTagLengthDefine& e) {
-    describe(3, e);
+    Describe(TxxZvenFault::BadTagLengthDefine, e.Msg(), r);
   }
   r.Index = i;
   r.Line = i + 2;
-  auto set = [](std::string& dst, const std::string& src) {
-    dst.clear();
-    AppendUtf8(dst, src, CpAnsi);
-  };
-  set(r.Signature, Info.Signature);
-  set(r.Type, Info.DocType);
-  set(r.SubType, Info.DocSubType);
+  SetText(r.Signature, Info.Signature);
+  SetText(r.Type, Info.DocType);
+  SetText(r.SubType, Info.DocSubType);
   r.Number = Info.DocNumber;
-  r.DateValue = (static_cast<uint64_t>(Info.CrDate.dwHighDateTime) << 32) | Info.CrDate.dwLowDateTime;
-  r.Date = IsoDate(r.DateValue);
+  SetDate(r, Info.CrDate);
   r.Amount = static_cast<int64_t>(Info.Sum);
-  set(r.Creator, Info.CrClCode);
-  set(r.Payer, Info.SdClCode);
-  set(r.Payee, Info.RcClCode);
+  SetText(r.Creator, Info.CrClCode);
+  SetText(r.Payer, Info.SdClCode);
+  SetText(r.Payee, Info.RcClCode);
   r.TagCount = static_cast<int32_t>(std::min<size_t>(Tags.size(), INT32_MAX));
   r.ErrCount = errCount;
   r.Errors.clear();
@@ -238,10 +306,11 @@ void TDocSource::Read(size_t i, TDocRecord& r, bool withTags) {
   for (size_t k = 0; k < Tags.size(); ++k) {
     const TxxZvenTag& t = Tags[k];
     if (withTags) {
-      set(r.Tags[k].Code, t.Code);
-      set(r.Tags[k].Value, t.Value);
+      SetText(r.Tags[k].Code, t.Code);
+      SetText(r.Tags[k].Value, t.Value);
     }
-    if (!t.ErrText.empty() && t.ErrText.find(Parser->MsgBadSum) != std::string::npos) r.AmountUnreadable = true;
+    if (t.ErrText.empty()) continue;
+    if (t.ErrText.find(Parser->MsgBadSum) != std::string::npos) r.AmountUnreadable = true;
     // Error texts each end in CR LF.
     size_t p = 0;
     while (p < t.ErrText.size()) {
@@ -253,6 +322,31 @@ void TDocSource::Read(size_t i, TDocRecord& r, bool withTags) {
       p = e + 2;
     }
   }
+}
+
+void TDocSource::Summarize(size_t i, TDocRecord& r) {
+  Parser->SummarizeLine(Summary, Lines.View(i));
+  if (Summary.Fault != TxxZvenFault::None || Summary.ErrCount != 0) {
+    Read(i, r, false);
+    return;
+  }
+  r.Index = i;
+  r.Line = i + 2;
+  SetText(r.Signature, Summary.Signature);
+  SetText(r.Type, Summary.DocType);
+  SetText(r.SubType, Summary.DocSubType);
+  r.Number = Summary.DocNumber;
+  SetDate(r, Summary.CrDate);
+  r.Amount = Summary.Sum;
+  SetText(r.Creator, Summary.CrClCode);
+  SetText(r.Payer, Summary.SdClCode);
+  SetText(r.Payee, Summary.RcClCode);
+  r.TagCount = Summary.TagCount;
+  r.ErrCount = 0;
+  r.Errors.clear();
+  r.ParseError.clear();
+  r.AmountUnreadable = false;
+  r.Tags.clear();
 }
 
 bool TDocFilter::Match(const TDocRecord& r) const {

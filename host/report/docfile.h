@@ -32,6 +32,8 @@ std::string MoneyText(int64_t hundredths);
 // Adds amount to sum; raises EReport when the sum would leave 64 bits, so no
 // total is ever a wrapped figure.
 void AddMoney(int64_t& sum, int64_t amount);
+// Appends the amount as MoneyText gives it.
+void AppendMoney(std::string& out, int64_t hundredths);
 // A creation date as ISO 8601 («2026-12-01»); empty for the zero time.
 std::string IsoDate(uint64_t fileTime);
 
@@ -83,6 +85,10 @@ class TDocSource {
   // record's Tags stay empty, which spares a report that needs only the
   // summary, the counts and the error texts a copy of every value.
   void Read(size_t i, TDocRecord& r, bool WithTags = true);
+  // What Read(i, r, false) gives, from the module's lean listing walk: a
+  // document is parsed whole only when it has errors, for their texts.
+  // LastTags() then says nothing about document i.
+  void Summarize(size_t i, TDocRecord& r);
   // The tags of the document read last, as the parser left them (short
   // descriptions for column titles).
   const TxxZvenTagArr& LastTags() const { return Tags; }
@@ -95,6 +101,7 @@ class TDocSource {
 
  private:
   void Scan();
+  void Describe(TxxZvenFault fault, std::string_view message, TDocRecord& r) const;
 
   TxxDocLines Lines;
   std::string HeaderLine;
@@ -104,6 +111,7 @@ class TDocSource {
   std::vector<std::string> FileWarnings;
   TxxZvenTagArr Tags;
   TxxZvenDocInfo Info;
+  TxxZvenDocSummary Summary;
   std::string LineText;
 };
 

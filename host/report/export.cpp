@@ -1,7 +1,9 @@
 #include "host/report/export.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include "host/report/jsonout.h"
 #include "host/report/textconv.h"
@@ -19,22 +21,64 @@ bool ParseCsvEncoding(const std::string& name, TCsvEncoding& enc) {
   return true;
 }
 
+namespace {
+
+// True when some byte of the word is c.
+inline bool HasByte(uint64_t w, char c) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  const uint64_t x = w ^ (kOnes * static_cast<unsigned char>(c));
+  return ((x - kOnes) & ~x & kHighs) != 0;
+}
+
+inline bool NeedsQuote(char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
 void AppendCsvField(std::string& row, std::string_view text) {
   bool quote = !text.empty() && (text.front() == ' ' || text.back() == ' ');
-  for (size_t i = 0; i < text.size() && !quote; ++i) {
-    const char c = text[i];
-    quote = c == ',' || c == '"' || c == '\r' || c == '\n';
+  // Eight bytes at a time: most fields hold none of the four.
+  size_t i = 0;
+  for (; !quote && i + 8 <= text.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    quote = HasByte(w, ',') || HasByte(w, '"') || HasByte(w, '\r') || HasByte(w, '\n');
   }
+  for (; !quote && i < text.size(); ++i) quote = NeedsQuote(text[i]);
   if (!quote) {
     row.append(text.data(), text.size());
     return;
   }
   row += '"';
-  for (char c : text) {
-    if (c == '"') row += '"';
-    row += c;
+  // Runs between quotes are copied whole; each quote is doubled.
+  for (size_t from = 0; from < text.size();) {
+    const void* q = std::memchr(text.data() + from, '"', text.size() - from);
+    const size_t to = q ? static_cast<size_t>(static_cast<const char*>(q) - text.data()) + 1 : text.size();
+    row.append(text.data() + from, to - from);
+    if (q) row += '"';
+    from = to;
   }
   row += '"';
+}
+
+void TExporter::AppendFileField(std::string& row, std::string_view ansi) {
+  // Text of the file as it stands when it is ASCII and needs no quotes, the
+  // common case; otherwise converted first.
+  bool plain = ansi.empty() || (ansi.front() != ' ' && ansi.back() != ' ');
+  size_t i = 0;
+  for (; plain && i + 8 <= ansi.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, ansi.data() + i, 8);
+    plain = (w & 0x8080808080808080ULL) == 0 && !HasByte(w, ',') && !HasByte(w, '"') && !HasByte(w, '\r') &&
+            !HasByte(w, '\n');
+  }
+  for (; plain && i < ansi.size(); ++i) plain = static_cast<unsigned char>(ansi[i]) < 0x80 && !NeedsQuote(ansi[i]);
+  if (plain) {
+    row.append(ansi.data(), ansi.size());
+    return;
+  }
+  Converted.clear();
+  AppendUtf8(Converted, ansi, CpAnsi);
+  AppendCsvField(row, Converted);
 }
 
 namespace {
@@ -43,6 +87,13 @@ std::string Joined(const std::vector<std::string>& texts) {
   std::string r;
   for (size_t k = 0; k < texts.size(); ++k) r += (k ? "\n" : "") + texts[k];
   return r;
+}
+
+template <class T>
+void AppendNumber(std::string& out, T v) {
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, static_cast<size_t>(r.ptr - buf));
 }
 
 void WriteAll(std::FILE* f, const std::string& bytes) {
@@ -80,28 +131,49 @@ void TExporter::Emit(const std::string& utf8, std::FILE* to) {
   }
 }
 
+size_t TExporter::ColumnOf(size_t k, const std::string& code) {
+  // Documents of a file mostly carry their tags in the same order, so the
+  // column of the tag at the same place in the last document is tried first.
+  if (k < LastColumns.size() && RawCodes[LastColumns[k]] == code) return LastColumns[k];
+  size_t col;
+  auto hit = CodeIndex.find(code);
+  if (hit == CodeIndex.end()) {
+    col = Codes.size();
+    CodeIndex.emplace(code, col);
+    RawCodes.push_back(code);
+    Codes.push_back(Utf8Of(code, CpAnsi));
+    CodeTitles.push_back(Codes.back());
+    Cells.emplace_back();
+  } else {
+    col = hit->second;
+  }
+  if (k >= LastColumns.size()) LastColumns.resize(k + 1);
+  LastColumns[k] = col;
+  return col;
+}
+
 void TExporter::Add(const TDocRecord& r, const TxxZvenTagArr& tags) {
-  for (auto& c : Cells) c.clear();
-  for (size_t k = 0; k < tags.size(); ++k) {
+  const size_t stamp = RowCount + 1;
+  for (size_t k = 0; k < tags.size() && !Json; ++k) {
     const TxxZvenTag& t = tags[k];
-    auto hit = CodeIndex.find(t.Code);
-    size_t col;
-    if (hit == CodeIndex.end()) {
-      col = Codes.size();
-      CodeIndex.emplace(t.Code, col);
-      Codes.push_back(Utf8Of(t.Code, CpAnsi));
-      std::string title = Codes.back();
-      if (!t.SDescr.empty()) title += " " + Utf8Of(t.SDescr.str(), CpOem);
-      CodeTitles.push_back(title);
-      Cells.emplace_back();
-      CellStamp.push_back(0);
-    } else {
-      col = hit->second;
+    const size_t before = Codes.size();
+    const size_t col = ColumnOf(k, t.Code);
+    if (Codes.size() > before && !t.SDescr.empty()) CodeTitles.back() += " " + Utf8Of(t.SDescr.str(), CpOem);
+    TCell& c = Cells[col];
+    if (c.Stamp != stamp) {
+      c.Stamp = stamp;
+      c.Value = &t.Value;
+      c.Many = false;
+      continue;
     }
     // A code that comes twice in one document keeps both values.
-    if (CellStamp[col] == RowCount + 1) Cells[col] += "\n";
-    CellStamp[col] = RowCount + 1;
-    AppendUtf8(Cells[col], t.Value, CpAnsi);
+    if (!c.Many) {
+      c.Joined.clear();
+      AppendUtf8(c.Joined, *c.Value, CpAnsi);
+      c.Many = true;
+    }
+    c.Joined += "\n";
+    AppendUtf8(c.Joined, t.Value, CpAnsi);
   }
   ++RowCount;
   if (Json) {
@@ -126,40 +198,56 @@ void TExporter::Add(const TDocRecord& r, const TxxZvenTagArr& tags) {
     Out.Write(std::string(RowCount > 1 ? ",\n" : "\n") + JsonText(d));
     return;
   }
-  Row.clear();
-  Row += std::to_string(r.Index);
-  Row += ',';
-  Row += std::to_string(r.Line);
-  Row += ',';
-  AppendCsvField(Row, r.Signature);
-  Row += ',';
-  Row += std::to_string(r.Number);
-  Row += ',';
-  AppendCsvField(Row, r.Type);
-  Row += ',';
-  AppendCsvField(Row, r.SubType);
-  Row += ',';
-  Row += r.Date;
-  Row += ',';
-  Row += MoneyText(r.Amount);
-  Row += ',';
-  AppendCsvField(Row, r.Creator);
-  Row += ',';
-  AppendCsvField(Row, r.Payer);
-  Row += ',';
-  AppendCsvField(Row, r.Payee);
-  Row += ',';
-  Row += std::to_string(r.TagCount);
-  Row += ',';
-  AppendCsvField(Row, Joined(r.Errors));
-  Row += ',';
-  AppendCsvField(Row, r.ParseError);
+  // Rows go straight into the pending bytes unless they are to be recoded.
+  const bool recode = Encoding == TCsvEncoding::Cp1251;
+  std::string& row = recode ? Row : Pending;
+  if (recode) Row.clear();
+  const size_t start = row.size();
+  AppendNumber(row, r.Index);
+  row += ',';
+  AppendNumber(row, r.Line);
+  row += ',';
+  AppendCsvField(row, r.Signature);
+  row += ',';
+  AppendNumber(row, r.Number);
+  row += ',';
+  AppendCsvField(row, r.Type);
+  row += ',';
+  AppendCsvField(row, r.SubType);
+  row += ',';
+  row += r.Date;
+  row += ',';
+  AppendMoney(row, r.Amount);
+  row += ',';
+  AppendCsvField(row, r.Creator);
+  row += ',';
+  AppendCsvField(row, r.Payer);
+  row += ',';
+  AppendCsvField(row, r.Payee);
+  row += ',';
+  AppendNumber(row, r.TagCount);
+  row += ',';
+  AppendCsvField(row, Joined(r.Errors));
+  row += ',';
+  AppendCsvField(row, r.ParseError);
   for (const auto& c : Cells) {
-    Row += ',';
-    AppendCsvField(Row, c);
+    row += ',';
+    if (c.Stamp != stamp) continue;
+    if (c.Many)
+      AppendCsvField(row, c.Joined);
+    else
+      AppendFileField(row, *c.Value);
   }
-  Row += "\r\n";
-  Emit(Row, Body->File());
+  row += "\r\n";
+  if (recode) {
+    Emit(Row, Body->File());
+  } else {
+    BodyBytes += Pending.size() - start;
+    if (Pending.size() >= (1u << 20)) {
+      WriteAll(Body->File(), Pending);
+      Pending.clear();
+    }
+  }
   RowEnds.push_back(BodyBytes - 2);
   RowCodes.push_back(static_cast<uint32_t>(Cells.size()));
 }

@@ -51,16 +51,30 @@ class TExporter {
  private:
   void Emit(const std::string& utf8, std::FILE* to);
   void CopyBody();
+  // Appends a text of the file (ANSI) as one CSV field in UTF-8.
+  void AppendFileField(std::string& Row, std::string_view Ansi);
+  // The column of the code of the document's k-th tag, a new one at the end
+  // for a code not seen before.
+  size_t ColumnOf(size_t k, const std::string& Code);
 
   TOutput& Out;
   bool Json;
   TCsvEncoding Encoding;
   std::vector<std::string> Codes;         // UTF-8, in the order first seen
   std::vector<std::string> CodeTitles;    // code and short description
+  std::vector<std::string> RawCodes;      // as the file has them
   std::unordered_map<std::string, size_t> CodeIndex;
-  std::vector<std::string> Cells;
-  std::vector<size_t> CellStamp;  // the row (from 1) that last filled the cell
-  std::string Row, Encoded, Pending;
+  std::vector<size_t> LastColumns;        // of the last document's tags, by place
+  // A tag column's cell of the current row: the value of the file as it
+  // stands, or, for a code that came more than once, the values joined.
+  struct TCell {
+    size_t Stamp = 0;  // the row (from 1) that last filled the cell
+    const std::string* Value = nullptr;
+    bool Many = false;
+    std::string Joined;  // UTF-8
+  };
+  std::vector<TCell> Cells;
+  std::string Row, Encoded, Pending, Converted;
   size_t RowCount = 0;
   size_t LostChars = 0;
   // CSV rows wait in a scratch file: each row ends where RowEnds says and

@@ -1,7 +1,9 @@
 #include "host/report/textconv.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <unordered_map>
 
 namespace report {
@@ -48,18 +50,26 @@ size_t Utf8SeqLen(const unsigned char* p, size_t n) {
 
 void AppendUtf8(std::string& out, std::string_view text, UINT cp) {
   const TPage& page = Page(cp);
-  size_t run = 0;  // ASCII bytes not yet copied
-  for (size_t i = 0; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      ++run;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const char* run = p;  // ASCII bytes from here on are not yet copied
+  while (p < end) {
+    // Eight bytes at a time through ASCII, which most values are.
+    uint64_t w;
+    if (end - p >= 8 && (std::memcpy(&w, p, 8), (w & 0x8080808080808080ULL) == 0)) {
+      p += 8;
       continue;
     }
-    out.append(text.data() + i - run, run);
-    run = 0;
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c < 0x80) {
+      ++p;
+      continue;
+    }
+    out.append(run, static_cast<size_t>(p - run));
     out += page.High[c - 128];
+    run = ++p;
   }
-  out.append(text.data() + text.size() - run, run);
+  out.append(run, static_cast<size_t>(end - run));
 }
 
 std::string Utf8Of(std::string_view text, UINT cp) {
