@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <tuple>
+
 #include <nlohmann/json.hpp>
 
 #include "tests/report/reportfixture.h"
@@ -69,6 +72,41 @@ TEST_F(CheckTest, DuplicatesNameBothLines) {
   // The two broken lines share the empty key: no duplicate is claimed for them.
   ASSERT_EQ(j["warnings"].size(), 1u);
   EXPECT_EQ(j["warnings"][0], "lines 2 and 4 hold the same document: number 7, type 01 and date 2026-12-01");
+}
+
+// Keys that differ in one part only are different documents, however many
+// the table holds and however often it has grown.
+TEST(KeyTable, EveryKeyFoundAgainAndOnlyIt) {
+  report::TKeyTable<size_t> table;
+  std::map<std::tuple<int32_t, uint64_t, std::string>, size_t> model;
+  const char* const types[] = {"", "01", "02", "0", "Оп"};
+  auto typeOf = [&types](int32_t number, int k) { return types[static_cast<size_t>(number + 3 + k) % 5]; };
+  const uint64_t dates[] = {0, 864000000000, 864000000000ULL << 8};
+  size_t line = 0;
+  for (int32_t number = -3; number < 600; ++number)
+    for (uint64_t date : dates)
+      for (int k = 0; k < 2; ++k) {
+        const report::TDocKey key{number, date, typeOf(number, k)};
+        bool added = false;
+        table.Get(key, added) = ++line;
+        EXPECT_TRUE(added);
+        model[{key.Number, key.Date, key.Type}] = line;
+      }
+  EXPECT_EQ(table.size(), model.size());
+  for (const auto& [k, value] : model) {
+    const report::TDocKey key{std::get<0>(k), std::get<1>(k), std::get<2>(k)};
+    size_t* found = table.Find(key);
+    ASSERT_NE(found, nullptr) << key.Number;
+    EXPECT_EQ(*found, value);
+    bool added = true;
+    EXPECT_EQ(&table.Get(key, added), found);
+    EXPECT_FALSE(added);
+    // One part changed: another document, absent.
+    EXPECT_EQ(table.Find({key.Number, key.Date + 1, key.Type}), nullptr);
+    EXPECT_EQ(table.Find({key.Number + 1000, key.Date, key.Type}), nullptr);
+    EXPECT_EQ(table.Find({key.Number, key.Date, typeOf(key.Number, 2)}), nullptr);
+    EXPECT_EQ(table.Find({key.Number, key.Date, "99"}), nullptr);
+  }
 }
 
 TEST_F(CheckTest, AFilterThatMatchesNothingSaysSo) {

@@ -11,7 +11,11 @@ TEST(CsvField, QuotedOnlyWhenItMustBe) {
     const char* Out;
   } cases[] = {{"", ""},           {"plain", "plain"},           {"a,b", "\"a,b\""},
                {"say \"hi\"", "\"say \"\"hi\"\"\""}, {"two\nlines", "\"two\nlines\""},
-               {"cr\rhere", "\"cr\rhere\""},        {" padded ", "\" padded \""}, {"Оплата", "Оплата"}};
+               {"cr\rhere", "\"cr\rhere\""},        {" padded ", "\" padded \""}, {"Оплата", "Оплата"},
+               // Longer than a word: what needs quotes may sit in any byte of any word.
+               {"abcdefgh", "abcdefgh"},     {"abcdefghijklmnopq", "abcdefghijklmnopq"},
+               {"abcdefg,", "\"abcdefg,\""}, {"abcdefghijklmno\n", "\"abcdefghijklmno\n\""},
+               {"abcdefgh\"\"ijklmnop\"", "\"abcdefgh\"\"\"\"ijklmnop\"\"\""}, {"\"abcdefghij", "\"\"\"abcdefghij\""}};
   for (const auto& c : cases) {
     std::string row;
     report::AppendCsvField(row, c.In);
@@ -51,6 +55,22 @@ TEST_F(ExportTest, HeaderRowsAndTagColumnsInTheOrderFirstSeen) {
   EXPECT_EQ(csv.substr(head.size()),
             "0,2,PP1,101,,,,1250.00,,,,4,,,NPP1 OP0001,000101,125000,,\r\n"
             "1,3,PP1,102,,,,0.05,,,,5,,,NPP1 OP0001,000102,5,,\"for \"\"goods\"\", with VAT\"\r\n");
+}
+
+// Tag values go from the file's text into the table: ASCII as it stands,
+// Windows-1251 converted, quoted where they must be, a repeated code's values
+// joined in its one column.
+TEST_F(ExportTest, TagValuesConvertedQuotedAndJoined) {
+  std::string path = WriteDocs(
+      "d.txt", {Doc({{"NU", "000101"}, {"NP", "\xCE\xEF\xEB\xE0\xF2\xE0, 12345678"}, {"NP", "second, long value"}}),
+                Doc({{"NU", "000102"}, {"NP", "plain value of some length"}}),
+                Doc({{"NU", "000103"}, {"NP", " \xCE\xEF"}, {"NP", "x"}, {"NP", "y\"z"}})});
+  std::string csv = Export(path, report::TCsvEncoding::Utf8);
+  size_t at = csv.find("\r\n") + 2;
+  EXPECT_EQ(csv.substr(at),
+            "0,2,PP1,101,,,,0.00,,,,5,,,NPP1 OP0001,000101,\"Оплата, 12345678\nsecond, long value\",\r\n"
+            "1,3,PP1,102,,,,0.00,,,,4,,,NPP1 OP0001,000102,plain value of some length,\r\n"
+            "2,4,PP1,103,,,,0.00,,,,6,,,NPP1 OP0001,000103,\" Оп\nx\ny\"\"z\",\r\n");
 }
 
 TEST_F(ExportTest, Encodings) {

@@ -119,6 +119,54 @@ TEST_F(DocSourceTest, UnreadableAmountsAreMarked) {
   }
 }
 
+// The lean walk gives every document the record the whole parse gives, also
+// to a record reused from a document of another kind.
+TEST_F(DocSourceTest, SummaryRecordsEqualParsedOnes) {
+  const std::vector<std::string> lines = {
+      Doc({{"NU", "000101"}, {"DT", "011226"}, {"VO", "01"}, {"SU", "3000000000"}, {"PL", "K00017"}, {"RC", "R00502"}}),
+      Doc({{"NU", "000102"}, {"SU", "12.34"}, {"ZZ", "x"}}),
+      Doc({{"NU", "000103"}, {"SU", "12 345"}}),
+      Doc({{"NU", "000104"}, {"DT", "311326"}, {"NP", "\xCE\xEF\xEB\xE0\xF2\xE0"}}),
+      "",
+      "not a document",
+      "NPP1 OP|NU6:0001",
+      "NPP1 OP|NU2:01X|EE:",
+      "NPP1 OP|NU",
+      "NPP1 OP|NUx:1|EE:",
+      Doc({{"NU", "000105"}, {"VO", "02"}, {"PL", "K0001"}, {"RC", "R00502"}}),
+      Doc({}),
+  };
+  auto src = Open(WriteDocs("d.txt", lines));
+  ASSERT_EQ(src->Count(), lines.size());
+  TDocRecord lean, whole;
+  for (size_t pass = 0; pass < 2; ++pass) {
+    for (size_t n = 0; n < lines.size(); ++n) {
+      const size_t i = pass ? lines.size() - 1 - n : n;
+      src->Summarize(i, lean);
+      src->Read(i, whole, false);
+      SCOPED_TRACE(lines[i]);
+      EXPECT_EQ(lean.Index, whole.Index);
+      EXPECT_EQ(lean.Line, whole.Line);
+      EXPECT_EQ(lean.Signature, whole.Signature);
+      EXPECT_EQ(lean.Type, whole.Type);
+      EXPECT_EQ(lean.SubType, whole.SubType);
+      EXPECT_EQ(lean.Number, whole.Number);
+      EXPECT_EQ(lean.DateValue, whole.DateValue);
+      EXPECT_EQ(lean.Date, whole.Date);
+      EXPECT_EQ(lean.Amount, whole.Amount);
+      EXPECT_EQ(lean.Creator, whole.Creator);
+      EXPECT_EQ(lean.Payer, whole.Payer);
+      EXPECT_EQ(lean.Payee, whole.Payee);
+      EXPECT_EQ(lean.TagCount, whole.TagCount);
+      EXPECT_EQ(lean.ErrCount, whole.ErrCount);
+      EXPECT_EQ(lean.Errors, whole.Errors);
+      EXPECT_EQ(lean.ParseError, whole.ParseError);
+      EXPECT_EQ(lean.AmountUnreadable, whole.AmountUnreadable);
+      EXPECT_TRUE(lean.Tags.empty());
+    }
+  }
+}
+
 TEST_F(DocSourceTest, TheEofLineEndsTheDocuments) {
   auto src = Open(WriteDocs("d.txt", {Doc({{"NU", "1"}}), "EOF", Doc({{"NU", "2"}})}));
   EXPECT_EQ(src->Count(), 1u);
