@@ -1,6 +1,7 @@
 #include "host/hostcheck.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "host/hostbase.h"
 #include "host/hostfs.h"
@@ -28,19 +29,22 @@ bool HasParseError(const TPanelItem& c) {
 }
 
 bool HasTagErrors(const TPanelItem& c) {
-  std::string counts = c.Column(kCountsColumn);
+  const std::string& counts = c.Column(kCountsColumn);
   size_t slash = counts.find('/');
   if (slash == std::string::npos) return false;
   return counts.find_first_not_of(" 0", slash + 1) != std::string::npos;
 }
 
 bool ReadAmount(const std::string& text, long long& hundredths) {
-  std::string t = Trimmed(text, " ");
+  // Read in place: the listing reads one for each item.
+  std::string_view t(text);
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
   if (t.empty()) return false;
   bool neg = false;
   if (t[0] == '-') {
     neg = true;
-    t.erase(0, 1);
+    t.remove_prefix(1);
   }
   size_t dot = t.find('.');
   if (dot == std::string::npos || dot == 0 || t.size() - dot != 3 || dot > 15) return false;

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "host/hostbase.h"
 #include "host/hostcheck.h"
@@ -27,18 +31,43 @@ std::string Upper(std::string s) {
 // 8-bit text of the code page for the terminal, its control bytes escaped.
 std::string Shown(const std::string& text, UINT cp) { return ToUtf8(Safe(text), cp); }
 
-// A Windows file time in ISO 8601, UTC; null for none.
-TJson IsoTime(FILETIME ft) {
+// A Windows file time in ISO 8601, UTC («2026-12-01T00:00:00Z»); empty for
+// none. Written by hand: a listing writes one for each of a million items.
+std::string IsoTimeText(FILETIME ft) {
   SYSTEMTIME st;
-  if ((ft.dwHighDateTime == 0 && ft.dwLowDateTime == 0) || !FileTimeToSystemTime(&ft, &st)) return TJson();
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%04u-%02u-%02uT%02u:%02u:%02uZ", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute,
-                st.wSecond);
-  return TJson(std::string(buf));
+  if ((ft.dwHighDateTime == 0 && ft.dwLowDateTime == 0) || !FileTimeToSystemTime(&ft, &st)) return std::string();
+  char buf[24];
+  char* p = buf;
+  auto put = [&p](unsigned v, int digits) {
+    for (int k = digits - 1; k >= 0; --k) {
+      p[k] = static_cast<char>('0' + v % 10);
+      v /= 10;
+    }
+    p += digits;
+  };
+  put(st.wYear, 4);
+  *p++ = '-';
+  put(st.wMonth, 2);
+  *p++ = '-';
+  put(st.wDay, 2);
+  *p++ = 'T';
+  put(st.wHour, 2);
+  *p++ = ':';
+  put(st.wMinute, 2);
+  *p++ = ':';
+  put(st.wSecond, 2);
+  *p++ = 'Z';
+  return std::string(buf, static_cast<size_t>(p - buf));
 }
 
-bool RightAligned(const std::string& type) {
-  std::string t = Upper(type);
+// The same as a JSON value: null for none.
+TJson IsoTime(FILETIME ft) {
+  std::string t = IsoTimeText(ft);
+  return t.empty() ? TJson() : TJson(t);
+}
+
+// t: the column's type in capitals.
+bool RightAligned(const std::string& t) {
   return !t.empty() && (t[0] == 'S' || t[0] == 'P');
 }
 
@@ -70,27 +99,67 @@ namespace {
 
 // Control characters and DEL as \u00XX, as every earlier output had them;
 // the text is UTF-8 already.
-void PutJsonString(std::string& out, const std::string& utf8) {
+void PutJsonString(std::string& out, std::string_view utf8) {
   out += '"';
-  for (char c : utf8) {
-    unsigned char u = static_cast<unsigned char>(c);
+  // Runs that need no escape are copied whole.
+  size_t run = 0;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const char c = utf8[i];
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u != 0x7F && c != '"' && c != '\\') continue;
+    out.append(utf8.data() + run, i - run);
+    run = i + 1;
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
-      default:
-        if (u < 0x20 || u == 0x7F) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", u);
-          out += buf;
-        } else {
-          out += c;
-        }
+      default: {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\u%04x", u);
+        out += buf;
+      }
     }
   }
+  out.append(utf8.data() + run, utf8.size() - run);
   out += '"';
+}
+
+// An 8-bit text of code page cp as a JSON string. ASCII, which most of a
+// listing is, needs no conversion, and words of eight bytes with nothing to
+// escape go by whole.
+void PutJsonText(std::string& out, std::string_view text, UINT cp) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  auto has = [](uint64_t w, unsigned char c) {
+    const uint64_t x = w ^ (kOnes * c);
+    return ((x - kOnes) & ~x & kHighs) != 0;
+  };
+  size_t i = 0;
+  bool plain = true;
+  for (; plain && i + 8 <= text.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    const uint64_t below32 = (w - kOnes * 0x20) & ~w & kHighs;
+    plain = ((w & kHighs) | below32) == 0 && !has(w, 0x7F) && !has(w, '"') && !has(w, '\\');
+  }
+  for (; plain && i < text.size(); ++i) {
+    const unsigned char u = static_cast<unsigned char>(text[i]);
+    plain = u >= 0x20 && u < 0x7F && u != '"' && u != '\\';
+  }
+  if (plain) {
+    out += '"';
+    out.append(text.data(), text.size());
+    out += '"';
+    return;
+  }
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      PutJsonString(out, ToUtf8(std::string(text), cp));
+      return;
+    }
+  }
+  PutJsonString(out, text);
 }
 
 void PutJson(std::string& out, const TJson& j, int indent) {
@@ -143,6 +212,8 @@ TJson JsonOf(const std::string& text, UINT cp) { return TJson(ToUtf8(text, cp));
 void TPanelText::Header(const TPanelModel& p) {
   const TViewMode& m = p.Mode;
   Cols = m.Types();
+  // In capitals once, not once for each item.
+  for (auto& t : Cols) t = Upper(t);
   W = m.Widths(kPanelWidth);
   // Frame with the title centred on the top line.
   std::string title = Safe(p.Title);
@@ -166,13 +237,15 @@ void TPanelText::Header(const TPanelModel& p) {
 }
 
 void TPanelText::Item(const TPanelItem& c) {
-  std::string row = "║";
+  Row.assign("║");
   for (size_t k = 0; k < Cols.size(); ++k) {
     auto cell = ItemCell(c.Item, Cols[k]);
-    bool isName = !Cols[k].empty() && (Cols[k][0] == 'N' || Cols[k][0] == 'n');
-    row += (k ? "│" : "") + ToUtf8(Fit(Safe(cell.first), W[k], RightAligned(Cols[k]), isName), cell.second);
+    bool isName = !Cols[k].empty() && Cols[k][0] == 'N';
+    if (k) Row += "│";
+    Row += ToUtf8(Fit(Safe(cell.first), W[k], RightAligned(Cols[k]), isName), cell.second);
   }
-  Put(Out, row + "║\n");
+  Row += "║\n";
+  Put(Out, Row);
 }
 
 void TPanelText::Footer(const TPanelModel& p) {
@@ -238,31 +311,34 @@ TJson ItemJson(const TPanelItem& c) {
 // value first costs more than the module's own work per item.
 namespace {
 void ItemJsonText(const TPanelItem& c, std::string& out) {
-  auto field = [&out](const char* name) {
-    out += ",\n      \"";
-    out += name;
-    out += "\": ";
+  auto number = [&out](auto v) {
+    char buf[24];
+    out.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf));
   };
+  const FAR_FIND_DATA& fd = c.Item.FindData;
   out += "{\n      \"name\": ";
-  PutJsonString(out, ToUtf8(c.Name(), CpAnsi));
-  field("size");
-  out += std::to_string(c.Size());
-  field("creation_time");
-  out += std::to_string(c.CreationTime());
-  field("creation_time_iso");
-  PutJson(out, IsoTime(c.Item.FindData.ftCreationTime), 6);
-  field("description");
-  PutJsonString(out, ToUtf8(c.Description, CpOem));
-  field("user_data");
+  PutJsonText(out, std::string_view(fd.cFileName, strnlen(fd.cFileName, MAX_PATH)), CpAnsi);
+  out += ",\n      \"size\": ";
+  number(c.Size());
+  out += ",\n      \"creation_time\": ";
+  number(c.CreationTime());
+  out += ",\n      \"creation_time_iso\": ";
+  const std::string iso = IsoTimeText(fd.ftCreationTime);
+  if (iso.empty())
+    out += "null";
+  else
+    PutJsonString(out, iso);
+  out += ",\n      \"description\": ";
+  PutJsonText(out, c.Description, CpOem);
+  out += ",\n      \"user_data\": ";
   if (c.UserBlock.empty())
-    out += std::to_string(static_cast<long long>(c.Item.UserData));
+    number(static_cast<long long>(c.Item.UserData));
   else
     PutJsonString(out, "block of " + Num(static_cast<long long>(c.UserBlock.size())) + " bytes");
-  field("columns");
-  out += "[";
+  out += ",\n      \"columns\": [";
   for (size_t k = 0; k < 6; ++k) {
     out += k ? ",\n        " : "\n        ";
-    PutJsonString(out, ToUtf8(c.Column(k), ColumnPage(k)));
+    PutJsonText(out, c.Column(k), ColumnPage(k));
   }
   out += "\n      ]\n    }";
 }

@@ -37,8 +37,9 @@ class TPanelText {
 
  private:
   FILE* Out;
-  std::vector<std::string> Cols;
+  std::vector<std::string> Cols;  // the columns' types, in capitals
   std::vector<int> W;
+  std::string Row;
 };
 
 // The panel as one JSON object: header fields, then "items".

@@ -109,9 +109,16 @@ void CopyPanelItem(const PluginPanelItem& src, int index, TPanelItem& c) {
   c.Item = src;
   c.Item.FindData.cFileName[MAX_PATH - 1] = '\0';
   c.Item.FindData.cAlternateFileName[sizeof c.Item.FindData.cAlternateFileName - 1] = '\0';
-  c.Description = Str(src.Description);
-  c.Owner = Str(src.Owner);
-  c.Columns.clear();
+  // Assigned in place, so that a copy reused item after item keeps its
+  // strings' storage.
+  auto set = [](std::string& dst, const char* s) {
+    if (s)
+      dst.assign(s);
+    else
+      dst.clear();
+  };
+  set(c.Description, src.Description);
+  set(c.Owner, src.Owner);
   c.UserBlock.clear();
   int n = src.CustomColumnNumber;
   if (n < 0) {
@@ -122,7 +129,8 @@ void CopyPanelItem(const PluginPanelItem& src, int index, TPanelItem& c) {
     Note(Say(TText::ItemNoColumnData, Num(index), Num(n)));
     n = 0;
   }
-  for (int k = 0; k < n; ++k) c.Columns.push_back(Str(src.CustomColumnData[k]));
+  c.Columns.resize(static_cast<size_t>(n));
+  for (int k = 0; k < n; ++k) set(c.Columns[static_cast<size_t>(k)], src.CustomColumnData[k]);
   c.Item.CustomColumnNumber = n;
   if ((src.Flags & PPIF_USERDATA) && src.UserData != 0) {
     const unsigned char* block = reinterpret_cast<const unsigned char*>(src.UserData);
@@ -160,6 +168,11 @@ void TPanelItem::Relink() {
   Item.CustomColumnNumber = static_cast<int>(Columns.size());
   Item.CustomColumnData = Columns.empty() ? nullptr : ColumnPtrs.data();
   if (!UserBlock.empty()) Item.UserData = reinterpret_cast<DWORD_PTR>(UserBlock.data());
+}
+
+const std::string& TPanelItem::NoText() {
+  static const std::string none;
+  return none;
 }
 
 std::string TPanelItem::Name() const { return ItemName(Item); }

@@ -35,7 +35,7 @@ struct TPanelItem {
   TPanelItem& operator=(const TPanelItem& o);
 
   std::string Name() const;           // ANSI
-  std::string Column(size_t k) const { return k < Columns.size() ? Columns[k] : std::string(); }
+  const std::string& Column(size_t k) const { return k < Columns.size() ? Columns[k] : NoText(); }
   unsigned long long Size() const;
   unsigned long long CreationTime() const;  // Windows file time: 100 ns since 1601-01-01 UTC
   unsigned long long WriteTime() const;
@@ -45,6 +45,7 @@ struct TPanelItem {
 
  private:
   std::vector<char*> ColumnPtrs;
+  static const std::string& NoText();
 };
 
 // What the host reads of an item wherever it stands: in the module's array

@@ -132,16 +132,20 @@ bool LooksLikeUtf8(std::string_view text) {
 std::string TerminalText(std::string_view text, bool keepLineBreaks) {
   std::string r;
   r.reserve(text.size());
-  for (char ch : text) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    if ((c < 32 && !(keepLineBreaks && ch == '\n')) || c == 127) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      r += buf;
-    } else {
-      r += ch;
-    }
+  // Runs without a control character are copied whole: a text panel passes
+  // every cell of a million items through here.
+  size_t run = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if ((c >= 32 || (keepLineBreaks && ch == '\n')) && c != 127) continue;
+    r.append(text.data() + run, i - run);
+    run = i + 1;
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "\\x%02x", c);
+    r += buf;
   }
+  r.append(text.data() + run, text.size() - run);
   return r;
 }
 
