@@ -26,18 +26,24 @@ echo
 # zvenhost over the same file, through the exports, output to /dev/null: its
 # whole run (start, open, listing, output) against the module's own ListDocs
 # and the module's own peak from the run above.
+# Two baselines: ListDocs alone, as the goal is worded, and the module's own
+# open + ListDocs, the like-for-like one (a whole run must read the file too).
 echo "== zvenhost over the same file (goal: time <= 1.5x ListDocs, peak <= 1.25x the module's)"
 list=$(sed -n 's/^ListDocs: \([0-9.]*\) s.*/\1/p' "$out/panel")
+open=$(sed -n 's/^open (read + split + dictionary): \([0-9.]*\) s.*/\1/p' "$out/panel")
 peak=$(sed -n 's/^peak while open and listed: +\([0-9.]*\) MB.*/\1/p' "$out/panel")
 dir=$(ls -d "$out"/work/jx-bench-panel-*)
 cp dist/*.lng "$dir/"
 for cmd in "list --json" "check" "list"; do
   # shellcheck disable=SC2086
-  /usr/bin/time -f "%e %M" -o "$out/time" build/bench/zvenhost $cmd "$dir/docs.txt" --module-dir "$dir" \
+  /usr/bin/time -f "%e %U %S %M" -o "$out/time" build/bench/zvenhost $cmd "$dir/docs.txt" --module-dir "$dir" \
     --registry "$out/registry" >/dev/null 2>"$out/err" </dev/null || true
-  read -r secs kb <"$out/time"
-  awk -v c="$cmd" -v s="$secs" -v kb="$kb" -v l="$list" -v p="$peak" 'BEGIN {
-    printf "zvenhost %-11s %.2f s = %.2fx ListDocs, peak %.0f MB = %.2fx the module'"'"'s\n", c ":", s, s / l, kb / 1024, kb / 1024 / p }'
+  read -r wall user sys kb <"$out/time"
+  # Processor time (user + system), as the module's figures are.
+  awk -v c="$cmd" -v w="$wall" -v s="$(awk -v u="$user" -v y="$sys" 'BEGIN { print u + y }')" -v kb="$kb" \
+    -v l="$list" -v o="$open" -v p="$peak" 'BEGIN {
+    printf "zvenhost %-11s %.2f s (wall %.2f s) = %.2fx ListDocs, %.2fx open + ListDocs; peak %.0f MB = %.2fx the module'"'"'s\n",
+      c ":", s, w, s / l, s / (o + l), kb / 1024, kb / 1024 / p }'
 done
 echo
 echo "== the interactive panel: first screen against the module's listing, one key press"
