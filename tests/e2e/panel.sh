@@ -76,9 +76,10 @@ waitfor() {
   return 1
 }
 
-# gone TEXT: until the window no longer shows TEXT.
+# gone TEXT [SECONDS]: until the window no longer shows TEXT.
 gone() {
-  for ((i = 0; i < 200; i++)); do
+  local limit=$((${2:-20} * 10))
+  for ((i = 0; i < limit; i++)); do
     screen | grep -qF -- "$1" || return 0
     sleep 0.1
   done
@@ -90,14 +91,7 @@ gone() {
 # a few seconds (the screen is redrawn a row at a time, so a check made just
 # after another text appeared may catch it half drawn).
 shows() { waitfor "$1" 5; }
-lacks() {
-  for ((i = 0; i < 50; i++)); do
-    screen | grep -qF -- "$1" || return 0
-    sleep 0.1
-  done
-  fail "shows: $1"
-  return 1
-}
+lacks() { gone "$1" 5; }
 
 # The end of every run: the exit code, and echo and line editing back on.
 ended_sane() {
