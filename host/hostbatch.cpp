@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "host/hostbase.h"
+#include "host/hosttext.h"
 #include "host/hostfs.h"
 
 namespace host {
@@ -63,7 +64,7 @@ class TCapture {
     if (out < 0 || err < 0) {
       if (out >= 0) Close(out);
       if (err >= 0) Close(err);
-      throw EHost(ExitNotFound, "cannot write the batch's output files in " + ToUtf8(DirOf(outPath), CP_OEMCP));
+      throw EHost(ExitNotFound, Say(TText::BatchNoOutputs, ToUtf8(DirOf(outPath), CP_OEMCP)));
     }
     SavedOut = Dup(1);
     SavedErr = Dup(2);
@@ -175,8 +176,7 @@ void OnEndInsideCommand() {
   State.CommandDone = true;
   FinishCommand(EndingCode());
   size_t left = State.Commands->size() - State.Current - 1;
-  Note("batch: command " + std::to_string(State.Current + 1) + " ended the run; " + std::to_string(left) +
-       " command(s) not run");
+  Note(Say(TText::BatchEnded, std::to_string(State.Current + 1), std::to_string(left)));
   if (State.Report) RemoveTree(State.Dir);
   std::fflush(stdout);
 }

@@ -408,7 +408,7 @@ std::string LangOfArgs(int argc, char** argv) {
 std::string DefaultModule() {
   char exe[MAX_PATH * 2];
   DWORD n = GetModuleFileNameA(nullptr, exe, sizeof exe);
-  if (n == 0 || n >= sizeof exe) throw EHost(ExitNotFound, "cannot tell where zvenhost lives; give --module");
+  if (n == 0 || n >= sizeof exe) throw EHost(ExitNotFound, Say(TText::NoOwnFolder));
   return JoinPath(DirOf(std::string(exe, n)), JX_MODULE_FILE);
 }
 

@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include "host/hostbase.h"
+#include "host/hosttext.h"
 
 namespace host {
 
@@ -59,7 +60,7 @@ std::string DosPathOfArg(const std::string& arg) {
   std::string oem = ArgText(arg, CP_OEMCP);
   char buf[MAX_PATH * 4];
   DWORD n = GetFullPathNameA(oem.c_str(), sizeof buf, buf, nullptr);
-  if (n == 0 || n >= sizeof buf) throw EHost(ExitNotFound, "cannot make a full path of " + arg);
+  if (n == 0 || n >= sizeof buf) throw EHost(ExitNotFound, Say(TText::NoFullPath, arg));
   return std::string(buf, n);
 #else
   std::string unixPath = arg;
@@ -209,7 +210,7 @@ std::string UniqueChars(size_t n) {
 std::string MakeTempDir(const std::string& prefix) {
   char tmp[MAX_PATH];
   DWORD n = GetTempPathA(sizeof tmp, tmp);
-  if (n == 0 || n >= sizeof tmp) throw EHost(ExitNotFound, "no temporary folder");
+  if (n == 0 || n >= sizeof tmp) throw EHost(ExitNotFound, Say(TText::NoTempFolder));
   std::string base(tmp, n);
   while (base.size() > 3 && IsSep(base.back())) base.pop_back();
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -217,7 +218,7 @@ std::string MakeTempDir(const std::string& prefix) {
     if (CreateDirectoryA(dir.c_str(), nullptr)) return dir;
     if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS) break;
   }
-  throw EHost(ExitNotFound, "cannot create a folder in " + ToUtf8(base, CP_OEMCP));
+  throw EHost(ExitNotFound, Say(TText::NoFolderIn, ToUtf8(base, CP_OEMCP)));
 }
 
 void RemoveTree(const std::string& dir) {

@@ -450,7 +450,7 @@ int HostBox(const std::vector<std::string>& lines, bool warning) {
 }  // namespace
 
 void TLiveSession::Open(const TOptions& o) {
-  if (!o.HasCommandLine && o.Args.empty()) throw EHost(ExitUsage, "panel needs a FILE");
+  if (!o.HasCommandLine && o.Args.empty()) throw EHost(ExitUsage, Say(TText::PanelNeedsFile));
   OpenPanel(M, o, P);
 }
 
@@ -537,7 +537,7 @@ std::string TLiveSession::Page(const TLiveModel& p, size_t k, bool edit, std::st
 }
 
 int CmdPanel(THostModule& m, const TOptions& o) {
-  if (!Console().Open()) throw EHost(ExitUsage, "panel needs a terminal");
+  if (!Console().Open()) throw EHost(ExitUsage, Say(TText::PanelNeedsTerminal));
   AtCleanup([]() { Console().Close(); });
   SetUiActive(true);
   struct TOff {

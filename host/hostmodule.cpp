@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "host/hostbase.h"
+#include "host/hosttext.h"
 #include "host/hostsvc.h"
 #include "host/hostwatch.h"
 
@@ -22,8 +23,7 @@ void Find(HMODULE h, const char* name, F& fn) {
 THostModule::THostModule(const std::string& path) : Path(path) {
   H = LoadLibraryA(path.c_str());
   if (H == nullptr)
-    throw EHost(ExitNotFound, "cannot load the module " + ToUtf8(path, CP_OEMCP) + " (error " +
-                                  std::to_string(GetLastError()) + ")");
+    throw EHost(ExitNotFound, Say(TText::ModuleNotLoaded, ToUtf8(path, CP_OEMCP), std::to_string(GetLastError())));
   // Before the first export is called: the module reads its settings there.
   WatchModule(H);
   Find(H, "SetStartupInfo", X.SetStartupInfo);
