@@ -10,6 +10,7 @@ void TTally::Add(const TDocRecord& r) {
   ++Documents;
   if (!r.ParseError.empty()) ++WithParseError;
   if (r.ErrCount > 0) ++WithTagErrors;
+  if (r.AmountUnreadable) ++AmountsNotReadable;
   if (r.HasErrors()) {
     AddMoney(SumWithErrors, r.Amount);
   } else {
@@ -38,6 +39,7 @@ TJsonValue TotalsJson(const TTally& t) {
   j["with_tag_errors"] = t.WithTagErrors;
   j["sum_clean"] = MoneyText(t.SumClean);
   j["sum_with_errors"] = MoneyText(t.SumWithErrors);
+  j["amounts_not_readable"] = t.AmountsNotReadable;
   return j;
 }
 
@@ -143,14 +145,13 @@ void TCheckReport::WriteDocument(const TDocRecord& r) {
     d["number"] = r.Number;
     d["type"] = r.Type;
     d["date"] = r.Date;
-    d["amount"] = MoneyText(r.Amount);
+    d["amount"] = AmountJson(r);
     d["errors"] = r.Errors;
     d["parse_error"] = r.ParseError.empty() ? TJsonValue(nullptr) : TJsonValue(r.ParseError);
     Out.Write(std::string(Reported ? ",\n" : "\n") + JsonText(d));
   } else {
     std::string t = "line " + std::to_string(r.Line) + " (index " + std::to_string(r.Index) + "): number " +
-                    std::to_string(r.Number) + ", type " + TerminalText(r.Type) + ", amount " + MoneyText(r.Amount) +
-                    "\n";
+                    std::to_string(r.Number) + ", type " + TerminalText(r.Type) + ", amount " + AmountWords(r) + "\n";
     if (!r.ParseError.empty()) t += "  parse error: " + TerminalText(r.ParseError) + "\n";
     for (const auto& e : r.Errors) t += "  " + TerminalText(e) + "\n";
     Out.Write(t);
@@ -190,6 +191,8 @@ void TCheckReport::Finish(const std::vector<std::string>& fileWarnings, const TD
        std::to_string(All.WithTagErrors) + ")\n";
   t += "sum of clean documents: " + MoneyText(All.SumClean) + "\n";
   t += "sum of documents with errors: " + MoneyText(All.SumWithErrors) + "\n";
+  if (All.AmountsNotReadable > 0)
+    t += "amounts not readable, so in no sum: " + std::to_string(All.AmountsNotReadable) + "\n";
   if (!ByType.empty()) {
     t += "by type:\n";
     for (const auto& [type, tally] : ByType) t += TallyLine(type, tally);

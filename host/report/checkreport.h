@@ -24,6 +24,9 @@ namespace report {
 struct TTally {
   int64_t Documents = 0, Clean = 0, WithParseError = 0, WithTagErrors = 0;
   int64_t SumClean = 0, SumWithErrors = 0;
+  // Documents whose amount is no whole number of kopecks: they count with no
+  // figure in the sums, so the report says how many there are.
+  int64_t AmountsNotReadable = 0;
   void Add(const TDocRecord& r);
 };
 

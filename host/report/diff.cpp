@@ -143,13 +143,13 @@ void TDiff::Write(TOutput& out, bool json, const std::string& oldName, const std
     d["number"] = r.Number;
     d["type"] = r.Type;
     d["date"] = r.Date;
-    d["amount"] = MoneyText(r.Amount);
+    d["amount"] = AmountJson(r);
     d["clean"] = !r.HasErrors();
     return d;
   };
   auto docText = [](const TDocRecord& r) {
     return "number " + std::to_string(r.Number) + ", type " + TerminalText(r.Type) + ", date " +
-           (r.Date.empty() ? std::string("(none)") : r.Date) + ", amount " + MoneyText(r.Amount) +
+           (r.Date.empty() ? std::string("(none)") : r.Date) + ", amount " + AmountWords(r) +
            (r.HasErrors() ? " (with errors)" : "");
   };
   const int64_t dDocs = NewTally.Documents - OldTally.Documents;
@@ -179,8 +179,8 @@ void TDiff::Write(TOutput& out, bool json, const std::string& oldName, const std
       d["number"] = n.Number;
       d["type"] = n.Type;
       d["date"] = n.Date;
-      d["amount_old"] = MoneyText(o.Amount);
-      d["amount_new"] = MoneyText(n.Amount);
+      d["amount_old"] = AmountJson(o);
+      d["amount_new"] = AmountJson(n);
       d["clean_old"] = !o.HasErrors();
       d["clean_new"] = !n.HasErrors();
       TJsonValue tags = TJsonValue::array();
@@ -226,8 +226,8 @@ void TDiff::Write(TOutput& out, bool json, const std::string& oldName, const std
     New.Read(p.second, n);
     std::string t = "changed: old line " + std::to_string(o.Line) + ", new line " + std::to_string(n.Line) +
                     ", number " + std::to_string(n.Number) + ", type " + TerminalText(n.Type) + ", date " +
-                    (n.Date.empty() ? std::string("(none)") : n.Date) + ", amount " + MoneyText(o.Amount) + " -> " +
-                    MoneyText(n.Amount) + "\n";
+                    (n.Date.empty() ? std::string("(none)") : n.Date) + ", amount " + AmountWords(o) + " -> " +
+                    AmountWords(n) + "\n";
     for (const auto& c : CompareTags(o, n))
       t += "  " + TerminalText(c.Code) + ": " + (c.HasOld ? "\"" + TerminalText(c.Old) + "\"" : "(absent)") +
            " -> " + (c.HasNew ? "\"" + TerminalText(c.New) + "\"" : "(absent)") + "\n";

@@ -70,6 +70,10 @@ std::string MoneyText(int64_t hundredths) {
   return std::string(p, static_cast<size_t>(buf + sizeof buf - p));
 }
 
+std::string AmountWords(const TDocRecord& r) {
+  return r.AmountUnreadable ? std::string("not readable") : MoneyText(r.Amount);
+}
+
 void AppendMoney(std::string& out, int64_t hundredths) {
   char buf[32];
   const char* p = MoneyDigits(buf + sizeof buf, hundredths);

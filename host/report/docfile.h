@@ -61,6 +61,10 @@ struct TDocRecord {
   bool HasErrors() const { return !ParseError.empty() || ErrCount > 0; }
 };
 
+// A document's amount for a text report: the figure, or "not readable" when
+// the amount is no whole number of kopecks and Amount holds none.
+std::string AmountWords(const TDocRecord& r);
+
 // Where the dictionary stood when the file was opened.
 enum class TDictState { Read, Missing, Unreadable };
 

@@ -185,7 +185,7 @@ void TExporter::Add(const TDocRecord& r, const TxxZvenTagArr& tags) {
     d["type"] = r.Type;
     d["subtype"] = r.SubType;
     d["date"] = r.Date;
-    d["amount"] = MoneyText(r.Amount);
+    d["amount"] = AmountJson(r);
     d["creator"] = r.Creator;
     d["payer"] = r.Payer;
     d["payee"] = r.Payee;
@@ -217,7 +217,8 @@ void TExporter::Add(const TDocRecord& r, const TxxZvenTagArr& tags) {
   row += ',';
   row += r.Date;
   row += ',';
-  AppendMoney(row, r.Amount);
+  // An amount that is not readable stays empty: the errors column says why.
+  if (!r.AmountUnreadable) AppendMoney(row, r.Amount);
   row += ',';
   AppendCsvField(row, r.Creator);
   row += ',';

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "host/report/docfile.h"
+
 namespace report {
 
 using TJsonValue = nlohmann::ordered_json;
@@ -14,6 +16,11 @@ using TJsonValue = nlohmann::ordered_json;
 // are converted), but a stray byte would be replaced rather than fail.
 inline std::string JsonText(const TJsonValue& v) {
   return v.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+// A document's amount: its decimal text, or null when it is not readable.
+inline TJsonValue AmountJson(const TDocRecord& r) {
+  return r.AmountUnreadable ? TJsonValue(nullptr) : TJsonValue(MoneyText(r.Amount));
 }
 
 }  // namespace report

@@ -24,6 +24,12 @@ BUILD = os.environ.get("JX_BUILD_DIR", os.path.join(ROOT, "build", "linux"))
 HOST = shlex.split(os.environ.get("ZVENHOST", os.path.join(BUILD, "zvenhost")))
 SAMPLE = os.path.join(ROOT, "dist", "samples", "payments.txt")
 D = decimal.Decimal
+BAD_SUM = "сумма не является целым числом копеек"
+
+
+def amount(r):
+    """A row's amount; an amount that is not readable is empty and in no sum."""
+    return D(r["amount"] or "0")
 
 
 def sample_lines():
@@ -90,8 +96,12 @@ class Check(Host):
         t = j["totals"]
         rows = self.export_rows(SAMPLE)
         self.assertEqual(t["documents"], len(rows))
-        all_docs = sum(D(r["amount"]) for r in rows)
+        all_docs = sum(amount(r) for r in rows)
         self.assertEqual(D(t["sum_clean"]) + D(t["sum_with_errors"]), all_docs)
+        # The amounts that are not readable are told apart, never summed as 0.00.
+        unreadable = [r["number"] for r in rows if not r["amount"]]
+        self.assertEqual(unreadable, [r["number"] for r in rows if BAD_SUM in r["errors"]])
+        self.assertEqual(t["amounts_not_readable"], len(unreadable))
         self.assertEqual(t["documents"], t["clean"] + len(j["documents"]))
         items = self.listing(SAMPLE)
         marked = [i for i, it in enumerate(items) if it["columns"][5] == "!" or "/" in it["columns"][4]]
@@ -135,7 +145,10 @@ class Check(Host):
         rc, j, _ = self.check_json(SAMPLE, "--number", "124")
         self.assertEqual(rc, 5)
         self.assertEqual([d["errors"] for d in j["documents"]], [["SU - сумма не является целым числом копеек"]])
-        self.assertEqual(j["documents"][0]["amount"], "0.00")
+        self.assertIsNone(j["documents"][0]["amount"])
+        rc, out, _ = self.run_host("check", SAMPLE, "--number", "124")
+        self.assertIn(b"number 124, type 01, amount not readable", out)
+        self.assertIn(b"amounts not readable, so in no sum: 1", out)
 
     def test_duplicates_are_warnings_naming_both_lines(self):
         lines = sample_lines()
@@ -209,7 +222,10 @@ class Export(Host):
         self.assertTrue(any(h.startswith("NU ") for h in head))
         for r, it in zip(rows, items):
             self.assertEqual(r["payer"], it["columns"][2])
-            self.assertEqual(r["amount"], it["columns"][0].strip())
+            if r["amount"]:
+                self.assertEqual(r["amount"], it["columns"][0].strip())
+            else:
+                self.assertIn(BAD_SUM, r["errors"])
         rc, j, _ = self.check_json(SAMPLE)
         clean = [r for r in rows if not r["errors"] and not r["parse_error"]]
         self.assertEqual(sum(D(r["amount"]) for r in clean), D(j["totals"]["sum_clean"]))
@@ -231,7 +247,7 @@ class Export(Host):
         records = json.loads(out.decode("utf-8"))
         rows = self.export_rows(SAMPLE)
         self.assertEqual(len(records), len(rows))
-        self.assertEqual([r["amount"] for r in records], [r["amount"] for r in rows])
+        self.assertEqual([r["amount"] or "" for r in records], [r["amount"] for r in rows])
 
     def test_an_output_that_cannot_be_written(self):
         target = os.path.join(self.work, "no-such-folder", "out.csv")
@@ -293,8 +309,8 @@ class Diff(Host):
         new_rows = self.export_rows(path)
 
         def sums(rows):
-            clean = sum(D(r["amount"]) for r in rows if not r["errors"] and not r["parse_error"])
-            return len(rows), clean, sum(D(r["amount"]) for r in rows) - clean
+            clean = sum(amount(r) for r in rows if not r["errors"] and not r["parse_error"])
+            return len(rows), clean, sum(amount(r) for r in rows) - clean
 
         for side, rows in (("old", old_rows), ("new", new_rows)):
             n, clean, bad = sums(rows)
