@@ -84,7 +84,6 @@ TLiveReport ReadLiveReport(const std::string& path, const std::string& moduleDir
       src.Summarize(i, doc);
       r.Tally.Add(doc);
       r.Errors[i] = doc.HasErrors();
-      if (doc.AmountUnreadable) ++r.Unreadable;
     }
     r.Read = true;
   } catch (const report::EReport& e) {
@@ -284,7 +283,8 @@ void DrawInfo(TScreen& s, const TLiveModel& m, int x1, int x2, int y2) {
     rows.push_back(TRow{});
     rows.push_back(row(TText::InfoSumClean, report::MoneyText(t.SumClean)));
     rows.push_back(row(TText::InfoSumErrors, report::MoneyText(t.SumWithErrors)));
-    if (r.Unreadable > 0) rows.push_back(row(TText::InfoUnreadable, std::to_string(r.Unreadable), true));
+    if (t.AmountsNotReadable > 0)
+      rows.push_back(row(TText::InfoUnreadable, std::to_string(t.AmountsNotReadable), true));
   } else {
     // Why there are no figures, cut into lines of the panel's width.
     std::u16string why = U16(Say(TText::InfoNoTotals, report::TerminalText(r.Failure)));

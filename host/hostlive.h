@@ -52,7 +52,6 @@ struct TLiveReport {
   bool Read = false;
   std::string Failure;  // UTF-8: why the file could not be read
   report::TTally Tally;
-  int64_t Unreadable = 0;  // documents with an amount that could not be read
   // By document index (the item's UserData): whether it has errors.
   std::vector<bool> Errors;
 

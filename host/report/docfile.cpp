@@ -273,6 +273,25 @@ void SetDate(TDocRecord& r, const FILETIME& t) {
   r.Date = IsoDate(r.DateValue);
 }
 
+// The fields the full parse and the lean summary both give, under the same
+// names.
+template <class TSummary>
+void SetSummary(TDocRecord& r, size_t i, const TSummary& s) {
+  r.Index = i;
+  r.Line = i + 2;
+  SetText(r.Signature, s.Signature);
+  SetText(r.Type, s.DocType);
+  SetText(r.SubType, s.DocSubType);
+  r.Number = s.DocNumber;
+  SetDate(r, s.CrDate);
+  r.Amount = static_cast<int64_t>(s.Sum);
+  SetText(r.Creator, s.CrClCode);
+  SetText(r.Payer, s.SdClCode);
+  SetText(r.Payee, s.RcClCode);
+  r.Errors.clear();
+  r.AmountUnreadable = false;
+}
+
 }  // namespace
 
 void TDocSource::Read(size_t i, TDocRecord& r, bool withTags) {
@@ -291,21 +310,9 @@ void TDocSource::Read(size_t i, TDocRecord& r, bool withTags) {
   } catch (const EZvenParseError_BadTagLengthDefine& e) {
     Describe(TxxZvenFault::BadTagLengthDefine, e.Msg(), r);
   }
-  r.Index = i;
-  r.Line = i + 2;
-  SetText(r.Signature, Info.Signature);
-  SetText(r.Type, Info.DocType);
-  SetText(r.SubType, Info.DocSubType);
-  r.Number = Info.DocNumber;
-  SetDate(r, Info.CrDate);
-  r.Amount = static_cast<int64_t>(Info.Sum);
-  SetText(r.Creator, Info.CrClCode);
-  SetText(r.Payer, Info.SdClCode);
-  SetText(r.Payee, Info.RcClCode);
+  SetSummary(r, i, Info);
   r.TagCount = static_cast<int32_t>(std::min<size_t>(Tags.size(), INT32_MAX));
   r.ErrCount = errCount;
-  r.Errors.clear();
-  r.AmountUnreadable = false;
   r.Tags.resize(withTags ? Tags.size() : 0);
   for (size_t k = 0; k < Tags.size(); ++k) {
     const TxxZvenTag& t = Tags[k];
@@ -334,22 +341,10 @@ void TDocSource::Summarize(size_t i, TDocRecord& r) {
     Read(i, r, false);
     return;
   }
-  r.Index = i;
-  r.Line = i + 2;
-  SetText(r.Signature, Summary.Signature);
-  SetText(r.Type, Summary.DocType);
-  SetText(r.SubType, Summary.DocSubType);
-  r.Number = Summary.DocNumber;
-  SetDate(r, Summary.CrDate);
-  r.Amount = Summary.Sum;
-  SetText(r.Creator, Summary.CrClCode);
-  SetText(r.Payer, Summary.SdClCode);
-  SetText(r.Payee, Summary.RcClCode);
+  SetSummary(r, i, Summary);
   r.TagCount = Summary.TagCount;
   r.ErrCount = 0;
-  r.Errors.clear();
   r.ParseError.clear();
-  r.AmountUnreadable = false;
   r.Tags.clear();
 }
 

@@ -170,7 +170,7 @@ TEST(LivePanel, MovingQuickSearchAndQuit) {
 TEST(LivePanel, TotalsKeepCleanAndBrokenApartAndShowUnreadableAmounts) {
   TLiveModel m = SampleReported("*****");
   EXPECT_EQ(LiveKey(m, Key('L', LEFT_CTRL_PRESSED), 10), TLiveAction::None);
-  m.Report.Unreadable = 1;
+  m.Report.Tally.AmountsNotReadable = 1;
   TScreen s(100, 16);
   DrawLivePanel(s, m);
   auto row = [&](const std::string& label) {
