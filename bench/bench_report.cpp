@@ -24,7 +24,7 @@
 #include "host/report/diff.h"
 #include "host/report/docfile.h"
 #include "host/report/export.h"
-#include "host/report/outfile.h"
+#include "host/term/outfile.h"
 #include "main/tplugin.h"
 #include "plugin/plugin.h"
 
@@ -107,23 +107,23 @@ int Step(const std::string& step, const std::string& dir) {
       seconds = Seconds(t);
     }
   } else if (step == "check") {
-    report::TDocSource src(oldFile, dictFile, messages);
-    report::TOutput o(out);
-    report::TCheckReport rep(o, true, {report::TGroupField::Payer}, "old.txt");
+    host::report::TDocSource src(oldFile, dictFile, messages);
+    host::TOutput o(out);
+    host::report::TCheckReport rep(o, true, {host::report::TGroupField::Payer}, "old.txt");
     rep.Begin();
-    report::TDocRecord r;
+    host::report::TDocRecord r;
     for (size_t i = 0; i < src.Count(); ++i) {
       src.Summarize(i, r);
       rep.Add(r);
     }
-    rep.Finish(src.Warnings(), report::TDocFilter());
+    rep.Finish(src.Warnings(), host::report::TDocFilter());
     o.Commit();
     seconds = Seconds(t);
   } else if (step == "export") {
-    report::TDocSource src(oldFile, dictFile, messages);
-    report::TOutput o(out);
-    report::TExporter ex(o, false, report::TCsvEncoding::Utf8Bom);
-    report::TDocRecord r;
+    host::report::TDocSource src(oldFile, dictFile, messages);
+    host::TOutput o(out);
+    host::report::TExporter ex(o, false, host::report::TCsvEncoding::Utf8Bom);
+    host::report::TDocRecord r;
     for (size_t i = 0; i < src.Count(); ++i) {
       src.Read(i, r, false);
       ex.Add(r, src.LastTags());
@@ -132,11 +132,11 @@ int Step(const std::string& step, const std::string& dir) {
     o.Commit();
     seconds = Seconds(t);
   } else if (step == "diff") {
-    report::TDocSource a(oldFile, dictFile, messages);
-    report::TDocSource b(newFile, dictFile, messages);
-    report::TDiff d(a, b, report::TDocFilter());
-    report::TOutput o(out);
-    d.Write(o, true, "old.txt", "new.txt", report::TDocFilter());
+    host::report::TDocSource a(oldFile, dictFile, messages);
+    host::report::TDocSource b(newFile, dictFile, messages);
+    host::report::TDiff d(a, b, host::report::TDocFilter());
+    host::TOutput o(out);
+    d.Write(o, true, "old.txt", "new.txt", host::report::TDocFilter());
     o.Commit();
     seconds = Seconds(t);
     std::fprintf(stderr, "diff: %zu added, %zu removed, %zu changed\n", d.AddedDocs().size(), d.RemovedDocs().size(),

@@ -103,7 +103,7 @@ jx_windows_sources(jx_testhost_srcs ${jx_testhost_srcs})
 jx_add_testhost(${jx_testhost_srcs})
 if(jx_testhost_srcs)
   set_target_properties(testhost PROPERTIES EXCLUDE_FROM_ALL ON)
-  target_link_libraries(testhost PUBLIC hostcore)
+  target_link_libraries(testhost PUBLIC host_core)
 endif()
 
 foreach(area ${JX_TEST_AREAS})

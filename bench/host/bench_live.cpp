@@ -21,14 +21,14 @@
 #include <string>
 #include <vector>
 
-#include "host/hostbase.h"
-#include "host/hostcmd.h"
-#include "host/hostfs.h"
-#include "host/hostlive.h"
-#include "host/hostmodule.h"
-#include "host/hostreg.h"
-#include "host/hostscript.h"
-#include "host/hostsvc.h"
+#include "host/core/module.h"
+#include "host/core/script.h"
+#include "host/core/services.h"
+#include "host/core/store.h"
+#include "host/live/livepanel.h"
+#include "host/panel/session.h"
+#include "host/term/cleanup.h"
+#include "host/term/files.h"
 
 namespace {
 
@@ -81,8 +81,8 @@ int main(int argc, char** argv) {
     SetupHost(s);
     THostModule module(s.ModuleName);
     module.Start();
-    TOptions o;
-    o.Args.push_back(file);
+    TOpenRequest o;
+    o.File = file;
 
     int rounds = 3;
     if (const char* env = std::getenv("JX_BENCH_ROUNDS")) rounds = std::max(1, std::atoi(env));

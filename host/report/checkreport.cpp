@@ -4,7 +4,7 @@
 
 #include "host/report/jsonout.h"
 
-namespace report {
+namespace host::report {
 
 void TTally::Add(const TDocRecord& r) {
   ++Documents;
@@ -204,4 +204,4 @@ void TCheckReport::Finish(const std::vector<std::string>& fileWarnings, const TD
   Out.Write(t);
 }
 
-}  // namespace report
+}  // namespace host::report

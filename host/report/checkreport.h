@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "host/report/docfile.h"
-#include "host/report/outfile.h"
-#include "host/report/textconv.h"
+#include "host/term/outfile.h"
+#include "host/term/textconv.h"
 
-namespace report {
+namespace host::report {
 
 // Counts and sums of a set of documents. A document is clean when it parsed
 // to its end and no tag has an error.
@@ -169,6 +169,6 @@ class TCheckReport {
   size_t Reported = 0;
 };
 
-}  // namespace report
+}  // namespace host::report
 
 #endif  // JX_HOST_REPORT_CHECKREPORT_H

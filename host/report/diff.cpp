@@ -4,7 +4,7 @@
 
 #include "host/report/jsonout.h"
 
-namespace report {
+namespace host::report {
 
 namespace {
 
@@ -26,7 +26,7 @@ bool SameTags(const TDocRecord& a, const TDocRecord& b) {
 int64_t Minus(int64_t a, int64_t b) {
   int64_t r;
   if (__builtin_sub_overflow(a, b, &r))
-    throw EReport(1, "a difference of sums leaves the 64-bit range, so it cannot be given exactly");
+    throw EHost(ExitRefused, "a difference of sums leaves the 64-bit range, so it cannot be given exactly");
   return r;
 }
 
@@ -247,4 +247,4 @@ void TDiff::Write(TOutput& out, bool json, const std::string& oldName, const std
   out.Write(t);
 }
 
-}  // namespace report
+}  // namespace host::report

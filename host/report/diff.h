@@ -13,9 +13,9 @@
 
 #include "host/report/checkreport.h"
 #include "host/report/docfile.h"
-#include "host/report/outfile.h"
+#include "host/term/outfile.h"
 
-namespace report {
+namespace host::report {
 
 // One tag whose value differs; an absent side is marked.
 struct TTagChange {
@@ -53,6 +53,6 @@ class TDiff {
   TTally OldTally, NewTally;
 };
 
-}  // namespace report
+}  // namespace host::report
 
 #endif  // JX_HOST_REPORT_DIFF_H

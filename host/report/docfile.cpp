@@ -4,9 +4,9 @@
 #include <climits>
 #include <cstring>
 
-#include "host/report/textconv.h"
+#include "host/term/textconv.h"
 
-namespace report {
+namespace host::report {
 
 namespace {
 
@@ -83,7 +83,7 @@ void AppendMoney(std::string& out, int64_t hundredths) {
 void AddMoney(int64_t& sum, int64_t amount) {
   int64_t r;
   if (__builtin_add_overflow(sum, amount, &r))
-    throw EReport(1, "a sum of amounts leaves the 64-bit range, so it cannot be given exactly");
+    throw EHost(ExitRefused, "a sum of amounts leaves the 64-bit range, so it cannot be given exactly");
   sum = r;
 }
 
@@ -125,14 +125,14 @@ TDocSource::TDocSource(const std::string& Path, const std::string& DictPath,
                        const std::vector<std::string>& Messages) {
   HANDLE h = CreateFileA(Path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                          nullptr);
-  if (h == INVALID_HANDLE_VALUE) throw EReport(3, PathText(Path) + " cannot be opened for reading");
+  if (h == INVALID_HANDLE_VALUE) throw EHost(ExitNotFound, PathText(Path) + " cannot be opened for reading");
   THandle file(h);
   DWORD high = 0;
   SetLastError(NO_ERROR);
   const DWORD low = GetFileSize(h, &high);
-  if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) throw EReport(3, PathText(Path) + " cannot be read");
+  if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) throw EHost(ExitNotFound, PathText(Path) + " cannot be read");
   const uint64_t size = (static_cast<uint64_t>(high) << 32) | low;
-  if (size >= SIZE_MAX / 2) throw EReport(3, PathText(Path) + " is too large to read");
+  if (size >= SIZE_MAX / 2) throw EHost(ExitNotFound, PathText(Path) + " is too large to read");
   std::unique_ptr<char[]> buf(new char[static_cast<size_t>(size) + 1]);
   size_t got = 0;
   for (;;) {
@@ -141,17 +141,17 @@ TDocSource::TDocSource(const std::string& Path, const std::string& DictPath,
     if (want == 0) break;
     DWORD read = 0;
     if (!ReadFile(h, buf.get() + got, static_cast<DWORD>(std::min<size_t>(want, 0x40000000)), &read, nullptr))
-      throw EReport(3, PathText(Path) + " cannot be read");
+      throw EHost(ExitNotFound, PathText(Path) + " cannot be read");
     if (read == 0) break;
     got += read;
   }
-  if (got != size) throw EReport(3, PathText(Path) + " changed while it was read");
+  if (got != size) throw EHost(ExitNotFound, PathText(Path) + " changed while it was read");
   buf[got] = '\0';
 
   bool bom = got >= 3 && std::memcmp(buf.get(), "\xEF\xBB\xBF", 3) == 0;
   if (!IsZvenData(buf.get())) {
     if (!(bom && IsZvenData(buf.get() + 3)))
-      throw EReport(1, PathText(Path) + " is not a documents file: its first line does not begin with ZVEN3:");
+      throw EHost(ExitRefused, PathText(Path) + " is not a documents file: its first line does not begin with ZVEN3:");
     FileWarnings.push_back(
         "the file begins with a UTF-8 byte-order mark, while documents are Windows-1251 text; the host does not "
         "open such a file by Enter");
@@ -384,4 +384,4 @@ bool ParseDocNumber(const std::string& text, int32_t& value) {
   return true;
 }
 
-}  // namespace report
+}  // namespace host::report

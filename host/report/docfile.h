@@ -14,22 +14,15 @@
 #include <string_view>
 #include <vector>
 
+#include "host/term/streams.h"
 #include "main/doclines.h"
 #include "zven/zven.h"
 
-namespace report {
-
-// A file the report cannot read or that is no documents file. Code is the
-// host's exit code for it: 1 refused, 3 missing or unreadable.
-class EReport : public std::runtime_error {
- public:
-  EReport(int code, const std::string& msg) : std::runtime_error(msg), Code(code) {}
-  int Code;
-};
+namespace host::report {
 
 // Hundredths as a decimal text in the currency unit: «1250.00», «-0.05».
 std::string MoneyText(int64_t hundredths);
-// Adds amount to sum; raises EReport when the sum would leave 64 bits, so no
+// Adds amount to sum; raises EHost when the sum would leave 64 bits, so no
 // total is ever a wrapped figure.
 void AddMoney(int64_t& sum, int64_t amount);
 // Appends the amount as MoneyText gives it.
@@ -74,8 +67,9 @@ class TDocSource {
   // the host names files) whole, as the module does: the first line is the
   // header, a line beginning with "EOF" ends the documents. DictPath is the
   // dictionary beside the module; Messages the module's message texts (OEM),
-  // whose 16 to 19 name the parse errors. EReport(3) when the file cannot be
-  // read or changes while read, EReport(1) when it is no documents file.
+  // whose 16 to 19 name the parse errors. EHost(ExitNotFound) when the file
+  // cannot be read or changes while read, EHost(ExitRefused) when it is no
+  // documents file.
   TDocSource(const std::string& Path, const std::string& DictPath, const std::vector<std::string>& Messages);
   ~TDocSource();
   TDocSource(const TDocSource&) = delete;
@@ -137,6 +131,6 @@ struct TDocFilter {
 // when it is no integer.
 bool ParseDocNumber(const std::string& text, int32_t& value);
 
-}  // namespace report
+}  // namespace host::report
 
 #endif  // JX_HOST_REPORT_DOCFILE_H

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "host/report/jsonout.h"
-#include "host/report/textconv.h"
+#include "host/term/textconv.h"
 
-namespace report {
+namespace host::report {
 
 const char* const kExportColumns[14] = {"index", "line",  "signature", "number", "type", "subtype", "date",
                                         "amount", "creator", "payer", "payee", "tags", "errors", "parse_error"};
@@ -98,7 +98,7 @@ void AppendNumber(std::string& out, T v) {
 
 void WriteAll(std::FILE* f, const std::string& bytes) {
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size())
-    throw EReport(3, "cannot write a temporary file (is the disk full?)");
+    throw EHost(ExitNotFound, "cannot write a temporary file (is the disk full?)");
 }
 
 }  // namespace
@@ -257,7 +257,7 @@ void TExporter::CopyBody() {
   std::FILE* f = Body->File();
   WriteAll(f, Pending);
   Pending.clear();
-  if (std::fflush(f) != 0 || std::fseek(f, 0, SEEK_SET) != 0) throw EReport(3, "cannot read back a temporary file");
+  if (std::fflush(f) != 0 || std::fseek(f, 0, SEEK_SET) != 0) throw EHost(ExitNotFound, "cannot read back a temporary file");
   const uint32_t all = static_cast<uint32_t>(Codes.size());
   std::string chunk;
   uint64_t at = 0;
@@ -265,7 +265,7 @@ void TExporter::CopyBody() {
     while (at < upTo) {
       size_t n = static_cast<size_t>(std::min<uint64_t>(upTo - at, 1 << 20));
       chunk.resize(n);
-      if (std::fread(&chunk[0], 1, n, f) != n) throw EReport(3, "cannot read back a temporary file");
+      if (std::fread(&chunk[0], 1, n, f) != n) throw EHost(ExitNotFound, "cannot read back a temporary file");
       Out.Write(chunk);
       at += n;
     }
@@ -297,4 +297,4 @@ void TExporter::Finish() {
   CopyBody();
 }
 
-}  // namespace report
+}  // namespace host::report

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "host/report/docfile.h"
-#include "host/report/outfile.h"
+#include "host/term/outfile.h"
 
-namespace report {
+namespace host::report {
 
 // A spreadsheet opens UTF-8 with a byte-order mark as UTF-8; without one it
 // guesses the system's code page, hence the default.
@@ -85,6 +85,6 @@ class TExporter {
   std::vector<uint32_t> RowCodes;
 };
 
-}  // namespace report
+}  // namespace host::report
 
 #endif  // JX_HOST_REPORT_EXPORT_H

@@ -8,7 +8,7 @@
 
 #include "host/report/docfile.h"
 
-namespace report {
+namespace host::report {
 
 using TJsonValue = nlohmann::ordered_json;
 
@@ -23,6 +23,6 @@ inline TJsonValue AmountJson(const TDocRecord& r) {
   return r.AmountUnreadable ? TJsonValue(nullptr) : TJsonValue(MoneyText(r.Amount));
 }
 
-}  // namespace report
+}  // namespace host::report
 
 #endif  // JX_HOST_REPORT_JSONOUT_H

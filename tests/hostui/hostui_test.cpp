@@ -6,12 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "host/hostbase.h"
-#include "host/hostlive.h"
-#include "host/hostscreen.h"
-#include "host/hostsvc.h"
-#include "host/hosttext.h"
-#include "host/hostui.h"
+#include "host/core/console.h"
+#include "host/core/dialogs.h"
+#include "host/core/screens.h"
+#include "host/core/services.h"
+#include "host/live/livepanel.h"
+#include "host/term/textconv.h"
+#include "host/texts/texts.h"
 
 namespace host {
 namespace {

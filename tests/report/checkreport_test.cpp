@@ -13,14 +13,14 @@ namespace {
 
 class CheckTest : public ReportFixture {
  protected:
-  nlohmann::json Check(const std::string& path, std::vector<report::TGroupField> groups = {},
-                       const report::TDocFilter& filter = report::TDocFilter()) {
+  nlohmann::json Check(const std::string& path, std::vector<host::report::TGroupField> groups = {},
+                       const host::report::TDocFilter& filter = host::report::TDocFilter()) {
     auto src = Open(path);
     {
-      report::TOutput out(UnixPath("check.json"));
-      report::TCheckReport rep(out, true, groups, "d.txt");
+      host::TOutput out(UnixPath("check.json"));
+      host::report::TCheckReport rep(out, true, groups, "d.txt");
       rep.Begin();
-      report::TDocRecord r;
+      host::report::TDocRecord r;
       for (size_t i = 0; i < src->Count(); ++i) {
         src->Read(i, r);
         if (filter.Match(r)) rep.Add(r);
@@ -38,7 +38,7 @@ TEST_F(CheckTest, SumsOfCleanDocumentsAndOfThoseWithErrorsKeptApart) {
                 Doc({{"NU", "000002"}, {"VO", "01"}, {"SU", "150"}, {"PL", "K00023"}}),
                 Doc({{"NU", "000003"}, {"VO", "02"}, {"SU", "99"}, {"ZZ", "?"}, {"PL", "K00017"}}),
                 Doc({{"NU", "000004"}, {"VO", "02"}, {"SU", "1"}}).substr(0, 30)});
-  nlohmann::json j = Check(path, {report::TGroupField::Payer});
+  nlohmann::json j = Check(path, {host::report::TGroupField::Payer});
   const auto& t = j["totals"];
   EXPECT_EQ(t["documents"], 4);
   EXPECT_EQ(t["clean"], 2);
@@ -77,7 +77,7 @@ TEST_F(CheckTest, DuplicatesNameBothLines) {
 // Keys that differ in one part only are different documents, however many
 // the table holds and however often it has grown.
 TEST(KeyTable, EveryKeyFoundAgainAndOnlyIt) {
-  report::TKeyTable<size_t> table;
+  host::report::TKeyTable<size_t> table;
   std::map<std::tuple<int32_t, uint64_t, std::string>, size_t> model;
   const char* const types[] = {"", "01", "02", "0", "Оп"};
   auto typeOf = [&types](int32_t number, int k) { return types[static_cast<size_t>(number + 3 + k) % 5]; };
@@ -86,7 +86,7 @@ TEST(KeyTable, EveryKeyFoundAgainAndOnlyIt) {
   for (int32_t number = -3; number < 600; ++number)
     for (uint64_t date : dates)
       for (int k = 0; k < 2; ++k) {
-        const report::TDocKey key{number, date, typeOf(number, k)};
+        const host::report::TDocKey key{number, date, typeOf(number, k)};
         bool added = false;
         table.Get(key, added) = ++line;
         EXPECT_TRUE(added);
@@ -94,7 +94,7 @@ TEST(KeyTable, EveryKeyFoundAgainAndOnlyIt) {
       }
   EXPECT_EQ(table.size(), model.size());
   for (const auto& [k, value] : model) {
-    const report::TDocKey key{std::get<0>(k), std::get<1>(k), std::get<2>(k)};
+    const host::report::TDocKey key{std::get<0>(k), std::get<1>(k), std::get<2>(k)};
     size_t* found = table.Find(key);
     ASSERT_NE(found, nullptr) << key.Number;
     EXPECT_EQ(*found, value);
@@ -110,7 +110,7 @@ TEST(KeyTable, EveryKeyFoundAgainAndOnlyIt) {
 }
 
 TEST_F(CheckTest, AFilterThatMatchesNothingSaysSo) {
-  report::TDocFilter f;
+  host::report::TDocFilter f;
   f.HasType = true;
   f.Type = "99";
   nlohmann::json j = Check(WriteDocs("d.txt", {Doc({{"NU", "1"}, {"VO", "01"}})}), {}, f);
@@ -120,9 +120,9 @@ TEST_F(CheckTest, AFilterThatMatchesNothingSaysSo) {
 }
 
 TEST(TerminalText, ControlCharactersShownEscaped) {
-  EXPECT_EQ(report::TerminalText("a\x1b[31mb\x7f\tc"), "a\\x1b[31mb\\x7f\\x09c");
-  EXPECT_EQ(report::TerminalText("Оплата"), "Оплата");
-  EXPECT_EQ(report::TerminalText("a\nb\x01\n", true), "a\nb\\x01\n");
+  EXPECT_EQ(host::TerminalText("a\x1b[31mb\x7f\tc"), "a\\x1b[31mb\\x7f\\x09c");
+  EXPECT_EQ(host::TerminalText("Оплата"), "Оплата");
+  EXPECT_EQ(host::TerminalText("a\nb\x01\n", true), "a\nb\\x01\n");
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ TEST(CsvField, QuotedOnlyWhenItMustBe) {
                {"abcdefgh\"\"ijklmnop\"", "\"abcdefgh\"\"\"\"ijklmnop\"\"\""}, {"\"abcdefghij", "\"\"\"abcdefghij\""}};
   for (const auto& c : cases) {
     std::string row;
-    report::AppendCsvField(row, c.In);
+    host::report::AppendCsvField(row, c.In);
     EXPECT_EQ(row, c.Out) << c.In;
   }
 }
@@ -26,12 +26,12 @@ TEST(CsvField, QuotedOnlyWhenItMustBe) {
 class ExportTest : public ReportFixture {
  protected:
   // Exports every document of the file into out.csv and gives its bytes.
-  std::string Export(const std::string& path, report::TCsvEncoding enc, bool json = false) {
+  std::string Export(const std::string& path, host::report::TCsvEncoding enc, bool json = false) {
     auto src = Open(path);
     {
-      report::TOutput out(UnixPath("out.csv"));
-      report::TExporter ex(out, json, enc);
-      report::TDocRecord r;
+      host::TOutput out(UnixPath("out.csv"));
+      host::report::TExporter ex(out, json, enc);
+      host::report::TDocRecord r;
       for (size_t i = 0; i < src->Count(); ++i) {
         src->Read(i, r, false);
         ex.Add(r, src->LastTags());
@@ -46,7 +46,7 @@ class ExportTest : public ReportFixture {
 TEST_F(ExportTest, HeaderRowsAndTagColumnsInTheOrderFirstSeen) {
   std::string path = WriteDocs("d.txt", {Doc({{"NU", "000101"}, {"SU", "125000"}}),
                                          Doc({{"NU", "000102"}, {"NP", "for \"goods\", with VAT"}, {"SU", "5"}})});
-  std::string csv = Export(path, report::TCsvEncoding::Utf8);
+  std::string csv = Export(path, host::report::TCsvEncoding::Utf8);
   const std::string head =
       "index,line,signature,number,type,subtype,date,amount,creator,payer,payee,tags,errors,parse_error,"
       "@@ Head,NU Number,SU Amount,EE End,NP Purpose\r\n";
@@ -65,7 +65,7 @@ TEST_F(ExportTest, TagValuesConvertedQuotedAndJoined) {
       "d.txt", {Doc({{"NU", "000101"}, {"NP", "\xCE\xEF\xEB\xE0\xF2\xE0, 12345678"}, {"NP", "second, long value"}}),
                 Doc({{"NU", "000102"}, {"NP", "plain value of some length"}}),
                 Doc({{"NU", "000103"}, {"NP", " \xCE\xEF"}, {"NP", "x"}, {"NP", "y\"z"}})});
-  std::string csv = Export(path, report::TCsvEncoding::Utf8);
+  std::string csv = Export(path, host::report::TCsvEncoding::Utf8);
   size_t at = csv.find("\r\n") + 2;
   EXPECT_EQ(csv.substr(at),
             "0,2,PP1,101,,,,0.00,,,,5,,,NPP1 OP0001,000101,\"Оплата, 12345678\nsecond, long value\",\r\n"
@@ -75,25 +75,25 @@ TEST_F(ExportTest, TagValuesConvertedQuotedAndJoined) {
 
 TEST_F(ExportTest, Encodings) {
   std::string path = WriteDocs("d.txt", {Doc({{"NP", "\xCE\xEF\xEB\xE0\xF2\xE0"}})});  // «Оплата» in 1251
-  std::string bom = Export(path, report::TCsvEncoding::Utf8Bom);
+  std::string bom = Export(path, host::report::TCsvEncoding::Utf8Bom);
   EXPECT_EQ(bom.substr(0, 3), "\xEF\xBB\xBF");
   EXPECT_NE(bom.find("Оплата"), std::string::npos);
-  std::string utf8 = Export(path, report::TCsvEncoding::Utf8);
+  std::string utf8 = Export(path, host::report::TCsvEncoding::Utf8);
   EXPECT_EQ(utf8, bom.substr(3));
-  std::string ansi = Export(path, report::TCsvEncoding::Cp1251);
+  std::string ansi = Export(path, host::report::TCsvEncoding::Cp1251);
   EXPECT_NE(ansi.find("\xCE\xEF\xEB\xE0\xF2\xE0"), std::string::npos);
   EXPECT_EQ(ansi.find("Оплата"), std::string::npos);
 }
 
 TEST_F(ExportTest, ErrorsAreOneTextPerLineOfTheirField) {
   std::string path = WriteDocs("d.txt", {Doc({{"NU", "12a"}, {"ZZ", "1"}})});
-  std::string csv = Export(path, report::TCsvEncoding::Utf8);
+  std::string csv = Export(path, host::report::TCsvEncoding::Utf8);
   EXPECT_NE(csv.find("\"NU - тэг не соответствует маске 6n\nZZ - неизвестный тэг\""), std::string::npos) << csv;
 }
 
 TEST_F(ExportTest, JsonHoldsTheSameRecords) {
   std::string path = WriteDocs("d.txt", {Doc({{"NU", "000101"}, {"SU", "125000"}}), "ab"});
-  std::string json = Export(path, report::TCsvEncoding::Utf8, true);
+  std::string json = Export(path, host::report::TCsvEncoding::Utf8, true);
   EXPECT_EQ(json.substr(0, 2), "[\n");
   EXPECT_NE(json.find("\"amount\":\"1250.00\""), std::string::npos);
   EXPECT_NE(json.find("\"parse_error\":\"Not a document line: ab\""), std::string::npos);
@@ -101,9 +101,9 @@ TEST_F(ExportTest, JsonHoldsTheSameRecords) {
 }
 
 TEST_F(ExportTest, AnOutputThatCannotBeWrittenLeavesNothing) {
-  EXPECT_THROW(report::TOutput(UnixPath("no-such-folder/out.csv")), report::EReport);
+  EXPECT_THROW(host::TOutput(UnixPath("no-such-folder/out.csv")), host::EHost);
   {
-    report::TOutput out(UnixPath("out.csv"));
+    host::TOutput out(UnixPath("out.csv"));
     out.Write("half");
     // No Commit: the run ended early.
   }

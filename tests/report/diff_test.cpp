@@ -17,7 +17,7 @@ TEST_F(DiffTest, AddedRemovedAndChangedByNumberTypeAndDate) {
                                       D("000003", "011226", "300")}));
   auto n = Open(WriteDocs("new.txt", {D("000001", "011226", "100"), D("000003", "011226", "301"),
                                       D("000004", "011226", "400"), D("000002", "021226", "200")}));
-  report::TDiff d(*o, *n, report::TDocFilter());
+  host::report::TDiff d(*o, *n, host::report::TDocFilter());
   EXPECT_TRUE(d.Differ());
   // Number 2 moved to another date: removed there, added here.
   EXPECT_EQ(d.RemovedDocs(), std::vector<size_t>({1}));
@@ -33,7 +33,7 @@ TEST_F(DiffTest, RepeatedKeysPairInFileOrder) {
   auto o = Open(WriteDocs("old.txt", {D("000005", "011226", "1", "a"), D("000005", "011226", "2", "b"),
                                       D("000005", "011226", "3", "c")}));
   auto n = Open(WriteDocs("new.txt", {D("000005", "011226", "1", "a"), D("000005", "011226", "3", "c")}));
-  report::TDiff d(*o, *n, report::TDocFilter());
+  host::report::TDiff d(*o, *n, host::report::TDocFilter());
   // In file order the second new one pairs with the second old one.
   EXPECT_EQ(d.RemovedDocs(), std::vector<size_t>({2}));
   EXPECT_TRUE(d.AddedDocs().empty());
@@ -45,26 +45,26 @@ TEST_F(DiffTest, SameDocumentsDoNotDiffer) {
   std::vector<std::string> lines = {D("000001", "011226", "100"), "broken", D("000001", "011226", "100")};
   auto o = Open(WriteDocs("old.txt", lines));
   auto n = Open(WriteDocs("new.txt", lines));
-  report::TDiff d(*o, *n, report::TDocFilter());
+  host::report::TDiff d(*o, *n, host::report::TDocFilter());
   EXPECT_FALSE(d.Differ());
 }
 
 TEST_F(DiffTest, FiltersApplyToBothFiles) {
   auto o = Open(WriteDocs("old.txt", {D("000001", "011226", "100"), D("000002", "011226", "200")}));
   auto n = Open(WriteDocs("new.txt", {D("000001", "011226", "100"), D("000002", "011226", "999")}));
-  report::TDocFilter f;
+  host::report::TDocFilter f;
   f.HasNumber = true;
   f.Number = 1;
-  report::TDiff d(*o, *n, f);
+  host::report::TDiff d(*o, *n, f);
   EXPECT_FALSE(d.Differ());
   EXPECT_EQ(d.OldTotals().Documents, 1);
 }
 
 TEST(CompareTags, ByCodeAndOccurrence) {
-  report::TDocRecord a, b;
+  host::report::TDocRecord a, b;
   a.Tags = {{"NU", "1"}, {"NP", "x"}, {"NP", "y"}, {"KS", "k"}};
   b.Tags = {{"NU", "1"}, {"NP", "x"}, {"NP", "z"}, {"IN", "i"}};
-  auto c = report::CompareTags(a, b);
+  auto c = host::report::CompareTags(a, b);
   ASSERT_EQ(c.size(), 3u);
   EXPECT_EQ(c[0].Code, "NP");
   EXPECT_EQ(c[0].Old, "y");

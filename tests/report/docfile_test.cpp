@@ -10,7 +10,7 @@
 
 namespace {
 
-using report::TDocRecord;
+using host::report::TDocRecord;
 
 TEST(MoneyText, HundredthsAsDecimalText) {
   const struct {
@@ -19,35 +19,35 @@ TEST(MoneyText, HundredthsAsDecimalText) {
   } cases[] = {{0, "0.00"},           {5, "0.05"},   {50, "0.50"},   {12345, "123.45"},
                {-5, "-0.05"},         {-12345, "-123.45"},             {3000000000, "30000000.00"},
                {INT64_MAX, "92233720368547758.07"}, {INT64_MIN, "-92233720368547758.08"}};
-  for (const auto& c : cases) EXPECT_EQ(report::MoneyText(c.Value), c.Text) << c.Value;
+  for (const auto& c : cases) EXPECT_EQ(host::report::MoneyText(c.Value), c.Text) << c.Value;
 }
 
 TEST(MoneyText, SumsLeavingSixtyFourBitsAreRefused) {
   int64_t sum = INT64_MAX - 1;
-  report::AddMoney(sum, 1);
+  host::report::AddMoney(sum, 1);
   EXPECT_EQ(sum, INT64_MAX);
-  EXPECT_THROW(report::AddMoney(sum, 1), report::EReport);
+  EXPECT_THROW(host::report::AddMoney(sum, 1), host::EHost);
   EXPECT_EQ(sum, INT64_MAX);  // untouched by the refused addition
 }
 
 TEST(IsoDate, FileTimesAsCalendarDates) {
-  EXPECT_EQ(report::IsoDate(0), "");
+  EXPECT_EQ(host::report::IsoDate(0), "");
   // Midnights, in 100 ns from 1601-01-01.
-  EXPECT_EQ(report::IsoDate(0ULL + 864000000000ULL * 0), "");
-  EXPECT_EQ(report::IsoDate(116444736000000000ULL), "1970-01-01");
-  EXPECT_EQ(report::IsoDate(116444736000000000ULL + 864000000000ULL * 20454), "2026-01-01");
-  EXPECT_EQ(report::IsoDate(864000000000ULL * 1), "1601-01-02");
+  EXPECT_EQ(host::report::IsoDate(0ULL + 864000000000ULL * 0), "");
+  EXPECT_EQ(host::report::IsoDate(116444736000000000ULL), "1970-01-01");
+  EXPECT_EQ(host::report::IsoDate(116444736000000000ULL + 864000000000ULL * 20454), "2026-01-01");
+  EXPECT_EQ(host::report::IsoDate(864000000000ULL * 1), "1601-01-02");
   // 29 February 2000: 11016 days after 1970-01-01.
-  EXPECT_EQ(report::IsoDate(116444736000000000ULL + 864000000000ULL * 11016), "2000-02-29");
+  EXPECT_EQ(host::report::IsoDate(116444736000000000ULL + 864000000000ULL * 11016), "2000-02-29");
 }
 
 TEST(ParseDocNumber, AsTheModuleReadsNumbers) {
   int32_t v = -1;
-  EXPECT_TRUE(report::ParseDocNumber("000101", v));
+  EXPECT_TRUE(host::report::ParseDocNumber("000101", v));
   EXPECT_EQ(v, 101);
-  EXPECT_TRUE(report::ParseDocNumber("-7", v));
+  EXPECT_TRUE(host::report::ParseDocNumber("-7", v));
   EXPECT_EQ(v, -7);
-  for (const char* bad : {"", "-", "12a", "2147483648", " 1", "1.0"}) EXPECT_FALSE(report::ParseDocNumber(bad, v)) << bad;
+  for (const char* bad : {"", "-", "12a", "2147483648", " 1", "1.0"}) EXPECT_FALSE(host::report::ParseDocNumber(bad, v)) << bad;
 }
 
 class DocSourceTest : public ReportFixture {};
@@ -177,14 +177,14 @@ TEST_F(DocSourceTest, AFileWithoutTheMagicIsRefused) {
   try {
     Open(DosPath("x.txt"));
     FAIL();
-  } catch (const report::EReport& e) {
+  } catch (const host::EHost& e) {
     EXPECT_EQ(e.Code, 1);
     EXPECT_NE(std::string(e.what()).find("does not begin with ZVEN3:"), std::string::npos);
   }
   try {
     Open(DosPath("absent.txt"));
     FAIL();
-  } catch (const report::EReport& e) {
+  } catch (const host::EHost& e) {
     EXPECT_EQ(e.Code, 3);
   }
 }
@@ -219,7 +219,7 @@ TEST_F(DocSourceTest, AnUnreadableDictionaryIsAWarningAndEveryTagUnknown) {
   // A folder where the dictionary should be: it exists, but cannot be read.
   ASSERT_EQ(mkdir(UnixPath("folder.ini").c_str(), 0755), 0);
   auto src = Open(WriteDocs("d.txt", {Doc({{"NU", "1"}})}), "folder.ini");
-  EXPECT_EQ(src->DictState(), report::TDictState::Unreadable);
+  EXPECT_EQ(src->DictState(), host::report::TDictState::Unreadable);
   ASSERT_EQ(src->Warnings().size(), 1u);
   EXPECT_NE(src->Warnings()[0].find("cannot be read"), std::string::npos);
   TDocRecord r;
@@ -234,13 +234,13 @@ TEST(DocFilter, ErrorsTypeAndNumber) {
   broken.Type = "02";
   broken.Number = 6;
   broken.ErrCount = 1;
-  report::TDocFilter f;
+  host::report::TDocFilter f;
   EXPECT_FALSE(f.Active());
   EXPECT_TRUE(f.Match(clean) && f.Match(broken));
   f.ErrorsOnly = true;
   EXPECT_FALSE(f.Match(clean));
   EXPECT_TRUE(f.Match(broken));
-  f = report::TDocFilter();
+  f = host::report::TDocFilter();
   f.HasType = true;
   f.Type = "01";
   EXPECT_TRUE(f.Match(clean));

@@ -67,8 +67,8 @@ class ReportFixture : public ::testing::Test {
     WriteFile(name, text);
     return DosPath(name);
   }
-  std::unique_ptr<report::TDocSource> Open(const std::string& dosPath, const std::string& dict = "zven3.ini") const {
-    return std::make_unique<report::TDocSource>(dosPath, DosPath(dict), std::vector<std::string>());
+  std::unique_ptr<host::report::TDocSource> Open(const std::string& dosPath, const std::string& dict = "zven3.ini") const {
+    return std::make_unique<host::report::TDocSource>(dosPath, DosPath(dict), std::vector<std::string>());
   }
   std::string ReadBack(const std::string& name) const {
     std::ifstream f(UnixPath(name), std::ios::binary);

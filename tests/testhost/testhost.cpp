@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/hostfs.h"
-#include "host/hostshared.h"
+#include "host/term/files.h"
+#include "host/core/rules.h"
 #include "plugin/plugin.h"
 
 namespace testhost {

@@ -40,7 +40,7 @@
 #include <vector>
 
 #include "far/far.h"
-#include "host/hostshared.h"
+#include "host/core/rules.h"
 
 namespace testhost {
 

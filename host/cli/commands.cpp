@@ -1,0 +1,646 @@
+#include "host/cli/commands.h"
+
+#include <windows.h>
+#ifndef _WIN32
+#include <winlinux.h>
+#include <unistd.h>
+#endif
+
+#include <CLI/CLI.hpp>
+#include <cstring>
+#include <memory>
+
+#include "host/cli/batch.h"
+#include "host/core/script.h"
+#include "host/core/services.h"
+#include "host/core/store.h"
+#include "host/live/livepanel.h"
+#include "host/panel/draw.h"
+#include "host/panel/model.h"
+#include "host/panel/session.h"
+#include "host/panel/zvenpanel.h"
+#include "host/term/cleanup.h"
+#include "host/term/files.h"
+#include "host/term/interrupt.h"
+#include "host/term/streams.h"
+#include "host/term/textconv.h"
+#include "host/texts/texts.h"
+
+#ifndef JX_MODULE_FILE
+#define JX_MODULE_FILE "jxzven.dll"
+#endif
+#ifndef JX_VERSION
+#define JX_VERSION "unknown"
+#endif
+
+namespace host {
+
+namespace {
+
+std::string Num(long long v) { return std::to_string(v); }
+
+std::string Str(const char* s) { return s ? std::string(s) : std::string(); }
+
+// The file or the command line the options open a panel on.
+TOpenRequest RequestOf(const TOptions& o) {
+  TOpenRequest r;
+  if (!o.Args.empty()) r.File = o.Args[0];
+  r.ByCommandLine = o.HasCommandLine;
+  r.CommandLine = o.CommandLine;
+  return r;
+}
+
+// The module's folder and messages, for the reports.
+report::TModuleFiles ModuleFiles() {
+  return report::TModuleFiles{Setup().ModuleDir, []() -> const std::vector<std::string>& { return ModuleMessages(); }};
+}
+
+int NoListing(const TPanelModel& p) {
+  if (p.Cancelled) {
+    Note(Say(TText::ListingCancelled) + Detail("GetFindData answered 0"));
+    return ExitCancelled;
+  }
+  Note(Say(TText::ListingRefused) + Detail("GetFindData answered 0"));
+  return ExitRefused;
+}
+
+// ------------------------------------------------------------------ commands
+
+int CmdList(THostRun& run) {
+  const TOptions& o = run.O;
+  run.Module().Start();
+  THostPanel panel(run.Module());
+  panel.Open(RequestOf(o));
+  TPanelModel p;
+  panel.Describe(p);
+  TPanelText text(stdout);
+  TPanelJson json(stdout);
+  report::TDocFilter filter = report::FilterOf(o.Report);
+  std::unique_ptr<report::TListFilter> pass;
+  if (filter.Active()) {
+    if (o.HasCommandLine) throw EHost(ExitUsage, Say(TText::FiltersNeedFile));
+    pass = std::make_unique<report::TListFilter>(o.Args[0], ModuleFiles(), filter);
+  }
+  TTotals shown;
+  panel.List(
+      p, false,
+      [&](const TPanelModel& m) {
+        if (o.Json)
+          json.Header(m);
+        else if (m.FindResult != 0)
+          text.Header(m);
+      },
+      [&](const TPanelItem& it) {
+        if (pass && !pass->Match(static_cast<size_t>(it.Item.UserData))) return;
+        zvenpanel::Count(it, shown);
+        if (o.Json)
+          json.Item(it);
+        else
+          text.Item(it);
+      });
+  panel.Close();
+  p.Totals = shown;
+  if (pass && shown.Documents == 0) Note(Say(TText::NoMatch, filter.Describe()));
+  if (o.Json) json.Footer(p);
+  if (p.FindResult == 0) return NoListing(p);
+  if (!o.Json) text.Footer(p);
+  return ExitOk;
+}
+
+// The number at the start of an item's name (the default name mask begins
+// with the document number), compared without its leading zeros.
+bool NameHasNumber(const std::string& name, const std::string& number) {
+  size_t e = 0;
+  while (e < name.size() && name[e] >= '0' && name[e] <= '9') ++e;
+  std::string lead = name.substr(0, e);
+  auto strip = [](std::string s) {
+    size_t b = s.find_first_not_of('0');
+    return b == std::string::npos ? std::string("0") : s.substr(b);
+  };
+  return !lead.empty() && strip(lead) == strip(number);
+}
+
+int CmdView(THostRun& run) {
+  const TOptions& o = run.O;
+  long long index = -1;
+  std::string number;
+  if (o.HasNumber) {
+    number = o.Number;
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+      throw EHost(ExitUsage, Say(TText::NumberInDigits, o.Number));
+  } else {
+    const std::string& indexText = o.Args.back();
+    try {
+      size_t used = 0;
+      index = std::stoll(indexText, &used);
+      if (used != indexText.size()) index = -1;
+    } catch (...) {
+      index = -1;
+    }
+    if (index < 0) throw EHost(ExitUsage, Say(TText::IndexFromZero, indexText));
+  }
+  run.Module().Start();
+  THostPanel panel(run.Module());
+  panel.Open(RequestOf(o));
+  TPanelModel p;
+  panel.Describe(p);
+  TPanelItem chosen;
+  bool found = false;
+  panel.List(p, false, nullptr, [&](const TPanelItem& it) {
+    if (found) return;
+    if (o.HasNumber ? NameHasNumber(it.Name(), number) : it.Index == index) {
+      chosen = it;
+      found = true;
+    }
+  });
+  if (p.FindResult == 0) return NoListing(p);
+  if (!found) {
+    if (o.HasNumber) throw EHost(ExitUsage, Say(TText::NoNumber, number));
+    throw EHost(ExitUsage, Say(TText::NoItem, Num(index), Num(p.ItemCount)));
+  }
+  std::string page;
+  int r = panel.Page(chosen, o.Edit, page);
+  panel.Close();
+  if (r != 1) {
+    Note(Say(TText::NoPage) + Detail("GetFiles answered " + Num(r)));
+    return ExitRefused;
+  }
+  Out(stdout, o.Raw ? page : PageText(page));
+  return ExitOk;
+}
+
+// The report commands read the documents files themselves: each must be a
+// file, never a pipe or a device that would wait or give other bytes.
+void NeedFiles(const TOptions& o) {
+  for (const auto& f : o.Args) {
+    std::string path = DosPathOfArg(f);
+    std::string shown = ToUtf8(path, CP_OEMCP);
+    TFileKind kind = KindOf(path);
+    if (kind == TFileKind::Missing) throw EHost(ExitNotFound, Say(TText::NoSuchFile, shown));
+    if (kind == TFileKind::Folder) throw EHost(ExitNotFound, Say(TText::IsFolder, shown));
+    if (kind != TFileKind::File) throw EHost(ExitNotFound, Say(TText::NotAFile, shown));
+  }
+}
+
+int CmdReportCheck(THostRun& run) {
+  NeedFiles(run.O);
+  return report::RunCheck(run.O.Report, ModuleFiles());
+}
+
+int CmdExport(THostRun& run) {
+  NeedFiles(run.O);
+  return report::RunExport(run.O.Report, ModuleFiles());
+}
+
+int CmdDiff(THostRun& run) {
+  NeedFiles(run.O);
+  return report::RunDiff(run.O.Report, ModuleFiles());
+}
+
+int CmdInfo(THostRun& run) {
+  THostModule& m = run.Module();
+  m.Start();
+  m.Need(reinterpret_cast<const void*>(m.Exports().GetPluginInfo), "GetPluginInfo");
+  PluginInfo pi;
+  std::memset(&pi, 0, sizeof pi);
+  m.Exports().GetPluginInfo(&pi);
+  auto strings = [](const char* const* list, int n, const char* what) {
+    std::vector<std::string> r;
+    if (n < 0 || (n > 0 && list == nullptr)) {
+      Note(std::string(what) + ": " + Num(n) + " strings at " + (list ? "an address" : "null"));
+      return r;
+    }
+    for (int i = 0; i < n; ++i) r.push_back(Str(list[i]));
+    return r;
+  };
+  TInfoRecord rec;
+  rec.Flags = pi.Flags;
+  rec.DiskMenu = strings(pi.DiskMenuStrings, pi.DiskMenuStringsNumber, "DiskMenuStrings");
+  rec.PluginMenu = strings(pi.PluginMenuStrings, pi.PluginMenuStringsNumber, "PluginMenuStrings");
+  rec.ConfigMenu = strings(pi.PluginConfigStrings, pi.PluginConfigStringsNumber, "PluginConfigStrings");
+  rec.HasDiskNumbers = pi.DiskMenuNumbers != nullptr && !rec.DiskMenu.empty();
+  if (rec.HasDiskNumbers) rec.DiskNumbers.assign(pi.DiskMenuNumbers, pi.DiskMenuNumbers + rec.DiskMenu.size());
+  rec.HasPrefix = pi.CommandPrefix != nullptr;
+  rec.Prefix = Str(pi.CommandPrefix);
+  Out(stdout, run.O.Json ? JsonText(InfoJson(rec)) + "\n" : InfoText(rec));
+  return ExitOk;
+}
+
+int CmdConfig(THostRun& run) {
+  THostModule& m = run.Module();
+  m.Start();
+  m.Need(reinterpret_cast<const void*>(m.Exports().Configure), "Configure");
+  // The host lists the configuration entries from GetPluginInfo first.
+  if (m.Exports().GetPluginInfo) {
+    PluginInfo pi;
+    std::memset(&pi, 0, sizeof pi);
+    m.Exports().GetPluginInfo(&pi);
+  }
+  int r = m.Exports().Configure(0);
+  Show("Configure answered " + Num(r) + "\n");
+  return ExitOk;
+}
+
+int CmdLivePanel(THostRun& run) { return CmdPanel(run.Module(), RequestOf(run.O)); }
+
+int CmdBatch(THostRun& run) { return RunBatch(run.O.Args[0], run.O.OutDir, RunArgs); }
+
+const std::vector<TCommand> kCommands = {
+    {"list", "FILE", 1, OptJson | OptCommand | OptFilter, true, CmdList,
+     {"open FILE as the host does (Enter on the file) and show the panel;\n"
+      "--command TEXT: open through the command line (TEXT follows the prefix)",
+      "открыть FILE, как это делает хост (Enter на файле), и показать панель;\n"
+      "--command TEXT: открыть через командную строку (TEXT идёт после префикса)"}},
+    {"view", "FILE INDEX", 2, OptEdit | OptRaw | OptCommand | OptNumber, true, CmdView,
+     {"the page of item INDEX (from 0), or of the first document numbered N\n"
+      "(--number N), as F3 (F4 with --edit) gets it; --raw: its exact bytes",
+      "страница элемента INDEX (от 0) или первого документа с номером N\n"
+      "(--number N), как её получает F3 (F4 с --edit); --raw: её байты как есть"}},
+    {"check", "FILE", 1, OptJson | OptVerbose | OptFilter | OptGroupBy | OptOutput, true, CmdReportCheck,
+     {"the reconciliation report: totals, sums of clean documents and of those with\n"
+      "errors, per type and per FIELD (type, payer, payee, creator, date), the documents\n"
+      "with errors, duplicates and warnings; exit code 5 when any document has an error",
+      "сверочный отчёт: итоги, суммы документов без ошибок и с ошибками, по типам\n"
+      "и по полю FIELD (type, payer, payee, creator, date), документы с ошибками,\n"
+      "повторы и предупреждения; код выхода 5, если хоть в одном документе есть ошибка"}},
+    {"export", "FILE", 1, OptJson | OptCsv | OptOutput | OptEncoding | OptFilter, true, CmdExport,
+     {"every document as a CSV row (--csv) or a JSON object (--json)",
+      "каждый документ строкой CSV (--csv) или объектом JSON (--json)"}},
+    {"diff", "OLD NEW", 2, OptJson | OptOutput | OptFilter, true, CmdDiff,
+     {"documents added, removed and changed; exit code 7 when the files differ",
+      "добавленные, удалённые и изменённые документы; код выхода 7, если файлы различаются"}},
+    {"info", "", 0, OptJson, true, CmdInfo, {"what GetPluginInfo answers", "что отвечает GetPluginInfo"}},
+    {"config", "", 0, 0, true, CmdConfig,
+     {"Configure, answered by --script or at the terminal", "Configure, с ответами из --script или с терминала"}},
+    {"panel", "FILE", 1, OptCommand, true, CmdLivePanel,
+     {"the panel on the whole terminal, used with the host's keys",
+      "панель на весь терминал, с клавишами хоста"}},
+    {"batch", "FILE", 1, OptOut, false, CmdBatch,
+     {"the commands in FILE, one per line (as here, without zvenhost), in this one\n"
+      "process, each meeting a freshly loaded module; each command's output, messages\n"
+      "and exit code reported apart (with --out: DIR/N.out, N.err, N.rc for the N-th)",
+      "команды из FILE, по одной в строке (как здесь, без zvenhost), в этом одном\n"
+      "процессе, каждая со свежезагруженным модулем; вывод, сообщения и код выхода\n"
+      "каждой команды отдельно (с --out: DIR/N.out, N.err, N.rc для N-й)"}},
+};
+
+struct TOptionDef {
+  unsigned Bit;
+  const char* Name;
+  const char* Value;  // null for a flag
+};
+const TOptionDef kCommandOptions[] = {
+    {OptJson, "--json", nullptr},    {OptEdit, "--edit", nullptr},       {OptRaw, "--raw", nullptr},
+    {OptVerbose, "--verbose", nullptr}, {OptCommand, "--command", "TEXT"}, {OptNumber, "--number", "N"},
+    {OptFilter, "--errors] [--type T] [--number", "N"}, {OptGroupBy, "--group-by", "FIELD"},
+    {OptCsv, "--csv", nullptr}, {OptOutput, "--output", "PATH"}, {OptEncoding, "--encoding", "utf-8|utf-8-bom|cp1251"},
+    {OptOut, "--out", "DIR"},
+};
+
+// A command's name, arguments and options, as the usage text shows them.
+std::string Synopsis(const TCommand& c) {
+  std::string r = std::string(c.Name) + (*c.Args ? " " + std::string(c.Args) : std::string());
+  for (const TOptionDef& d : kCommandOptions)
+    if (c.Options & d.Bit) r += " [" + std::string(d.Name) + (d.Value ? " " + std::string(d.Value) : "") + "]";
+  return r;
+}
+
+// Every line of the text after the indent.
+std::string Indented(const std::string& text, const char* indent) {
+  std::string r;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t j = text.find('\n', i);
+    if (j == std::string::npos) j = text.size();
+    r += indent + text.substr(i, j - i) + "\n";
+    i = j + 1;
+  }
+  return r;
+}
+
+struct TRunOption {
+  const char* Synopsis;
+  TText Says;
+};
+const TRunOption kRunOptions[] = {
+    {"--registry FILE", TText::OptRegistry}, {"--set NAME=VALUE", TText::OptSet},
+    {"--module PATH", TText::OptModule},     {"--module-dir DIR", TText::OptModuleDir},
+    {"--lang en|ru", TText::OptLang},        {"--script FILE", TText::OptScript},
+    {"--trace", TText::OptTrace},            {"--help, --version", TText::OptHelp},
+};
+
+std::string RunOptionsText() {
+  std::string r;
+  for (const TRunOption& o : kRunOptions) {
+    std::string head = "  " + std::string(o.Synopsis);
+    head.resize(22, ' ');
+    r += head + Say(o.Says, JX_MODULE_FILE) + "\n";
+  }
+  return r;
+}
+
+// The command a command line names, found before it is parsed (for the help
+// and the parser's errors): the first word that is a command's name.
+std::string CommandOfArgs(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    for (const TCommand& c : kCommands)
+      if (std::strcmp(argv[i], c.Name) == 0) return c.Name;
+  return std::string();
+}
+
+// The parser's complaint in the host's words and language: which option or
+// argument, and what is wrong with it.
+std::string ParseErrorText(const CLI::ParseError& e, const std::string& command) {
+  const std::string what = e.what();
+  const std::string named = what.substr(0, what.find(':'));
+  if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
+    std::string args = what.substr(what.find(": ") + 2);
+    return command.empty() ? Say(TText::OptionUnknown, args) : Say(TText::ArgNotTaken, command, args);
+  }
+  const bool mismatch = dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr;
+  if (mismatch && what.find(" missing") != std::string::npos) return Say(TText::OptionNeedsValue, named);
+  if (mismatch && what.find(": At Most ") != std::string::npos) return Say(TText::OptionOnce, named);
+  static const std::string kConvert = "Could not convert: ";
+  if (dynamic_cast<const CLI::ConversionError*>(&e) && what.compare(0, kConvert.size(), kConvert) == 0) {
+    std::string rest = what.substr(kConvert.size());
+    size_t eq = rest.find(" = ");
+    if (eq != std::string::npos) return Say(TText::FlagNoValue, rest.substr(0, eq), rest.substr(eq + 3));
+  }
+  return Say(TText::ArgsNotUnderstood, what);
+}
+
+// The --lang of a command line, read before it is parsed; English when it
+// names none, or a language the host does not have.
+std::string LangOfArgs(int argc, char** argv) {
+  std::string lang;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--lang") == 0 && i + 1 < argc)
+      lang = argv[++i];
+    else if (std::strncmp(argv[i], "--lang=", 7) == 0)
+      lang = argv[i] + 7;
+  }
+  return lang == "ru" ? lang : "en";
+}
+
+std::string DefaultModule() {
+  char exe[MAX_PATH * 2];
+  DWORD n = GetModuleFileNameA(nullptr, exe, sizeof exe);
+  if (n == 0 || n >= sizeof exe) throw EHost(ExitNotFound, Say(TText::NoOwnFolder));
+  return JoinPath(DirOf(std::string(exe, n)), JX_MODULE_FILE);
+}
+
+std::vector<std::string> ScriptLines(const std::string& arg) {
+  std::string text = ReadFileBytes(DosPathOfArg(arg));
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  return TextLines(text);
+}
+
+bool IsTerminal(DWORD which) {
+#ifdef _WIN32
+  // A console, not merely a character device: NUL is one too.
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(which), &mode) != 0;
+#else
+  return isatty(which == STD_INPUT_HANDLE ? 0 : which == STD_OUTPUT_HANDLE ? 1 : 2) != 0;
+#endif
+}
+
+bool StdinIsTerminal() { return IsTerminal(STD_INPUT_HANDLE); }
+
+}  // namespace
+
+const std::vector<TCommand>& Commands() { return kCommands; }
+
+const TCommand* FindCommand(const std::string& name) {
+  for (const TCommand& c : kCommands)
+    if (name == c.Name) return &c;
+  return nullptr;
+}
+
+const char* Version() { return JX_VERSION; }
+
+std::string UsageText(const std::string& command) {
+  const TCommand* one = FindCommand(command);
+  std::string u;
+  if (one) {
+    u = Say(TText::UsageCommandHead, Synopsis(*one)) + "\n\n" + Indented(Say(one->Usage), "  ");
+    if (one->LoadsModule) u += "\n" + Say(TText::UsageOptions) + "\n" + RunOptionsText();
+  } else {
+    u = Say(TText::UsageHead) + "\n\n" + Say(TText::UsageIntro) + "\n\n" + Say(TText::UsageCommands) + "\n";
+    for (const TCommand& c : kCommands) u += "  " + Synopsis(c) + "\n" + Indented(Say(c.Usage), "      ");
+    u += "\n" + Say(TText::UsageRunOptions) + "\n" + RunOptionsText();
+  }
+  return u + "\n" + Say(TText::UsageExitCodes) + "\n";
+}
+
+TOptions ParseCommandLine(int argc, char** argv, bool& help, bool& version) {
+  TOptions o;
+  help = false;
+  version = false;
+  CLI::App app("zvenhost");
+  // Help and errors are the host's own texts; "/name" is a file name, never
+  // an option, on every system.
+  app.set_help_flag();
+  app.allow_windows_style_options(false);
+  app.add_flag("--help,-h", help);
+  app.add_flag("--version", version);
+  std::vector<std::string> sets;
+  app.add_option("--registry", o.Registry);
+  app.add_option("--set", sets)->allow_extra_args(false);
+  app.add_option("--module", o.Module);
+  app.add_option("--module-dir", o.ModuleDir);
+  app.add_option("--lang", o.Lang);
+  app.add_option("--script", o.Script);
+  app.add_flag("--trace", o.Trace);
+  std::vector<std::string> stray;
+  app.add_option("stray", stray);
+  app.require_subcommand(0, 1);
+  app.fallthrough();
+  for (const TCommand& c : kCommands) {
+    CLI::App* sub = app.add_subcommand(c.Name);
+    sub->fallthrough();
+    sub->allow_windows_style_options(false);
+    sub->add_option("args", o.Args);
+    if (c.Options & OptJson) sub->add_flag("--json", o.Json);
+    if (c.Options & OptEdit) sub->add_flag("--edit", o.Edit);
+    if (c.Options & OptRaw) sub->add_flag("--raw", o.Raw);
+    if (c.Options & OptVerbose) sub->add_flag("--verbose", o.Verbose);
+    if (c.Options & OptCommand) sub->add_option("--command", o.CommandLine);
+    if (c.Options & OptNumber) sub->add_option("--number", o.Number);
+    if (c.Options & OptFilter) {
+      sub->add_flag("--errors", o.Report.Errors);
+      sub->add_option("--type", o.Report.Type);
+      sub->add_option("--number", o.Report.Number);
+    }
+    if (c.Options & OptGroupBy) sub->add_option("--group-by", o.Report.GroupBy)->allow_extra_args(false);
+    if (c.Options & OptCsv) sub->add_flag("--csv", o.Report.Csv);
+    if (c.Options & OptOutput) sub->add_option("--output", o.Report.Output);
+    if (c.Options & OptEncoding) sub->add_option("--encoding", o.Report.Encoding);
+    if (c.Options & OptOut) sub->add_option("--out", o.OutDir);
+  }
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    o.Command = CommandOfArgs(argc, argv);
+    if (help || version) return o;
+    throw EHost(ExitUsage, ParseErrorText(e, o.Command));
+  }
+  for (const TCommand& c : kCommands)
+    if (app.got_subcommand(c.Name)) o.Command = c.Name;
+  if (help || version) return o;
+  if (o.Command.empty()) {
+    if (!stray.empty()) throw EHost(ExitUsage, Say(TText::CommandUnknown, stray[0]));
+    throw EHost(ExitUsage, Say(TText::NoCommand));
+  }
+  const TCommand& c = *FindCommand(o.Command);
+  CLI::App* sub = app.get_subcommand(c.Name);
+  if (!c.LoadsModule)
+    for (const char* run : {"--registry", "--set", "--module", "--module-dir", "--lang", "--script", "--trace"})
+      if (app.count(run) > 0)
+        throw EHost(ExitUsage, Say(TText::RunOptionRefused, o.Command, run));
+  if ((c.Options & OptOut) && sub->count("--out") > 0 && o.OutDir.empty())
+    throw EHost(ExitUsage, Say(TText::OptionNeedsFolder, "--out"));
+  o.HasCommandLine = (c.Options & OptCommand) && sub->count("--command") > 0;
+  o.HasNumber = (c.Options & OptNumber) && sub->count("--number") > 0;
+  o.Report.HasType = (c.Options & OptFilter) && sub->count("--type") > 0;
+  o.Report.HasNumber = (c.Options & OptFilter) && sub->count("--number") > 0;
+  if ((c.Options & OptOutput) && sub->count("--output") > 0 && o.Report.Output.empty())
+    throw EHost(ExitUsage, Say(TText::OptionNeedsFile, "--output"));
+  if (!stray.empty()) o.Args.insert(o.Args.end(), stray.begin(), stray.end());
+  for (const std::string& s : sets) {
+    size_t eq = s.find('=');
+    if (eq == std::string::npos || eq == 0) throw EHost(ExitUsage, Say(TText::SetNeedsPair, s));
+    o.Sets.emplace_back(s.substr(0, eq), s.substr(eq + 1));
+  }
+  if (o.Lang != "en" && o.Lang != "ru") throw EHost(ExitUsage, Say(TText::LangChoice));
+  if (app.count("--registry") > 0 && o.Registry.empty()) throw EHost(ExitUsage, Say(TText::OptionNeedsFile, "--registry"));
+  size_t want = static_cast<size_t>(c.ArgCount);
+  if (o.HasCommandLine && want > 0) --want;
+  if (o.HasNumber && want > 0) --want;
+  if (o.Args.size() != want)
+    throw EHost(ExitUsage, Say(TText::ArgCount, o.Command, Num(static_cast<long long>(want)),
+                               Num(static_cast<long long>(o.Args.size()))));
+  o.Report.Files = o.Args;
+  o.Report.Json = o.Json;
+  return o;
+}
+
+int RunCommand(const TOptions& o) {
+  // Inside a batch, the batch's own clean-up stays for the batch.
+  const size_t outer = CleanupCount();
+  const TCommand& cmd = *FindCommand(o.Command);
+  if (!cmd.LoadsModule) {
+    try {
+      THostRun run(o, nullptr);
+      return cmd.Run(run);
+    } catch (const EHost& e) {
+      Note(e.what());
+      return e.Code;
+    } catch (const std::exception& e) {
+      Note(e.what());
+      return ExitHostFailure;
+    }
+  }
+  static TScript script;
+  script = TScript();
+  SetHostLanguage(o.Lang);
+  SetShowDetails(o.Verbose || o.Trace);
+  try {
+    // The host's very first act: every file name from here on is OEM.
+    SetFileApisToOEM();
+    std::string modulePath = o.Module.empty() ? DefaultModule() : DosPathOfArg(o.Module);
+    if (!IsFile(modulePath)) throw EHost(ExitNotFound, Say(TText::NoModule, ToUtf8(modulePath, CP_OEMCP)));
+    std::string moduleDir = o.ModuleDir.empty() ? DirOf(modulePath) : DosPathOfArg(o.ModuleDir);
+    if (!IsDir(moduleDir)) throw EHost(ExitNotFound, Say(TText::NoModuleFolder, ToUtf8(moduleDir, CP_OEMCP)));
+    std::string moduleName = o.ModuleDir.empty() ? modulePath : JoinPath(moduleDir, NameOf(modulePath));
+    if (moduleName.size() >= MAX_PATH)
+      throw EHost(ExitUsage, "the module's path is longer than the host's " + std::to_string(MAX_PATH - 1) +
+                                 " characters");
+
+    bool config = o.Command == "config";
+    // The full-screen panel takes its keys itself; elsewhere Ctrl+C cancels.
+    if (o.Command != "panel") CatchInterrupt();
+    THostSetup s;
+    s.ModuleName = moduleName;
+    s.ModuleDir = moduleDir;
+    s.Language = o.Lang == "ru" ? "Russian" : "English";
+    s.RootKey = SelectStore(o.Registry);
+    s.Screen = config ? stdout : stderr;
+    s.ShowProgress = config;
+    s.ProgressLine = !config && o.Command != "panel" && IsTerminal(STD_ERROR_HANDLE);
+    s.Trace = o.Trace;
+    s.Script = &script;
+    if (!o.Script.empty())
+      script.Load(ScriptLines(o.Script), s.Screen);
+    else
+      script.SetInteractive(StdinIsTerminal(), s.Screen);
+#ifndef _WIN32
+    // Esc on the terminal reaches the module's progress box as it would on
+    // the console.
+    if (!config && o.Command != "panel" && o.Script.empty() && StdinIsTerminal()) {
+      WinAttachTerminalInput(TRUE);
+      script.SetTerminalKeys(true);
+    }
+#endif
+    if (!o.Sets.empty()) {
+      std::vector<std::pair<std::string, std::string>> sets;
+      for (const auto& kv : o.Sets) sets.emplace_back(ArgText(kv.first, CpOem), ArgText(kv.second, CpOem));
+      s.RootKey = UseOverlay(s.RootKey, sets);
+    }
+    SetupHost(s);
+    script.FeedKeys();
+
+    int code = ExitOk;
+    {
+      THostModule module(modulePath);
+      THostRun run(o, &module);
+      code = cmd.Run(run);
+      ReportLeftovers();
+    }
+    if (script.HasScript() && script.Unused() > 0)
+      Note(std::to_string(script.Unused()) + " script line(s) left unused");
+    std::vector<std::string> unread;
+    if (SetsNeverRead(unread))
+      for (const auto& name : unread) Note(Say(TText::SetNeverRead, ToUtf8(name, CpOem)));
+    std::string where;
+    if (config && OverlaySaved(where)) Note(Say(TText::SetSavedToOverlay, where));
+    std::fflush(stdout);
+    RunCleanup(outer);
+    return code;
+  } catch (const EHost& e) {
+    std::fflush(stdout);
+    Note(e.what());
+    RunCleanup(outer);
+    return e.Code;
+  } catch (const std::exception& e) {
+    std::fflush(stdout);
+    Note(e.what());
+    RunCleanup(outer);
+    return ExitHostFailure;
+  }
+}
+
+int RunArgs(int argc, char** argv) {
+  // The language is known before anything is said: the help and the
+  // parser's errors are in it too.
+  SetHostLanguage(LangOfArgs(argc, argv));
+  bool help = false, version = false;
+  TOptions o;
+  try {
+    o = ParseCommandLine(argc, argv, help, version);
+  } catch (const EHost& e) {
+    Note(e.what());
+    return e.Code;
+  }
+  if (help) {
+    Out(stdout, UsageText(o.Command));
+    return ExitOk;
+  }
+  if (version) {
+    Out(stdout, std::string("zvenhost ") + Version() + "\n");
+    return ExitOk;
+  }
+  return RunCommand(o);
+}
+
+}  // namespace host

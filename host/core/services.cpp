@@ -1,0 +1,626 @@
+#include "host/core/services.h"
+
+#include <windows.h>
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <winlinux.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <cctype>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+#include "host/core/boundary.h"
+#include "host/core/console.h"
+#include "host/core/dialogs.h"
+#include "host/core/langfiles.h"
+#include "host/core/rules.h"
+#include "host/core/screens.h"
+#include "host/term/files.h"
+#include "host/term/streams.h"
+#include "host/term/textconv.h"
+#include "host/texts/texts.h"
+
+namespace host {
+
+namespace {
+
+std::vector<std::string> Messages;
+std::string LangFile;
+bool MessagesLoaded = false;
+TScreens Screens;
+bool ProgressDrawn = false;  // a progress line stands on stderr
+
+// The screen is an 80 by 25 console, as the host's dialogs and panels assume.
+constexpr int kScreenW = 80;
+constexpr int kScreenH = 25;
+
+std::string Num(long long v) { return std::to_string(v); }
+
+std::string Hex(unsigned long v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%lX", v);
+  return buf;
+}
+
+std::string Text(const char* s) { return s ? std::string(s) : std::string(); }
+
+std::string QuoteOrNull(const char* s) { return s ? Quote(s) : "null"; }
+
+// A module text (OEM) for the screen, its control characters escaped.
+std::string Shown(const std::string& oem) { return ToUtf8(TerminalText(oem), CpOem); }
+
+// The progress box, on a terminal, as one line that is drawn over: the
+// message and the bar, 79 cells at most; stdout never sees it.
+constexpr size_t kProgressWidth = 79;
+
+void DrawProgressLine(const std::vector<std::string>& lines) {
+  std::string msg = lines.size() > 1 ? lines[1] : (lines.empty() ? std::string() : lines[0]);
+  size_t b = msg.find_first_not_of(' ');
+  msg = b == std::string::npos ? std::string() : msg.substr(b, msg.find_last_not_of(' ') - b + 1);
+  std::string text = TerminalText(msg) + (lines.size() > 2 ? " " + lines[2] : std::string());
+  if (text.size() > kProgressWidth) text.resize(kProgressWidth);
+  text += std::string(kProgressWidth - text.size(), ' ');
+  Out(stderr, "\r" + ToUtf8(text, CpOem));
+  std::fflush(stderr);
+  ProgressDrawn = true;
+}
+
+void ClearProgressLine() {
+  if (!ProgressDrawn) return;
+  Out(stderr, "\r" + std::string(kProgressWidth, ' ') + "\r");
+  std::fflush(stderr);
+  ProgressDrawn = false;
+}
+
+int Answer(TAsk ask, TAnswer& a) { return Setup().Script->Next(ask, a) ? 1 : 0; }
+
+// ------------------------------------------------------------------ GetMsg
+
+const char* WINAPI SvcGetMsg(int PluginNumber, int MsgId) {
+  HOST_SERVICE_BEGIN
+  if (PluginNumber != kModuleNumber)
+    Fatal(ExitHostFailure, "GetMsg(" + Num(PluginNumber) + ", " + Num(MsgId) + "): the module's number is " +
+                               Num(kModuleNumber));
+  const auto& msgs = ModuleMessages();
+  if (MsgId < 0 || static_cast<size_t>(MsgId) >= msgs.size())
+    Fatal(ExitHostFailure, "Incorrect or damaged " + ToUtf8(LangFile, CP_OEMCP) + ": Message " + Num(MsgId) +
+                               " not found");
+  if (Setup().Trace) Trace("GetMsg(" + Num(MsgId) + ") -> " + Quote(msgs[MsgId]));
+  return msgs[MsgId].c_str();
+  HOST_SERVICE_END("GetMsg")
+}
+
+// ----------------------------------------------------------------- Message
+
+int WINAPI SvcMessage(int PluginNumber, DWORD Flags, const char* HelpTopic, const char* const* Items,
+                      int ItemsNumber, int ButtonsNumber) {
+  HOST_SERVICE_BEGIN
+  Trace("Message(flags " + Hex(Flags) + ", help " + QuoteOrNull(HelpTopic) + ", " + Num(ItemsNumber) + " items, " +
+        Num(ButtonsNumber) + " buttons)");
+  TMessageLayout layout;
+  std::string trouble;
+  if (!LayoutMessage(Flags, Items, ItemsNumber, ButtonsNumber, GetLastError(), layout, trouble)) {
+    if (!trouble.empty()) Fatal(ExitHostFailure, trouble);
+    return -1;
+  }
+  const std::vector<std::string>& lines = layout.Lines;
+  const std::vector<std::string>& buttons = layout.Buttons;
+  if (buttons.empty() && Setup().ProgressLine) {
+    DrawProgressLine(lines);
+    return -1;
+  }
+  if (UiActive()) {
+    TMessageBox box;
+    box.Lines = lines;
+    box.Buttons = buttons;
+    box.Warning = (Flags & FMSG_WARNING) != 0;
+    box.LeftAlign = (Flags & FMSG_LEFTALIGN) != 0;
+    return UiMessage(box, Text(HelpTopic));
+  }
+  if (buttons.empty() && !Setup().ShowProgress) return -1;
+  std::string kind = (Flags & FMSG_WARNING) ? "warning" : "message";
+  std::string head = kind + " " + (lines.empty() ? std::string("\"\"") : Quote(lines[0]));
+  if (HelpTopic && *HelpTopic) head += ", help " + Quote(HelpTopic);
+  Show(head + "\n");
+  for (size_t i = 1; i < lines.size(); ++i) Show("  " + Shown(lines[i]) + "\n");
+  if (buttons.empty()) return -1;
+  std::string bl = "  buttons:";
+  for (size_t i = 0; i < buttons.size(); ++i) bl += " [" + Num(i) + "] " + Shown(buttons[i]);
+  Show(bl + "\n");
+  for (;;) {
+    TAnswer a;
+    if (!Answer(TAsk::Message, a)) return -1;
+    if (a.Verb == "help") {
+      ShowHelpTopic(Text(HelpTopic));
+      continue;
+    }
+    if (a.Number < 0 || static_cast<size_t>(a.Number) >= buttons.size())
+      Fatal(ExitHostFailure, a.Source + ": the box has no button " + Num(a.Number));
+    return a.Number;
+  }
+  HOST_SERVICE_END("Message")
+}
+
+// -------------------------------------------------------------------- Menu
+
+int WINAPI SvcMenu(int PluginNumber, int X, int Y, int MaxHeight, DWORD Flags, const char* Title,
+                   const char* Bottom, const char* HelpTopic, const int* BreakKeys, int* BreakCode,
+                   const FarMenuItem* Item, int ItemsNumber) {
+  HOST_SERVICE_BEGIN
+  Trace("Menu(" + Num(X) + ", " + Num(Y) + ", " + Num(MaxHeight) + ", flags " + Hex(Flags) + ", " +
+        Num(ItemsNumber) + " items)");
+  if (BreakCode) *BreakCode = -1;
+  if (Item == nullptr || ItemsNumber <= 0) return -1;
+  if (UiActive()) {
+    TMenuBox box;
+    box.Title = Text(Title);
+    box.Bottom = Text(Bottom);
+    box.Wrap = (Flags & FMENU_WRAPMODE) != 0;
+    for (int i = 0; i < ItemsNumber; ++i) {
+      TMenuLine l;
+      l.Text = std::string(Item[i].Text, strnlen(Item[i].Text, sizeof Item[i].Text));
+      l.Separator = Item[i].Separator != 0;
+      l.Checked = Item[i].Checked != 0;
+      if (Item[i].Selected) box.Cursor = i;
+      box.Lines.push_back(l);
+    }
+    return UiMenu(box, Text(HelpTopic));
+  }
+  std::string head = "menu " + QuoteOrNull(Title);
+  if (Bottom && *Bottom) head += ", bottom " + Quote(Bottom);
+  if (HelpTopic && *HelpTopic) head += ", help " + Quote(HelpTopic);
+  Show(head + "\n");
+  for (int i = 0; i < ItemsNumber; ++i) {
+    const FarMenuItem& it = Item[i];
+    std::string text(it.Text, strnlen(it.Text, sizeof it.Text));
+    if (it.Separator) {
+      Show("      ---- " + Shown(text) + "\n");
+      continue;
+    }
+    std::string mark = it.Selected ? " >" : "  ";
+    std::string idx = Num(i);
+    Show(mark + std::string(3 - std::min<size_t>(3, idx.size()), ' ') + idx + (it.Checked ? " * " : "   ") +
+         Shown(text) + "\n");
+  }
+  for (;;) {
+    TAnswer a;
+    if (!Answer(TAsk::Menu, a)) return -1;
+    if (a.Verb == "help") {
+      ShowHelpTopic(Text(HelpTopic));
+      continue;
+    }
+    if (a.Number < 0 || a.Number >= ItemsNumber || Item[a.Number].Separator)
+      Fatal(ExitHostFailure, a.Source + ": the menu has no item " + Num(a.Number) + " to choose");
+    return a.Number;
+  }
+  HOST_SERVICE_END("Menu")
+}
+
+// ----------------------------------------------------------------- Control
+
+int WINAPI SvcControl(HANDLE hPlugin, int Command, void* Param) {
+  HOST_SERVICE_BEGIN
+  Trace("Control(" + Num(Command) + ")");
+  switch (Command) {
+    case FCTL_GETPANELINFO:
+    case FCTL_GETANOTHERPANELINFO: {
+      if (Param == nullptr) return FALSE;
+      PanelInfo* pi = static_cast<PanelInfo*>(Param);
+      std::memset(pi, 0, sizeof *pi);
+      bool active = Command == FCTL_GETPANELINFO;
+      pi->PanelType = PTYPE_FILEPANEL;
+      pi->PanelRect.left = active ? 0 : kScreenW / 2;
+      pi->PanelRect.top = 1;
+      pi->PanelRect.right = active ? kScreenW / 2 - 1 : kScreenW - 1;
+      pi->PanelRect.bottom = kScreenH - 3;
+      pi->Visible = 1;
+      pi->Focus = active ? 1 : 0;
+      pi->ViewMode = 2;
+      pi->SortMode = SM_NAME;
+      // Both panels show the folder the host was started in.
+      char cur[MAX_PATH * 2];
+      DWORD n = GetCurrentDirectoryA(sizeof cur, cur);
+      std::string dir = n > 0 && n < sizeof cur ? std::string(cur, n) : std::string();
+      while (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
+      std::strncpy(pi->CurDir, dir.c_str(), sizeof pi->CurDir - 1);
+      return TRUE;
+    }
+    case FCTL_UPDATEPANEL:
+    case FCTL_UPDATEANOTHERPANEL:
+    case FCTL_REDRAWPANEL:
+    case FCTL_REDRAWANOTHERPANEL:
+      return TRUE;
+    default:
+      return FALSE;
+  }
+  HOST_SERVICE_END("Control")
+}
+
+// ------------------------------------------------------ screen save/restore
+
+HANDLE WINAPI SvcSaveScreen(int X1, int Y1, int X2, int Y2) {
+  HOST_SERVICE_BEGIN
+  HANDLE h;
+  if (UiActive()) {
+    h = UiSaveScreen();
+    Screens.Add(h);
+  } else {
+    h = Screens.Save();
+  }
+  Trace("SaveScreen(" + Num(X1) + ", " + Num(Y1) + ", " + Num(X2) + ", " + Num(Y2) + ")");
+  return h;
+  HOST_SERVICE_END("SaveScreen")
+}
+
+void WINAPI SvcRestoreScreen(HANDLE hScreen) {
+  HOST_SERVICE_BEGIN
+  Trace(hScreen ? "RestoreScreen(saved)" : "RestoreScreen(null)");
+  if (hScreen == nullptr) return;
+  ClearProgressLine();
+  if (!Screens.Restore(hScreen)) {
+    Note("RestoreScreen with a handle that SaveScreen did not give or that was restored already");
+    return;
+  }
+  if (UiActive()) UiRestoreScreen(hScreen);
+  HOST_SERVICE_END("RestoreScreen")
+}
+
+// ------------------------------------------------------------ editor, viewer
+
+#ifdef _WIN32
+int RunUserEditor(const std::string& path) {
+  const char* e = std::getenv("VISUAL");
+  if (!e || !*e) e = std::getenv("EDITOR");
+  std::string editor = e && *e ? e : "notepad";
+  std::string quoted = "\"" + path + "\"";
+  return static_cast<int>(_spawnlp(_P_WAIT, editor.c_str(), editor.c_str(), quoted.c_str(), nullptr));
+}
+#else
+int RunUserEditor(const std::string& path) {
+  char unixPath[4096];
+  DWORD n = WinDosToUnixPath(path.c_str(), unixPath, sizeof unixPath);
+  if (n == 0 || n >= sizeof unixPath) return -1;
+  const char* e = std::getenv("VISUAL");
+  if (!e || !*e) e = std::getenv("EDITOR");
+  std::string editor = e && *e ? e : "vi";
+  // The user's editor command may carry options; the file goes in as a
+  // separate argument, never through the shell's parsing.
+  std::string script = editor + " \"$1\"";
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", script.c_str(), "sh", unixPath, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) < 0) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+#endif
+
+int WINAPI SvcEditor(const char* FileName, const char* Title, int X1, int Y1, int X2, int Y2, DWORD Flags,
+                     int StartLine, int StartChar) {
+  HOST_SERVICE_BEGIN
+  Trace("Editor(" + QuoteOrNull(FileName) + ", flags " + Hex(Flags) + ")");
+  if (FileName == nullptr || *FileName == '\0') return EEC_OPEN_ERROR;
+  std::string path = FileName;
+  if (!IsFile(path)) {
+    if (!(Flags & EF_CREATENEW) || !WriteFileBytes(path, std::string())) return EEC_OPEN_ERROR;
+  }
+  std::string before = ReadFileBytes(path);
+  if (UiActive()) {
+    // The user's editor gets the terminal to itself meanwhile.
+    Console().Close();
+    int r = RunUserEditor(path);
+    Console().Open();
+    Console().Show(Console().Shown());
+    if (r < 0) return EEC_OPEN_ERROR;
+    return ReadFileBytes(path) != before ? EEC_MODIFIED : EEC_NOT_MODIFIED;
+  }
+  Show("editor " + QuoteOrNull(Title) + " at (" + Num(X1) + "," + Num(Y1) + ")-(" + Num(X2) + "," + Num(Y2) +
+       "), flags " + Hex(Flags) + ", line " + Num(StartLine) + ", column " + Num(StartChar) + "\n");
+  if (Setup().Script->Interactive() && !Setup().Script->HasScript()) {
+    if (RunUserEditor(path) < 0) return EEC_OPEN_ERROR;
+    std::string after = ReadFileBytes(path);
+    return after != before ? EEC_MODIFIED : EEC_NOT_MODIFIED;
+  }
+  {
+    std::string shown = before;
+    size_t i = 0;
+    while (i < shown.size()) {
+      size_t j = shown.find('\n', i);
+      if (j == std::string::npos) j = shown.size();
+      std::string line = shown.substr(i, j - i);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      Show("  | " + Shown(line) + "\n");
+      i = j + 1;
+    }
+  }
+  TAnswer a;
+  if (!Answer(TAsk::Editor, a) || a.Verb == "keep") return EEC_NOT_MODIFIED;
+  if (a.Verb == "help") return EEC_NOT_MODIFIED;
+  std::string text = FromUtf8(a.Text, CpOem);
+  std::string crlf;
+  for (char c : text) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  if (!WriteFileBytes(path, crlf)) Fatal(ExitNotFound, "the editor cannot save " + ToUtf8(path, CP_OEMCP));
+  return EEC_MODIFIED;
+  HOST_SERVICE_END("Editor")
+}
+
+int WINAPI SvcViewer(const char* FileName, const char* Title, int X1, int Y1, int X2, int Y2, DWORD Flags) {
+  HOST_SERVICE_BEGIN
+  Trace("Viewer(" + QuoteOrNull(FileName) + ")");
+ if (FileName == nullptr || !IsFile(FileName)) return FALSE;
+  if (UiActive()) {
+    UiViewer(MakeViewer(ToUtf8(Title ? Title : FileName, CpOem), ReadFileBytes(FileName)));
+    return TRUE;
+  }
+  Show("viewer " + QuoteOrNull(Title) + "\n");
+  Show(ToUtf8(TerminalText(ReadFileBytes(FileName), true), CpOem) + "\n");
+  return TRUE;
+  HOST_SERVICE_END("Viewer")
+}
+
+// ------------------------------------------------------- the rest of the record
+
+int WINAPI SvcGetDirList(const char* Dir, PluginPanelItem** pPanelItem, int* pItemsNumber) {
+  if (pPanelItem) *pPanelItem = nullptr;
+  if (pItemsNumber) *pItemsNumber = 0;
+  return FALSE;
+}
+
+int WINAPI SvcGetPluginDirList(int PluginNumber, HANDLE hPlugin, const char* Dir, PluginPanelItem** pPanelItem,
+                               int* pItemsNumber) {
+  return SvcGetDirList(Dir, pPanelItem, pItemsNumber);
+}
+
+void WINAPI SvcFreeDirList(const PluginPanelItem* PanelItem) {}
+
+bool WildMatch(const char* p, const char* s) {
+  for (; *p; ++p, ++s) {
+    if (*p == '*') {
+      for (const char* t = s;; ++t) {
+        if (WildMatch(p + 1, t)) return true;
+        if (!*t) return false;
+      }
+    }
+    if (!*s) return false;
+    if (*p != '?' && std::toupper(static_cast<unsigned char>(*p)) != std::toupper(static_cast<unsigned char>(*s)))
+      return false;
+  }
+  return *s == '\0';
+}
+
+int WINAPI SvcCmpName(const char* Pattern, const char* String, int SkipPath) {
+  HOST_SERVICE_BEGIN
+  if (!Pattern || !String) return FALSE;
+  if (SkipPath) {
+    const char* p = std::strrchr(String, '\\');
+    if (p) String = p + 1;
+  }
+  return WildMatch(Pattern, String) ? TRUE : FALSE;
+  HOST_SERVICE_END("CmpName")
+}
+
+int WINAPI SvcCharTable(int Command, char* Buffer, int BufferSize) { return -1; }
+
+void WINAPI SvcText(int X, int Y, int Color, const char* Str) {}
+
+int WINAPI SvcEditorControl(int Command, void* Param) { return 0; }
+
+BOOL WINAPI SvcShowHelp(const char* ModuleName, const char* Topic, DWORD Flags) {
+  HOST_SERVICE_BEGIN
+  Trace("ShowHelp(" + QuoteOrNull(Topic) + ")");
+  ShowHelpTopic(Text(Topic));
+  return TRUE;
+  HOST_SERVICE_END("ShowHelp")
+}
+
+int WINAPI SvcAdvControl(int ModuleNumber, int Command, void* Param) {
+  Trace("AdvControl(" + Num(Command) + ")");
+  return Command == ACTL_GETFARVERSION ? FARMANAGERVERSION : 0;
+}
+
+int WINAPI SvcInputBox(const char* Title, const char* SubTitle, const char* HistoryName, const char* SrcText,
+                       char* DestText, int DestLength, const char* HelpTopic, DWORD Flags) {
+  HOST_SERVICE_BEGIN
+  Trace("InputBox(" + QuoteOrNull(Title) + ")");
+  if (DestText == nullptr || DestLength <= 0) return FALSE;
+  Show("input " + QuoteOrNull(Title) + ": " + QuoteOrNull(SubTitle) + " [" + ToUtf8(Text(SrcText), CpOem) + "]\n");
+  TAnswer a;
+  for (;;) {
+    if (!Answer(TAsk::Input, a)) return FALSE;
+    if (a.Verb != "help") break;
+    ShowHelpTopic(Text(HelpTopic));
+  }
+  std::string text = FromUtf8(a.Text, CpOem);
+  if (text.size() >= static_cast<size_t>(DestLength)) text.resize(static_cast<size_t>(DestLength) - 1);
+  std::memcpy(DestText, text.c_str(), text.size() + 1);
+  return TRUE;
+  HOST_SERVICE_END("InputBox")
+}
+
+// ------------------------------------------------------- standard functions
+
+// The host's temp folder, up to four characters of the prefix ("FTMP" when
+// there is none) and unique characters; the file itself is not created. The
+// host upper-cases the whole text; here only the name part is, since the
+// folder part names a real folder and this file system tells cases apart.
+char* WINAPI FsfMkTemp(char* Dest, const char* Prefix) {
+  HOST_SERVICE_BEGIN
+  if (Dest == nullptr) return nullptr;
+  char tmp[MAX_PATH];
+  DWORD n = GetTempPathA(sizeof tmp, tmp);
+  if (n == 0 || n >= sizeof tmp) return nullptr;
+  std::string pre = TempPrefix(Prefix);
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    std::string name = std::string(tmp, n) + pre + UniqueChars(6);
+    if (name.size() >= MAX_PATH) return nullptr;
+    if (GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+    std::memcpy(Dest, name.c_str(), name.size() + 1);
+    Trace("MkTemp(" + QuoteOrNull(Prefix) + ")");
+    return Dest;
+  }
+  return nullptr;
+  HOST_SERVICE_END("MkTemp")
+}
+
+int WINAPI FsfAtoi(const char* s) { return s ? std::atoi(s) : 0; }
+LONGLONG WINAPI FsfAtoi64(const char* s) { return s ? std::atoll(s) : 0; }
+
+int __cdecl FsfSprintf(char* Buffer, const char* Format, ...) {
+  if (!Buffer || !Format) return -1;
+  va_list ap;
+  va_start(ap, Format);
+  int r = std::vsprintf(Buffer, Format, ap);
+  va_end(ap);
+  return r;
+}
+
+int __cdecl FsfSscanf(const char* Buffer, const char* Format, ...) {
+  if (!Buffer || !Format) return -1;
+  va_list ap;
+  va_start(ap, Format);
+  int r = std::vsscanf(Buffer, Format, ap);
+  va_end(ap);
+  return r;
+}
+
+void WINAPI FsfQsort(void* base, size_t nelem, size_t width, FARSTDSORTCMP fcmp) {
+  if (base && fcmp) std::qsort(base, nelem, width, fcmp);
+}
+
+void* WINAPI FsfBsearch(const void* key, const void* base, size_t nelem, size_t width, FARSTDSORTCMP fcmp) {
+  return base && fcmp ? std::bsearch(key, base, nelem, width, fcmp) : nullptr;
+}
+
+int WINAPI FsfLStricmp(const char* a, const char* b) {
+  if (!a || !b) return a == b ? 0 : (a ? 1 : -1);
+  for (;; ++a, ++b) {
+    int ca = std::toupper(static_cast<unsigned char>(*a)), cb = std::toupper(static_cast<unsigned char>(*b));
+    if (ca != cb || !ca) return ca - cb;
+  }
+}
+
+int WINAPI FsfLStrnicmp(const char* a, const char* b, int n) {
+  if (!a || !b) return a == b ? 0 : (a ? 1 : -1);
+  for (int i = 0; i < n; ++i, ++a, ++b) {
+    int ca = std::toupper(static_cast<unsigned char>(*a)), cb = std::toupper(static_cast<unsigned char>(*b));
+    if (ca != cb || !ca) return ca - cb;
+  }
+  return 0;
+}
+
+char* WINAPI FsfPointToName(const char* Path) {
+  if (!Path) return nullptr;
+  const char* r = Path;
+  for (const char* p = Path; *p; ++p)
+    if (*p == '\\' || *p == '/' || *p == ':') r = p + 1;
+  return const_cast<char*>(r);
+}
+
+BOOL WINAPI FsfAddEndSlash(char* Path) {
+  if (!Path) return FALSE;
+  size_t n = std::strlen(Path);
+  if (n > 0 && Path[n - 1] == '\\') return TRUE;
+  Path[n] = '\\';
+  Path[n + 1] = '\0';
+  return TRUE;
+}
+
+}  // namespace
+
+void SetupHost(const THostSetup& setup) {
+  UseSetup(setup);
+  Messages.clear();
+  LangFile.clear();
+  MessagesLoaded = false;
+  Screens.Clear();
+  ProgressDrawn = false;
+}
+const std::vector<std::string>& ModuleMessages() {
+  if (!MessagesLoaded) {
+    LangFile = ChooseLangFile(Setup().ModuleDir, ".lng", Setup().Language);
+    if (LangFile.empty())
+      Fatal(ExitNotFound, "no language file (*.lng) in " + ToUtf8(Setup().ModuleDir, CP_OEMCP));
+    int longLines = 0;
+    Messages = ParseLng(ReadFileBytes(LangFile), &longLines);
+    if (longLines > 0)
+      Note(ToUtf8(LangFile, CP_OEMCP) + ": " + Num(longLines) + " line(s) longer than 1023 bytes, cut there");
+    MessagesLoaded = true;
+  }
+  return Messages;
+}
+
+std::string LangFilePath() { return LangFile; }
+
+void SwitchLanguage(const std::string& language) {
+  static std::vector<std::vector<std::string>> earlier;
+  earlier.push_back(std::move(Messages));
+  Messages.clear();
+  MessagesLoaded = false;
+  UseLanguage(language);
+}
+
+void ReportLeftovers() {
+  if (Screens.Open() > 0) Note(Num(static_cast<long long>(Screens.Open())) + " saved screen(s) never restored");
+  if (OpenDialogs() > 0) Note(Num(OpenDialogs()) + " dialog(s) still open");
+}
+
+void MakeStartupInfo(PluginStartupInfo& info, FarStandardFunctions& fsf) {
+  std::memset(&fsf, 0, sizeof fsf);
+  fsf.StructSize = sizeof fsf;
+  fsf.atoi = FsfAtoi;
+  fsf.atoi64 = FsfAtoi64;
+  fsf.sprintf = FsfSprintf;
+  fsf.sscanf = FsfSscanf;
+  fsf.qsort = FsfQsort;
+  fsf.bsearch = FsfBsearch;
+  fsf.LStricmp = FsfLStricmp;
+  fsf.LStrnicmp = FsfLStrnicmp;
+  fsf.PointToName = FsfPointToName;
+  fsf.AddEndSlash = FsfAddEndSlash;
+  fsf.MkTemp = FsfMkTemp;
+
+  std::memset(&info, 0, sizeof info);
+  info.StructSize = sizeof info;
+  std::strncpy(info.ModuleName, Setup().ModuleName.c_str(), sizeof info.ModuleName - 1);
+  info.ModuleNumber = kModuleNumber;
+  info.RootKey = Setup().RootKey.c_str();
+  info.Menu = SvcMenu;
+  info.Dialog = HostDialog;
+  info.Message = SvcMessage;
+  info.GetMsg = SvcGetMsg;
+  info.Control = SvcControl;
+  info.SaveScreen = SvcSaveScreen;
+  info.RestoreScreen = SvcRestoreScreen;
+  info.GetDirList = SvcGetDirList;
+  info.GetPluginDirList = SvcGetPluginDirList;
+  info.FreeDirList = SvcFreeDirList;
+  info.Viewer = SvcViewer;
+  info.Editor = SvcEditor;
+  info.CmpName = SvcCmpName;
+  info.CharTable = SvcCharTable;
+  info.Text = SvcText;
+  info.EditorControl = SvcEditorControl;
+  info.FSF = &fsf;
+  info.ShowHelp = SvcShowHelp;
+  info.AdvControl = SvcAdvControl;
+  info.InputBox = SvcInputBox;
+  info.DialogEx = HostDialogEx;
+  info.SendDlgMessage = HostSendDlgMessage;
+  info.DefDlgProc = HostDefDlgProc;
+}
+
+}  // namespace host

@@ -1,0 +1,173 @@
+#include "host/core/watch.h"
+
+#ifdef _WIN32
+#include <cstring>
+#include <map>
+#include <string>
+#else
+#include <winlinux.h>
+#endif
+
+namespace host {
+
+namespace {
+
+TRegistryWatch& Watcher() {
+  static TRegistryWatch watch = nullptr;
+  return watch;
+}
+
+#ifdef _WIN32
+
+// The module calls the registry from the host's thread only (its exports are
+// called from there), so the keys need no lock.
+struct TWatchedKeys {
+  std::map<HKEY, std::string> Paths;  // the keys the module opened, by path below HKEY_CURRENT_USER
+  bool Seen = true;                   // the last module's calls are all redirected
+};
+
+TWatchedKeys& Keys() {
+  static TWatchedKeys k;
+  return k;
+}
+
+std::string PathOf(HKEY key) {
+  if (key == HKEY_CURRENT_USER) return std::string();
+  auto it = Keys().Paths.find(key);
+  return it == Keys().Paths.end() ? std::string() : it->second;
+}
+
+// A key opened below one the watch knows (or below HKEY_CURRENT_USER); keys
+// of the other roots stay unknown, as they never hold the module's settings.
+void Remember(HKEY parent, LPCSTR subKey, HKEY opened) {
+  if (parent != HKEY_CURRENT_USER && Keys().Paths.count(parent) == 0) return;
+  std::string path = PathOf(parent);
+  std::string sub = subKey ? subKey : "";
+  if (!path.empty() && !sub.empty()) path += '\\';
+  Keys().Paths[opened] = path + sub;
+}
+
+void Tell(HKEY key, LPCSTR valueName, bool write) {
+  if (Watcher() == nullptr) return;
+  std::string path = PathOf(key);
+  Watcher()(path.c_str(), valueName ? valueName : "", write);
+}
+
+// The module's registry functions: each makes the real call (through the
+// host's own imports, which stay as the loader made them) and tells it.
+LONG WINAPI WatchedOpenKeyEx(HKEY key, LPCSTR subKey, DWORD options, REGSAM sam, PHKEY result) {
+  LONG rc = RegOpenKeyExA(key, subKey, options, sam, result);
+  if (rc == ERROR_SUCCESS && result != nullptr) Remember(key, subKey, *result);
+  return rc;
+}
+
+LONG WINAPI WatchedCreateKeyEx(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR cls, DWORD options, REGSAM sam,
+                               LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition) {
+  LONG rc = RegCreateKeyExA(key, subKey, reserved, cls, options, sam, security, result, disposition);
+  if (rc == ERROR_SUCCESS && result != nullptr) Remember(key, subKey, *result);
+  return rc;
+}
+
+LONG WINAPI WatchedQueryValueEx(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD size) {
+  Tell(key, name, false);
+  return RegQueryValueExA(key, name, reserved, type, data, size);
+}
+
+LONG WINAPI WatchedSetValueEx(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
+  Tell(key, name, true);
+  return RegSetValueExA(key, name, reserved, type, data, size);
+}
+
+LONG WINAPI WatchedCloseKey(HKEY key) {
+  // A handle value comes back for another key once closed.
+  Keys().Paths.erase(key);
+  return RegCloseKey(key);
+}
+
+struct TRedirect {
+  const char* Name;
+  ULONG_PTR To;
+};
+
+const TRedirect kRedirects[] = {
+    {"RegOpenKeyExA", reinterpret_cast<ULONG_PTR>(&WatchedOpenKeyEx)},
+    {"RegCreateKeyExA", reinterpret_cast<ULONG_PTR>(&WatchedCreateKeyEx)},
+    {"RegQueryValueExA", reinterpret_cast<ULONG_PTR>(&WatchedQueryValueEx)},
+    {"RegSetValueExA", reinterpret_cast<ULONG_PTR>(&WatchedSetValueEx)},
+    {"RegCloseKey", reinterpret_cast<ULONG_PTR>(&WatchedCloseKey)},
+};
+
+// The loader keeps the import address table read-only once it is filled.
+bool WriteSlot(IMAGE_THUNK_DATA* slot, ULONG_PTR to) {
+  DWORD was = 0;
+  if (!VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, PAGE_READWRITE, &was)) return false;
+  slot->u1.Function = static_cast<decltype(slot->u1.Function)>(to);
+  DWORD ignored = 0;
+  VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, was, &ignored);
+  return true;
+}
+
+// Points the module's imports of the registry functions at the watched ones,
+// whichever library they come from (advapi32, or a forwarding set of another
+// system). False when an import cannot be told by name or a slot cannot be
+// written: a call might go unseen.
+bool RedirectImports(HMODULE module) {
+  auto* base = reinterpret_cast<BYTE*>(module);
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  if (dos->e_magic != IMAGE_DOS_SIGNATURE) return false;
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  if (nt->Signature != IMAGE_NT_SIGNATURE || nt->OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR_MAGIC) return false;
+  const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  if (dir.VirtualAddress == 0 || dir.Size == 0) return true;
+  bool all = true;
+  for (auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); d->Name != 0; ++d) {
+    // Without the names the table's entries cannot be told apart.
+    if (d->OriginalFirstThunk == 0) return false;
+    const auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk);
+    auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
+    for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) {
+        all = false;
+        continue;
+      }
+      const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+      const char* name = reinterpret_cast<const char*>(byName->Name);
+      for (const TRedirect& r : kRedirects)
+        if (std::strcmp(name, r.Name) == 0 && !WriteSlot(slots, r.To)) all = false;
+    }
+  }
+  return all;
+}
+
+#else
+
+void WINAPI Tell(LPCSTR keyPath, LPCSTR valueName, BOOL write) {
+  if (Watcher() != nullptr) Watcher()(keyPath ? keyPath : "", valueName ? valueName : "", write != FALSE);
+}
+
+#endif
+
+}  // namespace
+
+void WatchRegistry(TRegistryWatch watch) {
+  Watcher() = watch;
+#ifndef _WIN32
+  WinSetRegistryHook(watch ? Tell : nullptr);
+#endif
+}
+
+#ifdef _WIN32
+bool WatchModule(HMODULE module) {
+  Keys().Paths.clear();
+  Keys().Seen = module != nullptr && RedirectImports(module);
+  return Keys().Seen;
+}
+
+bool ModuleWatched() { return Keys().Seen; }
+#else
+bool WatchModule(HMODULE) { return true; }
+
+bool ModuleWatched() { return true; }
+#endif
+
+}  // namespace host

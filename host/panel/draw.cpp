@@ -1,0 +1,474 @@
+#include "host/panel/draw.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "host/core/setup.h"
+#include "host/panel/zvenpanel.h"
+#include "host/term/streams.h"
+#include "host/term/textconv.h"
+#include "host/texts/texts.h"
+
+namespace host {
+
+namespace {
+
+// The panel the listing is drawn in: 80 columns with its two frame lines.
+constexpr int kPanelWidth = 80;
+
+std::string Num(long long v) { return std::to_string(v); }
+
+std::string Upper(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// 8-bit text of the code page for the terminal, its control bytes escaped.
+std::string Shown(const std::string& text, UINT cp) { return ToUtf8(TerminalText(text), cp); }
+
+// A Windows file time in ISO 8601, UTC («2026-12-01T00:00:00Z»); empty for
+// none. Written by hand: a listing writes one for each of a million items.
+std::string IsoTimeText(FILETIME ft) {
+  SYSTEMTIME st;
+  if ((ft.dwHighDateTime == 0 && ft.dwLowDateTime == 0) || !FileTimeToSystemTime(&ft, &st)) return std::string();
+  char buf[24];
+  char* p = buf;
+  auto put = [&p](unsigned v, int digits) {
+    for (int k = digits - 1; k >= 0; --k) {
+      p[k] = static_cast<char>('0' + v % 10);
+      v /= 10;
+    }
+    p += digits;
+  };
+  put(st.wYear, 4);
+  *p++ = '-';
+  put(st.wMonth, 2);
+  *p++ = '-';
+  put(st.wDay, 2);
+  *p++ = 'T';
+  put(st.wHour, 2);
+  *p++ = ':';
+  put(st.wMinute, 2);
+  *p++ = ':';
+  put(st.wSecond, 2);
+  *p++ = 'Z';
+  return std::string(buf, static_cast<size_t>(p - buf));
+}
+
+// The same as a JSON value: null for none.
+TJson IsoTime(FILETIME ft) {
+  std::string t = IsoTimeText(ft);
+  return t.empty() ? TJson() : TJson(t);
+}
+
+// t: the column's type in capitals.
+bool RightAligned(const std::string& t) {
+  return !t.empty() && (t[0] == 'S' || t[0] == 'P');
+}
+
+// Fits 8-bit text into w cells; a cut name ends with the host's "}" mark.
+std::string Fit(const std::string& text, int w, bool right, bool markCut) {
+  size_t width = static_cast<size_t>(std::max(w, 0));
+  if (text.size() > width) {
+    std::string cut = text.substr(0, width);
+    if (markCut && width > 0) cut.back() = '}';
+    return cut;
+  }
+  std::string pad(width - text.size(), ' ');
+  return right ? pad + text : text + pad;
+}
+
+std::string Repeat(const std::string& s, int n) {
+  std::string r;
+  for (int i = 0; i < n; ++i) r += s;
+  return r;
+}
+
+void Put(FILE* f, const std::string& s) { Out(f, s); }
+
+}  // namespace
+
+// ------------------------------------------------------------------- JSON
+
+namespace {
+
+// Control characters and DEL as \u00XX, as every earlier output had them;
+// the text is UTF-8 already.
+void PutJsonString(std::string& out, std::string_view utf8) {
+  out += '"';
+  // Runs that need no escape are copied whole.
+  size_t run = 0;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const char c = utf8[i];
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u != 0x7F && c != '"' && c != '\\') continue;
+    out.append(utf8.data() + run, i - run);
+    run = i + 1;
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default: {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\u%04x", u);
+        out += buf;
+      }
+    }
+  }
+  out.append(utf8.data() + run, utf8.size() - run);
+  out += '"';
+}
+
+// An 8-bit text of code page cp as a JSON string. ASCII, which most of a
+// listing is, needs no conversion, and words of eight bytes with nothing to
+// escape go by whole.
+void PutJsonText(std::string& out, std::string_view text, UINT cp) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  auto has = [](uint64_t w, unsigned char c) {
+    const uint64_t x = w ^ (kOnes * c);
+    return ((x - kOnes) & ~x & kHighs) != 0;
+  };
+  size_t i = 0;
+  bool plain = true;
+  for (; plain && i + 8 <= text.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    const uint64_t below32 = (w - kOnes * 0x20) & ~w & kHighs;
+    plain = ((w & kHighs) | below32) == 0 && !has(w, 0x7F) && !has(w, '"') && !has(w, '\\');
+  }
+  for (; plain && i < text.size(); ++i) {
+    const unsigned char u = static_cast<unsigned char>(text[i]);
+    plain = u >= 0x20 && u < 0x7F && u != '"' && u != '\\';
+  }
+  if (plain) {
+    out += '"';
+    out.append(text.data(), text.size());
+    out += '"';
+    return;
+  }
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      PutJsonString(out, ToUtf8(std::string(text), cp));
+      return;
+    }
+  }
+  PutJsonString(out, text);
+}
+
+void PutJson(std::string& out, const TJson& j, int indent) {
+  switch (j.type()) {
+    case TJson::value_t::null: out += "null"; return;
+    case TJson::value_t::boolean: out += j.get<bool>() ? "true" : "false"; return;
+    case TJson::value_t::number_integer: out += std::to_string(j.get<long long>()); return;
+    case TJson::value_t::number_unsigned: out += std::to_string(j.get<unsigned long long>()); return;
+    case TJson::value_t::string: PutJsonString(out, j.get_ref<const std::string&>()); return;
+    case TJson::value_t::array:
+    case TJson::value_t::object: {
+      bool obj = j.is_object();
+      if (j.empty()) {
+        out += obj ? "{}" : "[]";
+        return;
+      }
+      out += obj ? "{\n" : "[\n";
+      std::string pad(static_cast<size_t>(indent + 2), ' ');
+      size_t i = 0, n = j.size();
+      for (auto it = j.begin(); it != j.end(); ++it, ++i) {
+        out += pad;
+        if (obj) {
+          PutJsonString(out, it.key());
+          out += ": ";
+        }
+        PutJson(out, it.value(), indent + 2);
+        out += i + 1 < n ? ",\n" : "\n";
+      }
+      out += std::string(static_cast<size_t>(indent), ' ') + (obj ? "}" : "]");
+      return;
+    }
+    default: out += j.dump(); return;  // floats: none are written
+  }
+}
+
+}  // namespace
+
+// nlohmann/json holds the values; the text is written here, so its form
+// (escapes, indentation) stays what the outputs have always been.
+std::string JsonText(const TJson& j, int indent) {
+  std::string out;
+  PutJson(out, j, indent);
+  return out;
+}
+
+TJson JsonOf(const std::string& text, UINT cp) { return TJson(ToUtf8(text, cp)); }
+
+// ------------------------------------------------------------- panel text
+
+void TPanelText::Header(const TPanelModel& p) {
+  const TViewMode& m = p.Mode;
+  Cols = m.Types();
+  // In capitals once, not once for each item.
+  for (auto& t : Cols) t = Upper(t);
+  W = m.Widths(kPanelWidth);
+  // Frame with the title centred on the top line.
+  std::string title = TerminalText(p.Title);
+  int room = kPanelWidth - 4;
+  if (static_cast<int>(title.size()) > room) title.resize(static_cast<size_t>(room));
+  int left = (kPanelWidth - 2 - static_cast<int>(title.size()) - 2) / 2;
+  int right = kPanelWidth - 2 - static_cast<int>(title.size()) - 2 - left;
+  std::string out = "╔" + Repeat("═", left) + " " + ToUtf8(title, TitleCodePage()) + " " + Repeat("═", right) + "╗\n";
+  std::string head = "║";
+  for (size_t k = 0; k < Cols.size(); ++k) {
+    std::string t = TerminalText(m.Title(k));
+    std::string cell = Fit(t, W[k], false, false);
+    // Titles stand in the middle of their column.
+    size_t used = std::min(t.size(), cell.size());
+    size_t lpad = (static_cast<size_t>(W[k]) - used) / 2;
+    cell = std::string(lpad, ' ') + t.substr(0, used);
+    cell += std::string(static_cast<size_t>(W[k]) - cell.size(), ' ');
+    head += (k ? "│" : "") + ToUtf8(cell, CpOem);
+  }
+  Put(Out, out + head + "║\n");
+}
+
+void TPanelText::Item(const TPanelItem& c) {
+  Row.assign("║");
+  for (size_t k = 0; k < Cols.size(); ++k) {
+    auto cell = ItemCell(c.Item, Cols[k]);
+    bool isName = !Cols[k].empty() && Cols[k][0] == 'N';
+    if (k) Row += "│";
+    Row += ToUtf8(Fit(TerminalText(cell.first), W[k], RightAligned(Cols[k]), isName), cell.second);
+  }
+  Row += "║\n";
+  Put(Out, Row);
+}
+
+void TPanelText::Footer(const TPanelModel& p) {
+  int inner = 0;
+  for (int x : W) inner += x;
+  inner += static_cast<int>(Cols.size()) - 1;
+  Put(Out, "╚" + Repeat("═", inner) + "╝\n" + TotalsText(p.Totals));
+}
+
+// ------------------------------------------------------------- panel JSON
+
+void TPanelJson::Header(const TPanelModel& p) {
+  TJson j = TJson::object();
+  j["result"] = p.FindResult;
+  j["title"] = JsonOf(p.Title, TitleCodePage());
+  j["flags"] = p.Flags;
+  j["start_sort_mode"] = p.StartSortMode;
+  if (p.Mode.FromModule) {
+    const TViewMode& m = p.Mode;
+    TJson pm = TJson::object();
+    pm["column_types"] = JsonOf(m.ColumnTypes, CpOem);
+    pm["column_widths"] = JsonOf(m.ColumnWidths, CpOem);
+    if (m.HasTitles) {
+      TJson titles = TJson::array();
+      for (const auto& t : m.Titles) titles.push_back(t.first ? JsonOf(t.second, CpOem) : TJson());
+      pm["column_titles"] = titles;
+    } else {
+      pm["column_titles"] = nullptr;
+    }
+    pm["status_column_types"] = JsonOf(m.StatusColumnTypes, CpOem);
+    pm["status_column_widths"] = JsonOf(m.StatusColumnWidths, CpOem);
+    pm["full_screen"] = m.FullScreen;
+    j["panel_mode"] = pm;
+  } else {
+    j["panel_mode"] = nullptr;
+  }
+  // The object is left open after its header fields; the items follow.
+  std::string s = JsonText(j);
+  s.erase(s.size() - 2);  // "\n}"
+  Put(Out, s + ",\n  \"items\": [");
+  Written = 0;
+}
+
+TJson ItemJson(const TPanelItem& c) {
+  TJson it = TJson::object();
+  it["name"] = JsonOf(c.Name(), CpAnsi);
+  it["size"] = static_cast<long long>(c.Size());
+  it["creation_time"] = static_cast<long long>(c.CreationTime());
+  it["creation_time_iso"] = IsoTime(c.Item.FindData.ftCreationTime);
+  it["description"] = JsonOf(c.Description, CpOem);
+  if (c.UserBlock.empty())
+    it["user_data"] = static_cast<long long>(c.Item.UserData);
+  else
+    it["user_data"] = "block of " + Num(static_cast<long long>(c.UserBlock.size())) + " bytes";
+  TJson cols = TJson::array();
+  for (size_t k = 0; k < 6; ++k) cols.push_back(JsonOf(c.Column(k), ColumnPage(k)));
+  it["columns"] = cols;
+  return it;
+}
+
+// The same text as JsonText(ItemJson(c), 4), written straight into one
+// buffer: a listing writes a million of these, and building each as a JSON
+// value first costs more than the module's own work per item.
+namespace {
+void ItemJsonText(const TPanelItem& c, std::string& out) {
+  auto number = [&out](auto v) {
+    char buf[24];
+    out.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf));
+  };
+  const FAR_FIND_DATA& fd = c.Item.FindData;
+  out += "{\n      \"name\": ";
+  PutJsonText(out, std::string_view(fd.cFileName, strnlen(fd.cFileName, MAX_PATH)), CpAnsi);
+  out += ",\n      \"size\": ";
+  number(c.Size());
+  out += ",\n      \"creation_time\": ";
+  number(c.CreationTime());
+  out += ",\n      \"creation_time_iso\": ";
+  const std::string iso = IsoTimeText(fd.ftCreationTime);
+  if (iso.empty())
+    out += "null";
+  else
+    PutJsonString(out, iso);
+  out += ",\n      \"description\": ";
+  PutJsonText(out, c.Description, CpOem);
+  out += ",\n      \"user_data\": ";
+  if (c.UserBlock.empty())
+    number(static_cast<long long>(c.Item.UserData));
+  else
+    PutJsonString(out, "block of " + Num(static_cast<long long>(c.UserBlock.size())) + " bytes");
+  out += ",\n      \"columns\": [";
+  for (size_t k = 0; k < 6; ++k) {
+    out += k ? ",\n        " : "\n        ";
+    PutJsonText(out, c.Column(k), ColumnPage(k));
+  }
+  out += "\n      ]\n    }";
+}
+}  // namespace
+
+void TPanelJson::Item(const TPanelItem& c) {
+  Buffer.assign(Written++ ? ",\n    " : "\n    ");
+  ItemJsonText(c, Buffer);
+  Put(Out, Buffer);
+}
+
+void TPanelJson::Footer(const TPanelModel&) { Put(Out, Written ? "\n  ]\n}\n" : "]\n}\n"); }
+
+// ----------------------------------------------------------------- totals
+
+std::string TotalsText(const TTotals& t) {
+  std::string r = Say(TText::Totals, Num(t.Documents), Num(t.ParseErrors), Num(t.TagErrors));
+  r += (HostLanguage() == "ru" ? ", сумма: " : ", sum of amounts: ") + zvenpanel::AmountText(t.Hundredths);
+  if (t.Unreadable > 0) r += ", " + Say(TText::TotalsUnreadable, Num(t.Unreadable));
+  return r + "\n";
+}
+
+TJson TotalsJson(const TTotals& t) {
+  TJson j = TJson::object();
+  j["documents"] = t.Documents;
+  j["parse_errors"] = t.ParseErrors;
+  j["tag_errors"] = t.TagErrors;
+  j["amount"] = zvenpanel::AmountText(t.Hundredths);
+  j["unreadable_amounts"] = t.Unreadable;
+  return j;
+}
+
+// ------------------------------------------------------------------ check
+
+void TCheckReport::Document(const TPanelItem& c, const std::vector<std::string>* section) {
+  if (Json) {
+    TJson d = TJson::object();
+    d["index"] = c.Index;
+    d["name"] = JsonOf(c.Name(), CpAnsi);
+    d["description"] = JsonOf(c.Description, CpOem);
+    d["tags"] = JsonOf(c.Column(zvenpanel::kCountsColumn), CpOem);
+    if (section) {
+      TJson lines = TJson::array();
+      for (const auto& l : *section) lines.push_back(JsonOf(l, CpAnsi));
+      d["tag_errors"] = lines;
+    }
+    Put(Out, (Written++ ? ",\n    " : "{\n  \"documents\": [\n    ") + JsonText(d, 4));
+    return;
+  }
+  ++Written;
+  std::string text = "[" + Num(c.Index) + "] " + Shown(c.Name(), CpAnsi) + "  " + Say(TText::Tags) + " " +
+                      Shown(c.Column(zvenpanel::kCountsColumn), CpOem);
+  if (!c.Description.empty()) text += "  " + Shown(c.Description, CpOem);
+  text += "\n";
+  if (section)
+    for (const auto& l : *section) text += "    " + Shown(l, CpAnsi) + "\n";
+  Put(Out, text);
+}
+
+void TCheckReport::Footer(const TTotals& t) {
+  if (!Json) {
+    Put(Out, TotalsText(t));
+    return;
+  }
+  std::string head = Written ? "\n  ],\n" : "{\n  \"documents\": [],\n";
+  Put(Out, head + "  \"totals\": " + JsonText(TotalsJson(t), 2) + "\n}\n");
+}
+
+// ------------------------------------------------------------------- info
+
+std::string InfoText(const TInfoRecord& r) {
+  static const char* const kFlagNames[] = {"PF_PRELOAD", "PF_DISABLEPANELS", "PF_EDITOR", "PF_VIEWER",
+                                           "PF_FULLCMDLINE"};
+  std::string names;
+  for (int b = 0; b < 5; ++b)
+    if (r.Flags & (1u << b)) names += (names.empty() ? "" : "|") + std::string(kFlagNames[b]);
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "0x%X", static_cast<unsigned>(r.Flags));
+  std::string out = "flags: " + std::string(hex) + (names.empty() ? "" : " (" + names + ")") + "\n";
+  auto lines = [&out](const char* what, const std::vector<std::string>& v, const std::vector<int>* numbers) {
+    if (v.empty()) {
+      out += std::string(what) + ": none\n";
+      return;
+    }
+    for (size_t i = 0; i < v.size(); ++i) {
+      out += std::string(what) + ": " + Quote(v[i]);
+      if (numbers) out += " (hot key " + Num((*numbers)[i]) + ")";
+      out += "\n";
+    }
+  };
+  lines("disk menu", r.DiskMenu, r.HasDiskNumbers ? &r.DiskNumbers : nullptr);
+  lines("plugins menu", r.PluginMenu, nullptr);
+  lines("configuration menu", r.ConfigMenu, nullptr);
+  out += "command prefix: " + (r.HasPrefix ? Quote(r.Prefix) : std::string("none")) + "\n";
+  return out;
+}
+
+TJson InfoJson(const TInfoRecord& r) {
+  auto arr = [](const std::vector<std::string>& v) {
+    TJson a = TJson::array();
+    for (const auto& s : v) a.push_back(JsonOf(s, CpOem));
+    return a;
+  };
+  TJson j = TJson::object();
+  j["flags"] = r.Flags;
+  j["disk_menu"] = arr(r.DiskMenu);
+  if (r.HasDiskNumbers) {
+    TJson nums = TJson::array();
+    for (int n : r.DiskNumbers) nums.push_back(n);
+    j["disk_menu_numbers"] = nums;
+  } else {
+    j["disk_menu_numbers"] = nullptr;
+  }
+  j["plugin_menu"] = arr(r.PluginMenu);
+  j["config_menu"] = arr(r.ConfigMenu);
+  j["command_prefix"] = r.HasPrefix ? JsonOf(r.Prefix, CpOem) : TJson();
+  return j;
+}
+
+// ------------------------------------------------------------------- page
+
+std::string PageText(const std::string& page) {
+  std::string r;
+  r.reserve(page.size());
+  for (size_t i = 0; i < page.size(); ++i) {
+    if (page[i] == '\r' && i + 1 < page.size() && page[i + 1] == '\n') continue;
+    r += page[i];
+  }
+  return ToUtf8(TerminalText(r, true), CpAnsi);
+}
+
+}  // namespace host

@@ -1,0 +1,253 @@
+#include "host/panel/model.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "host/term/streams.h"
+#include "host/term/textconv.h"
+#include "host/texts/texts.h"
+
+namespace host {
+
+namespace {
+
+std::string Num(long long v) { return std::to_string(v); }
+
+std::string Str(const char* s) { return s ? std::string(s) : std::string(); }
+
+std::string Upper(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------- items
+
+std::string ItemName(const PluginPanelItem& item) {
+  return std::string(item.FindData.cFileName, strnlen(item.FindData.cFileName, MAX_PATH));
+}
+
+unsigned long long ItemSize(const PluginPanelItem& item) {
+  return (static_cast<unsigned long long>(item.FindData.nFileSizeHigh) << 32) | item.FindData.nFileSizeLow;
+}
+
+unsigned long long ItemTime(FILETIME ft) {
+  return (static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+}
+
+std::string ItemColumn(const PluginPanelItem& item, size_t k) {
+  if (item.CustomColumnNumber <= 0 || k >= static_cast<size_t>(item.CustomColumnNumber) ||
+      item.CustomColumnData == nullptr)
+    return std::string();
+  return Str(item.CustomColumnData[k]);
+}
+
+std::string FileTimeText(FILETIME ft, bool date, bool time) {
+  if (ft.dwHighDateTime == 0) return std::string();
+  FILETIME local;
+  SYSTEMTIME st;
+  if (!FileTimeToLocalFileTime(&ft, &local) || !FileTimeToSystemTime(&local, &st)) return std::string();
+  char buf[32];
+  std::string r;
+  if (date) {
+    std::snprintf(buf, sizeof buf, "%02u.%02u.%02u", st.wDay, st.wMonth, st.wYear % 100);
+    r += buf;
+  }
+  if (time) {
+    std::snprintf(buf, sizeof buf, "%02u:%02u", st.wHour, st.wMinute);
+    r += (r.empty() ? "" : " ") + std::string(buf);
+  }
+  return r;
+}
+
+std::pair<std::string, UINT> ItemCell(const PluginPanelItem& item, const std::string& type) {
+  std::string t = Upper(type);
+  // The find data is packed: its times are passed by value, never bound to
+  // a reference that may stand misaligned.
+  const FAR_FIND_DATA& fd = item.FindData;
+  if (t.empty()) return {std::string(), CpOem};
+  if (t[0] == 'N') return {ItemName(item), CpAnsi};
+  if (t[0] == 'S') return {Num(static_cast<long long>(ItemSize(item))), CpOem};
+  if (t[0] == 'Z') return {Str(item.Description), CpOem};
+  if (t[0] == 'O') return {Str(item.Owner), CpOem};
+  if (t[0] == 'T') return {FileTimeText(fd.ftLastWriteTime, false, true), CpOem};
+  if (t.compare(0, 2, "DM") == 0) return {FileTimeText(fd.ftLastWriteTime, true, true), CpOem};
+  if (t.compare(0, 2, "DC") == 0) return {FileTimeText(fd.ftCreationTime, true, true), CpOem};
+  if (t.compare(0, 2, "DA") == 0) return {FileTimeText(fd.ftLastAccessTime, true, true), CpOem};
+  if (t[0] == 'D') return {FileTimeText(fd.ftLastWriteTime, true, false), CpOem};
+  if (t[0] == 'C' && t.size() >= 2 && t[1] >= '0' && t[1] <= '9') {
+    size_t k = static_cast<size_t>(t[1] - '0');
+    return {ItemColumn(item, k), ColumnPage(k)};
+  }
+  return {std::string(), CpOem};
+}
+
+void CopyPanelItem(const PluginPanelItem& src, int index, TPanelItem& c) {
+  c.Index = index;
+  c.Item = src;
+  c.Item.FindData.cFileName[MAX_PATH - 1] = '\0';
+  c.Item.FindData.cAlternateFileName[sizeof c.Item.FindData.cAlternateFileName - 1] = '\0';
+  // Assigned in place, so that a copy reused item after item keeps its
+  // strings' storage.
+  auto set = [](std::string& dst, const char* s) {
+    if (s)
+      dst.assign(s);
+    else
+      dst.clear();
+  };
+  set(c.Description, src.Description);
+  set(c.Owner, src.Owner);
+  c.UserBlock.clear();
+  int n = src.CustomColumnNumber;
+  if (n < 0) {
+    Note(Say(TText::ItemColumnCount, Num(index), Num(n)));
+    n = 0;
+  }
+  if (n > 0 && src.CustomColumnData == nullptr) {
+    Note(Say(TText::ItemNoColumnData, Num(index), Num(n)));
+    n = 0;
+  }
+  c.Columns.resize(static_cast<size_t>(n));
+  for (int k = 0; k < n; ++k) set(c.Columns[static_cast<size_t>(k)], src.CustomColumnData[k]);
+  c.Item.CustomColumnNumber = n;
+  if ((src.Flags & PPIF_USERDATA) && src.UserData != 0) {
+    const unsigned char* block = reinterpret_cast<const unsigned char*>(src.UserData);
+    DWORD size = 0;
+    std::memcpy(&size, block, sizeof size);
+    if (size < sizeof size || size > (1u << 24)) {
+      Note(Say(TText::ItemUserBlock, Num(index), Num(size)));
+      size = sizeof size;
+    }
+    c.UserBlock.assign(block, block + size);
+  }
+  c.Relink();
+}
+
+
+
+TPanelItem& TPanelItem::operator=(const TPanelItem& o) {
+  if (this == &o) return *this;
+  Index = o.Index;
+  Item = o.Item;
+  Description = o.Description;
+  Owner = o.Owner;
+  Columns = o.Columns;
+  UserBlock = o.UserBlock;
+  Relink();
+  return *this;
+}
+
+void TPanelItem::Relink() {
+  ColumnPtrs.clear();
+  for (auto& s : Columns) ColumnPtrs.push_back(&s[0]);
+  bool hadOwner = Item.Owner != nullptr;
+  Item.Description = &Description[0];
+  Item.Owner = hadOwner ? &Owner[0] : nullptr;
+  Item.CustomColumnNumber = static_cast<int>(Columns.size());
+  Item.CustomColumnData = Columns.empty() ? nullptr : ColumnPtrs.data();
+  if (!UserBlock.empty()) Item.UserData = reinterpret_cast<DWORD_PTR>(UserBlock.data());
+}
+
+const std::string& TPanelItem::NoText() {
+  static const std::string none;
+  return none;
+}
+
+std::string TPanelItem::Name() const { return ItemName(Item); }
+
+unsigned long long TPanelItem::Size() const { return ItemSize(Item); }
+
+unsigned long long TPanelItem::CreationTime() const { return ItemTime(Item.FindData.ftCreationTime); }
+
+unsigned long long TPanelItem::WriteTime() const { return ItemTime(Item.FindData.ftLastWriteTime); }
+
+// -------------------------------------------------------------- view mode
+
+std::vector<std::string> SplitList(const std::string& text) {
+  std::vector<std::string> r;
+  size_t i = 0;
+  for (;;) {
+    size_t j = text.find(',', i);
+    std::string part = text.substr(i, j == std::string::npos ? std::string::npos : j - i);
+    size_t b = part.find_first_not_of(" \t");
+    size_t e = part.find_last_not_of(" \t");
+    r.push_back(b == std::string::npos ? std::string() : part.substr(b, e - b + 1));
+    if (j == std::string::npos) break;
+    i = j + 1;
+  }
+  return r;
+}
+
+std::vector<std::string> TViewMode::Types() const {
+  std::vector<std::string> cols = SplitList(ColumnTypes);
+  if (cols.size() > 20) cols.resize(20);
+  return cols;
+}
+
+std::vector<int> TViewMode::Widths(int panelWidth) const {
+  std::vector<std::string> types = Types();
+  std::vector<std::string> ws = SplitList(ColumnWidths);
+  std::vector<int> w(types.size(), 0);
+  for (size_t k = 0; k < types.size() && k < ws.size(); ++k) {
+    try {
+      w[k] = std::max(0, std::stoi(ws[k]));
+    } catch (...) {
+      w[k] = 0;
+    }
+  }
+  return ShareWidths(w, panelWidth);
+}
+
+std::vector<int> ShareWidths(std::vector<int> w, int panelWidth) {
+  if (w.empty()) return w;
+  int inside = panelWidth - 2 - static_cast<int>(w.size() - 1);
+  int fixed = 0, zeros = 0;
+  for (int x : w) {
+    fixed += x;
+    if (x == 0) ++zeros;
+  }
+  int rest = std::max(0, inside - fixed);
+  int seen = 0;
+  for (auto& x : w) {
+    if (x != 0) continue;
+    ++seen;
+    x = std::max(1, rest / zeros + (seen == zeros ? rest % zeros : 0));
+  }
+  return w;
+}
+
+std::string TViewMode::Title(size_t k) const {
+  if (HasTitles && k < Titles.size() && Titles[k].first) return Titles[k].second;
+  std::vector<std::string> types = Types();
+  std::string t = k < types.size() ? Upper(types[k]) : std::string();
+  if (t.empty()) return std::string();
+  switch (t[0]) {
+    case 'N': return "Name";
+    case 'S': return "Size";
+    case 'P': return "Packed";
+    case 'T': return "Time";
+    case 'Z': return "Description";
+    case 'O': return "Owner";
+    case 'A': return "Attr";
+    case 'L': return "Links";
+    case 'D':
+      if (t.compare(0, 2, "DM") == 0) return "Modified";
+      if (t.compare(0, 2, "DC") == 0) return "Created";
+      if (t.compare(0, 2, "DA") == 0) return "Accessed";
+      return "Date";
+  }
+  return std::string();
+}
+
+// The module's title is OEM text, as every text the host shows raw on its
+// console; names and the client-code columns are document text (ANSI).
+UINT TitleCodePage() { return CpOem; }
+
+UINT ColumnPage(size_t k) { return k >= 1 && k <= 3 ? CpAnsi : CpOem; }
+
+}  // namespace host

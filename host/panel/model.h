@@ -1,0 +1,112 @@
+// The host's panel: what the host holds of a plugin panel (its title, view
+// mode, items, the totals over them), apart from how it is drawn and from the
+// session that fills it (session.h).
+#ifndef JX_HOST_PANEL_MODEL_H
+#define JX_HOST_PANEL_MODEL_H
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "far/far.h"
+
+namespace host {
+
+// One item as the host copies it before FreeFindData: every text is the
+// host's own. Item points at those texts, so it can go back to GetFiles.
+struct TPanelItem {
+  int Index = 0;                      // place in the module's array, from 0
+  PluginPanelItem Item{};
+  std::string Description;            // OEM
+  std::string Owner;                  // OEM
+  std::vector<std::string> Columns;   // custom columns as given (see ColumnPage)
+  std::vector<unsigned char> UserBlock;  // the block of a PPIF_USERDATA item
+
+  TPanelItem() = default;
+  TPanelItem(const TPanelItem& o) { *this = o; }
+  TPanelItem& operator=(const TPanelItem& o);
+
+  std::string Name() const;           // ANSI
+  const std::string& Column(size_t k) const { return k < Columns.size() ? Columns[k] : NoText(); }
+  unsigned long long Size() const;
+  unsigned long long CreationTime() const;  // Windows file time: 100 ns since 1601-01-01 UTC
+  unsigned long long WriteTime() const;
+
+  // Points Item's texts at this copy's own (after the fields changed).
+  void Relink();
+
+ private:
+  std::vector<char*> ColumnPtrs;
+  static const std::string& NoText();
+};
+
+// What the host reads of an item wherever it stands: in the module's array
+// before FreeFindData, or in the host's own copy (TPanelItem::Item).
+std::string ItemName(const PluginPanelItem& item);  // ANSI
+unsigned long long ItemSize(const PluginPanelItem& item);
+unsigned long long ItemTime(FILETIME ft);  // as one 64-bit count
+std::string ItemColumn(const PluginPanelItem& item, size_t k);  // empty past the last
+// The text the host shows in a column of this type, and its code page.
+std::pair<std::string, UINT> ItemCell(const PluginPanelItem& item, const std::string& type);
+// A file time as the date and time columns show it, in local time; a time
+// whose high DWORD is 0 shows blank.
+std::string FileTimeText(FILETIME ft, bool date, bool time);
+
+// The host's copy of the module's item, made before FreeFindData; what the
+// module got wrong is reported, never followed.
+void CopyPanelItem(const PluginPanelItem& src, int index, TPanelItem& copy);
+
+// A list of the view mode's texts ("N,C0,D"): its entries, blanks around
+// each taken off.
+std::vector<std::string> SplitList(const std::string& text);
+
+// Column widths for a panel of this outer width: the columns of width 0
+// share what the others leave of its inside, each at least 1.
+std::vector<int> ShareWidths(std::vector<int> widths, int panelWidth);
+
+// The view mode the panel is drawn in: the module's when it gave one with
+// both its column texts, else the host's own.
+struct TViewMode {
+  int Number = 2;                     // 0 to 9
+  bool FromModule = false;
+  std::string ColumnTypes, ColumnWidths;  // as given, OEM
+  bool HasTitles = false;
+  std::vector<std::pair<bool, std::string>> Titles;  // null entries: the host's title
+  std::string StatusColumnTypes, StatusColumnWidths;
+  int FullScreen = 0;
+
+  std::vector<std::string> Types() const;   // at most 20
+  std::vector<int> Widths(int panelWidth) const;  // columns of width 0 share the rest
+  std::string Title(size_t k) const;         // the module's title, else the host's
+};
+
+// The sums the host draws under the panel.
+struct TTotals {
+  long long Documents = 0, ParseErrors = 0, TagErrors = 0, Unreadable = 0;
+  long long Hundredths = 0;  // the amounts, in hundredths of the currency unit
+};
+
+struct TPanelModel {
+  // From GetOpenPluginInfo.
+  DWORD Flags = 0;
+  std::string HostFile, CurDir, Format;  // OEM
+  std::string Title;                     // as the module gives it; see TitleCodePage
+  int StartPanelMode = 0, StartSortMode = 0, StartSortOrder = 0;
+  TViewMode Mode;
+  // From GetFindData.
+  int FindResult = 0;
+  bool Cancelled = false;  // FindResult 0 after an Esc reached the module
+  long long ItemCount = 0;
+  TTotals Totals;
+  std::vector<TPanelItem> Items;  // only when the session keeps them
+  // The item the cursor is on (a full-screen panel moves it).
+  size_t Current = 0;
+};
+
+// The code pages the host shows the panel's texts from.
+UINT TitleCodePage();
+UINT ColumnPage(size_t k);  // custom column k
+
+}  // namespace host
+
+#endif  // JX_HOST_PANEL_MODEL_H

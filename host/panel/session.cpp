@@ -1,0 +1,251 @@
+#include "host/panel/session.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/core/setup.h"
+#include "host/panel/zvenpanel.h"
+#include "host/term/cleanup.h"
+#include "host/term/files.h"
+#include "host/term/interrupt.h"
+#include "host/term/streams.h"
+#include "host/term/textconv.h"
+#include "host/texts/texts.h"
+
+namespace host {
+
+namespace {
+
+// The host reads this much of a file before it offers it to the plugins.
+constexpr size_t kFileHeadBytes = 128 * 1024;
+// View mode a panel starts in when the plugin does not choose one (medium).
+constexpr int kHostViewMode = 2;
+
+std::string Num(long long v) { return std::to_string(v); }
+
+std::string Str(const char* s) { return s ? std::string(s) : std::string(); }
+
+struct THostModeDef {
+  const char* Types;
+  const char* Widths;
+};
+// The host's own view modes 0 to 9.
+const THostModeDef kHostModes[10] = {
+    {"N,S,D,T", "0,10,0,0"}, {"N,N,N", "0,0,0"},         {"N,N", "0,0"},          {"N,S,D,T", "0,10,0,0"},
+    {"N,S", "0,10"},         {"N,S,P,D,T,A", "0,10,10,0,0,6"}, {"N,Z", "12,0"}, {"N,S,Z", "15,10,0"},
+    {"N,S,O", "0,10,15"},    {"N,S,LN", "0,10,3"}};
+
+// The prefixes the module registers, as the host splits them.
+std::vector<std::string> CommandPrefixes(THostModule& m, DWORD& flags) {
+  std::vector<std::string> r;
+  flags = 0;
+  if (!m.Exports().GetPluginInfo) return r;
+  PluginInfo pi;
+  std::memset(&pi, 0, sizeof pi);
+  m.Exports().GetPluginInfo(&pi);
+  flags = pi.Flags;
+  std::string all = Str(pi.CommandPrefix);
+  size_t i = 0;
+  while (i <= all.size() && !all.empty()) {
+    size_t j = all.find(':', i);
+    if (j == std::string::npos) j = all.size();
+    if (j > i) r.push_back(all.substr(i, j - i));
+    i = j + 1;
+  }
+  return r;
+}
+
+}  // namespace
+
+void THostPanel::Open(const TOpenRequest& o) {
+  if (o.ByCommandLine) {
+    DWORD flags = 0;
+    std::vector<std::string> prefixes = CommandPrefixes(M, flags);
+    if (prefixes.empty()) throw EHost(ExitRefused, Say(TText::NoPrefix));
+    std::string text = ArgText(o.CommandLine, CP_OEMCP);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+    if (flags & PF_FULLCMDLINE) text = prefixes[0] + ":" + text;
+    Trace("command line for prefix " + Quote(prefixes[0]) + ": " + Quote(text));
+    OpenCommandLine(text);
+    return;
+  }
+  OpenFile(DosPathOfArg(o.File));
+}
+
+void THostPanel::OpenFile(const std::string& path) {
+  M.Need(reinterpret_cast<const void*>(M.Exports().OpenFilePlugin), "OpenFilePlugin");
+  std::string shown = ToUtf8(path, CP_OEMCP);
+  TFileKind kind = KindOf(path);
+  if (kind == TFileKind::Missing) throw EHost(ExitNotFound, Say(TText::NoSuchFile, shown));
+  if (kind == TFileKind::Folder) throw EHost(ExitNotFound, Say(TText::IsFolder, shown));
+  if (kind != TFileKind::File) throw EHost(ExitNotFound, Say(TText::NotAFile, shown));
+  std::string head = ReadFileBytes(path, kFileHeadBytes);
+  SizeAtOpen = FileSizeOf(path);
+  Path = path;
+  HasFile = true;
+  // Both are valid only during the call, as the host's are.
+  std::vector<char> name(path.begin(), path.end());
+  name.push_back('\0');
+  std::vector<unsigned char> data(head.begin(), head.end());
+  data.push_back(0);
+  HANDLE h = M.Exports().OpenFilePlugin(name.data(), data.data(), static_cast<int>(head.size()));
+  INT_PTR v = reinterpret_cast<INT_PTR>(h);
+  Trace("OpenFilePlugin answered " + Num(static_cast<long long>(v == -1 || v == -2 || v == 0 ? v : 1)));
+  if (v == -1) throw EHost(ExitRefused, zvenpanel::RefusalOf(path, head));
+  if (v == -2) throw EHost(ExitRefused, Say(TText::OpenStopped, NameOf(shown)) + Detail("OpenFilePlugin answered -2"));
+  if (v == 0) throw EHost(ExitHostFailure, Say(TText::AnsweredZero, "OpenFilePlugin"));
+  H = h;
+}
+
+void THostPanel::OpenCommandLine(const std::string& text) {
+  M.Need(reinterpret_cast<const void*>(M.Exports().OpenPlugin), "OpenPlugin");
+  std::vector<char> buf(text.begin(), text.end());
+  buf.push_back('\0');
+  HANDLE h = M.Exports().OpenPlugin(OPEN_COMMANDLINE, reinterpret_cast<INT_PTR>(buf.data()));
+  INT_PTR v = reinterpret_cast<INT_PTR>(h);
+  if (v == -1) throw EHost(ExitRefused, Say(TText::CommandLineRefused) + Detail("OpenPlugin answered -1"));
+  if (v == 0) throw EHost(ExitHostFailure, Say(TText::AnsweredZero, "OpenPlugin"));
+  H = h;
+}
+
+void THostPanel::Close() {
+  if (H && M.Exports().ClosePlugin) M.Exports().ClosePlugin(H);
+  H = nullptr;
+}
+
+void THostPanel::Describe(TPanelModel& p) {
+  const TExports& x = M.Exports();
+  p.Mode = TViewMode();
+  p.Mode.Number = kHostViewMode;
+  if (x.GetOpenPluginInfo) {
+    OpenPluginInfo info;
+    std::memset(&info, 0, sizeof info);
+    x.GetOpenPluginInfo(H, &info);
+    p.Flags = info.Flags;
+    p.HostFile = Str(info.HostFile);
+    p.CurDir = Str(info.CurDir);
+    p.Format = Str(info.Format);
+    p.Title = Str(info.PanelTitle);
+    p.StartPanelMode = info.StartPanelMode;
+    p.StartSortMode = info.StartSortMode;
+    p.StartSortOrder = info.StartSortOrder;
+    int mode = kHostViewMode;
+    if (info.StartPanelMode != 0) {
+      if (info.StartPanelMode >= '0' && info.StartPanelMode <= '9')
+        mode = info.StartPanelMode - '0';
+      else
+        Note("StartPanelMode " + Num(info.StartPanelMode) + " names no view mode");
+    }
+    p.Mode.Number = mode;
+    if (info.PanelModesNumber < 0 || (info.PanelModesNumber > 0 && info.PanelModesArray == nullptr)) {
+      Note(Num(info.PanelModesNumber) + " panel modes at " + (info.PanelModesArray ? "an address" : "null"));
+    } else if (mode < info.PanelModesNumber) {
+      const PanelMode& pm = info.PanelModesArray[mode];
+      // A mode replaces the host's only with both its column texts.
+      if (pm.ColumnTypes && pm.ColumnWidths) {
+        TViewMode& c = p.Mode;
+        c.FromModule = true;
+        c.ColumnTypes = pm.ColumnTypes;
+        c.ColumnWidths = pm.ColumnWidths;
+        c.StatusColumnTypes = Str(pm.StatusColumnTypes);
+        c.StatusColumnWidths = Str(pm.StatusColumnWidths);
+        c.FullScreen = pm.FullScreen;
+        if (pm.ColumnTitles) {
+          c.HasTitles = true;
+          size_t n = std::min<size_t>(SplitList(c.ColumnTypes).size(), 20);
+          for (size_t k = 0; k < n; ++k)
+            c.Titles.emplace_back(pm.ColumnTitles[k] != nullptr, Str(pm.ColumnTitles[k]));
+        }
+      }
+    }
+  }
+  if (!p.Mode.FromModule) {
+    p.Mode.ColumnTypes = kHostModes[p.Mode.Number].Types;
+    p.Mode.ColumnWidths = kHostModes[p.Mode.Number].Widths;
+  }
+}
+
+void THostPanel::List(TPanelModel& p, bool keep, const std::function<void(const TPanelModel&)>& onHeader,
+                      const TItemFn& onItem) {
+  const TExports& x = M.Exports();
+  M.Need(reinterpret_cast<const void*>(x.GetFindData), "GetFindData");
+  PluginPanelItem* items = nullptr;
+  int count = 0;
+  p.Items.clear();
+  p.Totals = TTotals();
+  p.ItemCount = 0;
+  unsigned long escapes = EscapesTaken();
+  p.FindResult = x.GetFindData(H, &items, &count, 0);
+  Trace("GetFindData answered " + Num(p.FindResult) + " with " + Num(count) + " items");
+  p.Cancelled = p.FindResult == 0 && (EscapesTaken() != escapes || Interrupted());
+  if (p.FindResult == 0) {
+    if (onHeader) onHeader(p);
+    return;
+  }
+  std::string trouble;
+  if (count < 0)
+    trouble = "GetFindData gave " + Num(count) + " items";
+  else if (count > 0 && items == nullptr)
+    trouble = "GetFindData gave " + Num(count) + " items but no array";
+  if (!trouble.empty()) {
+    if (x.FreeFindData) x.FreeFindData(H, items, count);
+    throw EHost(ExitHostFailure, trouble);
+  }
+  // The module's array goes back however the items' consumer ends.
+  struct TGiveBack {
+    const TExports& X;
+    HANDLE H;
+    PluginPanelItem* Items;
+    int Count;
+    ~TGiveBack() {
+      if (X.FreeFindData) X.FreeFindData(H, Items, Count);
+    }
+  } giveBack{x, H, items, count};
+  p.ItemCount = count;
+  if (onHeader) onHeader(p);
+  if (keep) p.Items.reserve(static_cast<size_t>(count));
+  TPanelItem one;
+  for (int i = 0; i < count; ++i) {
+    TPanelItem& c = keep ? (p.Items.emplace_back(), p.Items.back()) : one;
+    if (Interrupted()) throw EHost(ExitCancelled, Say(TText::ListingCancelled));
+    CopyPanelItem(items[i], i, c);
+    zvenpanel::Count(c, p.Totals);
+    if (onItem) onItem(c);
+  }
+  // The file must not have changed under the listing: a shorter or longer
+  // file read part way gives a listing that is neither.
+  if (HasFile && KindOf(Path) == TFileKind::File && FileSizeOf(Path) != SizeAtOpen)
+    throw EHost(ExitNotFound, Say(TText::FileChanged, NameOf(ToUtf8(Path, CP_OEMCP))));
+}
+
+int THostPanel::Page(TPanelItem& item, bool edit, std::string& page) {
+  M.Need(reinterpret_cast<const void*>(M.Exports().GetFiles), "GetFiles");
+  std::string dir = MakeTempDir("ZVH");
+  // Also when the run ends inside the module's GetFiles.
+  AtCleanup([dir]() {
+    if (IsDir(dir)) RemoveTree(dir);
+  });
+  std::vector<char> dest(dir.begin(), dir.end());
+  // The host's buffer: MAX_PATH bytes, or more for a longer folder name.
+  dest.resize(std::max<size_t>(MAX_PATH, dir.size() + 1), '\0');
+  int opMode = OPM_SILENT | (edit ? OPM_EDIT : OPM_VIEW);
+  TPanelItem copy = item;  // the host's own copy goes to the module
+  int r = M.Exports().GetFiles(H, &copy.Item, 1, 0, dest.data(), opMode);
+  if (r == 1) {
+    std::vector<std::string> files;
+    for (const auto& e : ListDir(dir))
+      if (!e.Dir) files.push_back(e.Name);
+    std::sort(files.begin(), files.end());
+    if (files.empty()) {
+      RemoveTree(dir);
+      throw EHost(ExitHostFailure, "GetFiles answered 1 but wrote no file");
+    }
+    page = ReadFileBytes(JoinPath(dir, files[0]));
+  }
+  RemoveTree(dir);
+  return r;
+}
+
+}  // namespace host

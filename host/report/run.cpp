@@ -1,0 +1,131 @@
+#include "host/report/run.h"
+
+#include "host/report/checkreport.h"
+#include "host/report/diff.h"
+#include "host/report/export.h"
+#include "host/term/cleanup.h"
+#include "host/term/files.h"
+#include "host/term/outfile.h"
+#include "host/term/streams.h"
+#include "host/term/textconv.h"
+#include "host/texts/texts.h"
+
+namespace host::report {
+
+namespace {
+
+std::string DictPath(const std::string& moduleDir) { return JoinPath(moduleDir, "zven3.ini"); }
+
+// Opens a documents file named on the command line.
+std::unique_ptr<TDocSource> OpenSource(const std::string& arg, const TModuleFiles& module) {
+  std::string path = DosPathOfArg(arg);
+  if (IsDir(path)) throw EHost(ExitNotFound, arg + " is a folder");
+  if (!IsFile(path)) throw EHost(ExitNotFound, arg + ": no such file");
+  return std::make_unique<TDocSource>(path, DictPath(module.Dir), module.Messages());
+}
+
+// Reports name a file by its name alone, so they read the same wherever the
+// file lies.
+std::string ShownName(const std::string& arg) {
+  size_t cut = arg.find_last_of("/\\");
+  return cut == std::string::npos ? arg : arg.substr(cut + 1);
+}
+
+void Warn(const std::vector<std::string>& warnings) {
+  for (const auto& w : warnings) Note("warning: " + TerminalText(w));
+}
+
+}  // namespace
+
+TDocFilter FilterOf(const TReportArgs& a) {
+  TDocFilter f;
+  f.ErrorsOnly = a.Errors;
+  f.HasType = a.HasType;
+  f.Type = a.Type;
+  f.HasNumber = a.HasNumber;
+  if (a.HasNumber && !ParseDocNumber(a.Number, f.Number))
+    throw EHost(ExitUsage, Say(TText::NumberInDigits, a.Number));
+  return f;
+}
+
+int RunCheck(const TReportArgs& a, const TModuleFiles& module) {
+  if (a.Files.size() != 1) throw EHost(ExitUsage, "check takes one FILE");
+  TDocFilter filter = FilterOf(a);
+  std::vector<TGroupField> groups;
+  for (const auto& g : a.GroupBy) {
+    TGroupField f;
+    if (!ParseGroupField(g, f))
+      throw EHost(ExitUsage, Say(TText::GroupByChoice, g));
+    groups.push_back(f);
+  }
+  auto src = OpenSource(a.Files[0], module);
+  AtCleanup([] { RemovePendingOutputs(); });
+  TOutput out(a.Output);
+  TCheckReport rep(out, a.Json, groups, ShownName(a.Files[0]));
+  rep.Begin();
+  TDocRecord r;
+  for (size_t i = 0; i < src->Count(); ++i) {
+    src->Summarize(i, r);
+    if (filter.Match(r)) rep.Add(r);
+  }
+  rep.Finish(src->Warnings(), filter);
+  out.Commit();
+  const TTally& t = rep.Totals();
+  return t.Documents > t.Clean ? ExitDocErrors : ExitOk;
+}
+
+int RunExport(const TReportArgs& a, const TModuleFiles& module) {
+  if (a.Files.size() != 1) throw EHost(ExitUsage, "export takes one FILE");
+  if (a.Csv == a.Json) throw EHost(ExitUsage, Say(TText::ExportOneFormat));
+  TCsvEncoding enc;
+  if (!ParseCsvEncoding(a.Encoding, enc))
+    throw EHost(ExitUsage, Say(TText::EncodingChoice, a.Encoding));
+  TDocFilter filter = FilterOf(a);
+  auto src = OpenSource(a.Files[0], module);
+  AtCleanup([] { RemovePendingOutputs(); });
+  TOutput out(a.Output);
+  TExporter ex(out, a.Json, enc);
+  TDocRecord r;
+  for (size_t i = 0; i < src->Count(); ++i) {
+    src->Read(i, r, false);
+    if (filter.Match(r)) ex.Add(r, src->LastTags());
+  }
+  ex.Finish();
+  out.Commit();
+  Warn(src->Warnings());
+  if (ex.Lost() > 0)
+    Note("warning: " + std::to_string(ex.Lost()) + " character(s) have no place in cp1251 and were written as ?");
+  if (ex.Rows() == 0 && filter.Active()) Note(Say(TText::NoMatch, filter.Describe()));
+  return ExitOk;
+}
+
+int RunDiff(const TReportArgs& a, const TModuleFiles& module) {
+  if (a.Files.size() != 2) throw EHost(ExitUsage, "diff takes OLD and NEW");
+  TDocFilter filter = FilterOf(a);
+  auto oldSrc = OpenSource(a.Files[0], module);
+  auto newSrc = OpenSource(a.Files[1], module);
+  AtCleanup([] { RemovePendingOutputs(); });
+  TDiff d(*oldSrc, *newSrc, filter);
+  TOutput out(a.Output);
+  d.Write(out, a.Json, ShownName(a.Files[0]), ShownName(a.Files[1]), filter);
+  out.Commit();
+  Warn(oldSrc->Warnings());
+  Warn(newSrc->Warnings());
+  return d.Differ() ? ExitFilesDiffer : ExitOk;
+}
+
+TListFilter::TListFilter(const std::string& path, const TModuleFiles& module, const TDocFilter& filter) {
+  auto src = OpenSource(path, module);
+  TDocRecord r;
+  Pass.resize(src->Count());
+  for (size_t i = 0; i < src->Count(); ++i) {
+    src->Summarize(i, r);
+    Pass[i] = filter.Match(r);
+  }
+}
+
+TListFilter::~TListFilter() = default;
+
+bool TListFilter::Match(size_t index) { return index < Pass.size() && Pass[index]; }
+
+}  // namespace host::report

@@ -1,0 +1,236 @@
+#include "host/term/files.h"
+
+#include <windows.h>
+#ifndef _WIN32
+#include <winlinux.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <atomic>
+#include <ctime>
+
+#include "host/term/streams.h"
+#include "host/term/textconv.h"
+#include "host/texts/texts.h"
+
+namespace host {
+
+namespace {
+
+bool IsSep(char c) { return c == '\\' || c == '/'; }
+
+struct TFile {
+  HANDLE H;
+  explicit TFile(HANDLE h) : H(h) {}
+  ~TFile() {
+    if (H != INVALID_HANDLE_VALUE) CloseHandle(H);
+  }
+  TFile(const TFile&) = delete;
+  TFile& operator=(const TFile&) = delete;
+};
+
+#ifndef _WIN32
+// "/a/./b/../c" to "/a/c", so the Windows form names the file plainly.
+std::string NormalUnixPath(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t i = 0;
+  while (i <= path.size()) {
+    size_t j = path.find('/', i);
+    if (j == std::string::npos) j = path.size();
+    std::string part = path.substr(i, j - i);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    i = j + 1;
+  }
+  std::string r;
+  for (const auto& p : parts) r += "/" + p;
+  return r.empty() ? "/" : r;
+}
+#endif
+
+}  // namespace
+
+std::string DosPathOfArg(const std::string& arg) {
+  if (arg.empty()) throw EHost(ExitUsage, "an empty file name");
+#ifdef _WIN32
+  std::string oem = ArgText(arg, CP_OEMCP);
+  char buf[MAX_PATH * 4];
+  DWORD n = GetFullPathNameA(oem.c_str(), sizeof buf, buf, nullptr);
+  if (n == 0 || n >= sizeof buf) throw EHost(ExitNotFound, Say(TText::NoFullPath, arg));
+  return std::string(buf, n);
+#else
+  std::string unixPath = arg;
+  if (unixPath[0] != '/') {
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd) == nullptr) throw EHost(ExitNotFound, "the current folder is unreachable");
+    unixPath = std::string(cwd) + "/" + unixPath;
+  }
+  unixPath = NormalUnixPath(unixPath);
+  char buf[4096 * 2];
+  DWORD n = WinUnixToDosPath(unixPath.c_str(), buf, sizeof buf);
+  if (n == 0 || n >= sizeof buf) throw EHost(ExitNotFound, "no Windows path for " + arg);
+  return std::string(buf, n);
+#endif
+}
+
+std::string DirOf(const std::string& path) {
+  size_t p = path.find_last_of("\\/");
+  if (p == std::string::npos) {
+    size_t colon = path.find(':');
+    return colon == std::string::npos ? std::string() : path.substr(0, colon + 1);
+  }
+  if (p == 2 && path[1] == ':') return path.substr(0, 3);
+  return path.substr(0, p);
+}
+
+std::string NameOf(const std::string& path) {
+  size_t p = path.find_last_of("\\/:");
+  return p == std::string::npos ? path : path.substr(p + 1);
+}
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  return IsSep(dir.back()) ? dir + name : dir + "\\" + name;
+}
+
+bool IsDir(const std::string& path) {
+  DWORD a = GetFileAttributesA(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool IsFile(const std::string& path) {
+  DWORD a = GetFileAttributesA(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+#ifdef _WIN32
+TFileKind KindOf(const std::string& path) {
+  DWORD a = GetFileAttributesA(path.c_str());
+  if (a == INVALID_FILE_ATTRIBUTES) return TFileKind::Missing;
+  if (a & FILE_ATTRIBUTE_DIRECTORY) return TFileKind::Folder;
+  // Opening a pipe or a device here never waits; only its type is asked.
+  TFile f(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                      FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (f.H == INVALID_HANDLE_VALUE) return TFileKind::File;  // reading it will say why
+  return GetFileType(f.H) == FILE_TYPE_DISK ? TFileKind::File : TFileKind::Other;
+}
+
+unsigned long long FileSizeOf(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA d;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &d)) return 0;
+  return (static_cast<unsigned long long>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
+}
+#else
+namespace {
+bool StatOf(const std::string& path, struct stat& st) {
+  char unixPath[4096];
+  DWORD n = WinDosToUnixPath(path.c_str(), unixPath, sizeof unixPath);
+  return n > 0 && n < sizeof unixPath && stat(unixPath, &st) == 0;
+}
+}  // namespace
+
+TFileKind KindOf(const std::string& path) {
+  struct stat st;
+  if (!StatOf(path, st)) return TFileKind::Missing;
+  if (S_ISDIR(st.st_mode)) return TFileKind::Folder;
+  return S_ISREG(st.st_mode) ? TFileKind::File : TFileKind::Other;
+}
+
+unsigned long long FileSizeOf(const std::string& path) {
+  struct stat st;
+  return StatOf(path, st) && S_ISREG(st.st_mode) ? static_cast<unsigned long long>(st.st_size) : 0;
+}
+#endif
+
+std::string ReadFileBytes(const std::string& path, size_t max) {
+  TFile f(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                      FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (f.H == INVALID_HANDLE_VALUE)
+    throw EHost(ExitNotFound, "cannot open " + ToUtf8(path, CP_OEMCP) + " (error " + std::to_string(GetLastError()) + ")");
+  std::string data;
+  char buf[65536];
+  while (data.size() < max) {
+    DWORD want = static_cast<DWORD>(std::min<size_t>(sizeof buf, max - data.size()));
+    DWORD got = 0;
+    if (!ReadFile(f.H, buf, want, &got, nullptr))
+      throw EHost(ExitNotFound, "cannot read " + ToUtf8(path, CP_OEMCP));
+    if (got == 0) break;
+    data.append(buf, got);
+  }
+  return data;
+}
+
+bool WriteFileBytes(const std::string& path, const std::string& bytes) {
+  TFile f(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (f.H == INVALID_HANDLE_VALUE) return false;
+  DWORD done = 0;
+  if (!bytes.empty() && (!WriteFile(f.H, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) ||
+                         done != bytes.size()))
+    return false;
+  return true;
+}
+
+std::vector<TDirEntry> ListDir(const std::string& dir) {
+  std::vector<TDirEntry> r;
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA(JoinPath(dir, "*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return r;
+  do {
+    std::string name = fd.cFileName;
+    if (name == "." || name == "..") continue;
+    r.push_back({name, (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+  } while (FindNextFileA(h, &fd));
+  FindClose(h);
+  return r;
+}
+
+std::string UniqueChars(size_t n) {
+  static std::atomic<unsigned long long> counter{0};
+  static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+#ifdef _WIN32
+  unsigned long long pid = GetCurrentProcessId();
+#else
+  unsigned long long pid = static_cast<unsigned long long>(getpid());
+#endif
+  unsigned long long v = (pid * 2654435761ULL) ^ (static_cast<unsigned long long>(std::time(nullptr)) << 20) ^
+                         (counter.fetch_add(1) * 40503ULL) ^ GetTickCount();
+  std::string s;
+  for (size_t i = 0; i < n; ++i) {
+    s += kDigits[v % 36];
+    v /= 36;
+    if (v == 0) v = (pid + i + 1) * 7919ULL + counter.load();
+  }
+  return s;
+}
+
+std::string MakeTempDir(const std::string& prefix) {
+  char tmp[MAX_PATH];
+  DWORD n = GetTempPathA(sizeof tmp, tmp);
+  if (n == 0 || n >= sizeof tmp) throw EHost(ExitNotFound, Say(TText::NoTempFolder));
+  std::string base(tmp, n);
+  while (base.size() > 3 && IsSep(base.back())) base.pop_back();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string dir = JoinPath(base, prefix + UniqueChars(8));
+    if (CreateDirectoryA(dir.c_str(), nullptr)) return dir;
+    if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  throw EHost(ExitNotFound, Say(TText::NoFolderIn, ToUtf8(base, CP_OEMCP)));
+}
+
+void RemoveTree(const std::string& dir) {
+  for (const auto& e : ListDir(dir)) {
+    std::string p = JoinPath(dir, e.Name);
+    if (e.Dir)
+      RemoveTree(p);
+    else
+      DeleteFileA(p.c_str());
+  }
+  RemoveDirectoryA(dir.c_str());
+}
+
+}  // namespace host

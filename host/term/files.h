@@ -1,0 +1,53 @@
+// Files as the host sees them: full Windows paths in the OEM code page (the
+// host switches the file functions to OEM before anything else), read and
+// written through the Windows API.
+#ifndef JX_HOST_TERM_FILES_H
+#define JX_HOST_TERM_FILES_H
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+// The full Windows path of a file named on the command line.
+std::string DosPathOfArg(const std::string& arg);
+
+// Folder part without its final "\" (a root keeps it: "Z:\"), and name part.
+std::string DirOf(const std::string& path);
+std::string NameOf(const std::string& path);
+std::string JoinPath(const std::string& dir, const std::string& name);
+
+bool IsDir(const std::string& path);
+bool IsFile(const std::string& path);
+
+// What a name stands for. Only a File is read: a pipe, a device or a
+// terminal may block or give other bytes each time.
+enum class TFileKind { Missing, Folder, File, Other };
+TFileKind KindOf(const std::string& path);
+// The size of a file in bytes (0 when it cannot be told).
+unsigned long long FileSizeOf(const std::string& path);
+
+// The file's bytes, at most max of them. EHost(ExitNotFound) when it cannot
+// be read.
+std::string ReadFileBytes(const std::string& path, size_t max = std::string::npos);
+// Creates or replaces the file with these bytes; false on failure.
+bool WriteFileBytes(const std::string& path, const std::string& bytes);
+
+// Names of the entries of a folder, in the order the system lists them.
+struct TDirEntry {
+  std::string Name;
+  bool Dir;
+};
+std::vector<TDirEntry> ListDir(const std::string& dir);
+
+// Unique characters for temporary names: upper-case letters and digits.
+std::string UniqueChars(size_t n);
+
+// A new empty folder in the temporary folder, without trailing "\".
+std::string MakeTempDir(const std::string& prefix);
+// Removes a folder with everything in it; quiet about what cannot go.
+void RemoveTree(const std::string& dir);
+
+}  // namespace host
+
+#endif  // JX_HOST_TERM_FILES_H

@@ -1,0 +1,50 @@
+// How a run of zvenhost speaks and ends: its exit codes, the host's own
+// errors, the notes on the error stream, the writing of output that may find
+// its reader gone, and the end of a run found while the module's frames are
+// on the stack.
+#ifndef JX_HOST_TERM_STREAMS_H
+#define JX_HOST_TERM_STREAMS_H
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+namespace host {
+
+enum ExitCode {
+  ExitOk = 0,
+  ExitRefused = 1,      // the module refused the file, the command line, the listing or the page
+  ExitUsage = 2,        // bad arguments
+  ExitNotFound = 3,     // a file, folder or the module is missing or unreadable
+  ExitHostFailure = 4,  // the module misbehaved, or a script did not fit what the module showed
+  ExitDocErrors = 5,    // check: documents with errors
+  ExitCancelled = 6,    // the user cancelled (Esc, Ctrl+C), or the output was closed
+  ExitFilesDiffer = 7,  // diff: the files differ
+};
+
+// An error of the host itself, with the exit code it ends the run with.
+class EHost : public std::runtime_error {
+ public:
+  EHost(int code, const std::string& msg) : std::runtime_error(msg), Code(code) {}
+  int Code;
+};
+
+// Ends the run at once: for failures found while the module's frames are on
+// the stack, where no exception may travel.
+[[noreturn]] void Fatal(int code, const std::string& msg);
+
+// The exit code of a run that Fatal or a crash is ending, 0 before: what the
+// clean-up reports when the process is about to end.
+int EndingCode();
+void SetEndingCode(int code);
+
+// "zvenhost: " and the message on the error stream.
+void Note(const std::string& msg);
+
+// Writes UTF-8 text to a stream as it stands. When stdout is closed under
+// the run (a pipe whose reader left), the run ends with ExitCancelled.
+void Out(FILE* f, const std::string& text);
+
+}  // namespace host
+
+#endif  // JX_HOST_TERM_STREAMS_H

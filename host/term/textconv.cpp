@@ -1,0 +1,203 @@
+#include "host/term/textconv.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+
+namespace host {
+
+namespace {
+
+std::basic_string<WCHAR> Wide(const std::string& text, UINT cp) {
+  if (text.empty()) return {};
+  int n = MultiByteToWideChar(cp, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  if (n <= 0) return {};
+  std::basic_string<WCHAR> w(static_cast<size_t>(n), WCHAR());
+  MultiByteToWideChar(cp, 0, text.data(), static_cast<int>(text.size()), &w[0], n);
+  return w;
+}
+
+std::string Narrow(const std::basic_string<WCHAR>& w, UINT cp) {
+  if (w.empty()) return {};
+  const char* dflt = cp == CP_UTF8 ? nullptr : "?";
+  int n = WideCharToMultiByte(cp, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, dflt, nullptr);
+  if (n <= 0) return {};
+  std::string s(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(cp, 0, w.data(), static_cast<int>(w.size()), &s[0], n, dflt, nullptr);
+  return s;
+}
+
+// UTF-8 of each byte from 128 up, taken once from the system's own tables.
+struct TPage {
+  std::array<std::string, 128> High;
+  explicit TPage(UINT cp) {
+    for (int b = 128; b < 256; ++b) {
+      char c = static_cast<char>(b);
+      WCHAR w[2] = {0, 0};
+      int n = MultiByteToWideChar(cp, 0, &c, 1, w, 2);
+      char u[8];
+      int m = n > 0 ? WideCharToMultiByte(CP_UTF8, 0, w, n, u, sizeof u, nullptr, nullptr) : 0;
+      High[b - 128] = m > 0 ? std::string(u, static_cast<size_t>(m)) : std::string("\xEF\xBF\xBD");
+    }
+  }
+};
+
+const TPage& Page(UINT cp) {
+  static const TPage Ansi(CpAnsi);
+  static const TPage Oem(CpOem);
+  return cp == CpOem ? Oem : Ansi;
+}
+
+// Length of the well-formed UTF-8 sequence at p (at most n bytes), 0 when
+// there is none.
+size_t Utf8SeqLen(const unsigned char* p, size_t n) {
+  unsigned char c = p[0];
+  size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+  if (len == 0 || len > n) return 0;
+  if (len == 2 && c < 0xC2) return 0;  // overlong
+  for (size_t k = 1; k < len; ++k)
+    if ((p[k] & 0xC0) != 0x80) return 0;
+  if (len == 3 && c == 0xE0 && p[1] < 0xA0) return 0;
+  if (len == 3 && c == 0xED && p[1] >= 0xA0) return 0;  // surrogates
+  if (len == 4 && (c > 0xF4 || (c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] >= 0x90))) return 0;
+  return len;
+}
+
+}  // namespace
+
+std::string ToUtf8(const std::string& text, UINT cp) {
+  // ASCII is the same in every page the host shows and in UTF-8; most of a
+  // listing is, and it goes by without two conversions.
+  bool ascii = true;
+  for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) return text;
+  return Narrow(Wide(text, cp), CP_UTF8);
+}
+
+std::string FromUtf8(const std::string& text, UINT cp) { return Narrow(Wide(text, CP_UTF8), cp); }
+
+std::vector<std::string> TextLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t j = text.find('\n', i);
+    if (j == std::string::npos) j = text.size();
+    lines.push_back(text.substr(i, j - i));
+    if (!lines.back().empty() && lines.back().back() == '\r') lines.back().pop_back();
+    i = j + 1;
+  }
+  return lines;
+}
+
+std::string ArgText(const std::string& arg, UINT cp) {
+#ifdef _WIN32
+  return Narrow(Wide(arg, CP_ACP), cp);
+#else
+  return FromUtf8(arg, cp);
+#endif
+}
+
+void AppendUtf8(std::string& out, std::string_view text, UINT cp) {
+  const TPage& page = Page(cp);
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const char* run = p;  // ASCII bytes from here on are not yet copied
+  while (p < end) {
+    // Eight bytes at a time through ASCII, which most values are.
+    uint64_t w;
+    if (end - p >= 8 && (std::memcpy(&w, p, 8), (w & 0x8080808080808080ULL) == 0)) {
+      p += 8;
+      continue;
+    }
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c < 0x80) {
+      ++p;
+      continue;
+    }
+    out.append(run, static_cast<size_t>(p - run));
+    out += page.High[c - 128];
+    run = ++p;
+  }
+  out.append(run, static_cast<size_t>(end - run));
+}
+
+std::string Utf8Of(std::string_view text, UINT cp) {
+  std::string r;
+  r.reserve(text.size());
+  AppendUtf8(r, text, cp);
+  return r;
+}
+
+void AppendCp1251(std::string& out, std::string_view utf8, size_t& lost) {
+  static const std::unordered_map<std::string, char> Back = [] {
+    std::unordered_map<std::string, char> m;
+    const TPage& page = Page(CpAnsi);
+    for (int b = 128; b < 256; ++b)
+      if (page.High[b - 128] != "\xEF\xBF\xBD") m.emplace(page.High[b - 128], static_cast<char>(b));
+    return m;
+  }();
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  size_t i = 0;
+  while (i < utf8.size()) {
+    if (p[i] < 0x80) {
+      out += static_cast<char>(p[i++]);
+      continue;
+    }
+    size_t len = Utf8SeqLen(p + i, utf8.size() - i);
+    if (len == 0) {
+      out += '?';
+      ++lost;
+      ++i;
+      continue;
+    }
+    auto it = Back.find(std::string(utf8.substr(i, len)));
+    if (it == Back.end()) {
+      out += '?';
+      ++lost;
+    } else {
+      out += it->second;
+    }
+    i += len;
+  }
+}
+
+bool LooksLikeUtf8(std::string_view text) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+  bool multi = false;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (p[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t len = Utf8SeqLen(p + i, text.size() - i);
+    if (len == 0) return false;
+    multi = true;
+    i += len;
+  }
+  return multi;
+}
+
+std::string TerminalText(std::string_view text, bool keepLineBreaks) {
+  std::string r;
+  r.reserve(text.size());
+  // Runs without a control character are copied whole: a text panel passes
+  // every cell of a million items through here.
+  size_t run = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if ((c >= 32 || (keepLineBreaks && ch == '\n')) && c != 127) continue;
+    r.append(text.data() + run, i - run);
+    run = i + 1;
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "\\x%02x", c);
+    r += buf;
+  }
+  r.append(text.data() + run, text.size() - run);
+  return r;
+}
+
+}  // namespace host

@@ -1,0 +1,194 @@
+#include "host/texts/texts.h"
+
+namespace host {
+
+namespace {
+
+struct TEntry {
+  TText Id;
+  const char* En;
+  const char* Ru;
+};
+
+// UTF-8; %1 to %3 are the arguments.
+const TEntry kTexts[] = {
+    {TText::NoSuchFile, "%1: no such file", "%1: нет такого файла"},
+    {TText::IsFolder, "%1 is a folder, not a documents file", "%1 - папка, а не файл документов"},
+    {TText::NotAFile, "%1 is not a regular file (a pipe, a device or a terminal); name the documents file itself",
+     "%1 - не обычный файл (канал, устройство или терминал); укажите сам файл документов"},
+    {TText::FileChanged, "%1 changed its size while it was being read; the listing would not be complete",
+     "%1 изменил размер во время чтения; список был бы неполным"},
+    {TText::NotDocuments, "%1 is not a documents file: its first line does not begin with ZVEN3:",
+     "%1 - не файл документов: его первая строка не начинается с ZVEN3:"},
+    {TText::ModuleRefused, "the module does not open %1", "модуль не открывает %1"},
+    {TText::FileOpeningOff, "the module opens no files: the setting Allow_OPEN_FILE is off",
+     "модуль не открывает файлы: настройка Allow_OPEN_FILE выключена"},
+    {TText::OpenStopped, "the opening of %1 was stopped", "открытие %1 остановлено"},
+    {TText::AnsweredZero, "%1 answered 0, for which the host unloads a module",
+     "%1 ответила 0, и хост выгружает модуль"},
+    {TText::CommandLineRefused, "the module did not open the file of the command line",
+     "модуль не открыл файл из командной строки"},
+    {TText::NoPrefix,
+     "the module registers no command prefix, so the host never hands it a command line "
+     "(Allow_OPEN_COMMANDLINE is off)",
+     "модуль не регистрирует префикс команды, и хост не передаёт ему командную строку "
+     "(Allow_OPEN_COMMANDLINE выключена)"},
+    {TText::ListingCancelled, "the listing was cancelled", "чтение списка отменено"},
+    {TText::ListingRefused, "the module could not list the documents", "модуль не смог составить список документов"},
+    {TText::NoPage, "the module wrote no page for the document", "модуль не записал страницу документа"},
+    {TText::NoItem, "no item %1: the listing has %2 items", "нет элемента %1: в списке %2 элементов"},
+    {TText::NoNumber, "no document numbered %1", "нет документа с номером %1"},
+    {TText::ItemColumnCount, "item %1: CustomColumnNumber %2", "элемент %1: CustomColumnNumber %2"},
+    {TText::ItemNoColumnData, "item %1: %2 custom columns but no CustomColumnData",
+     "элемент %1: %2 колонок, но нет CustomColumnData"},
+    {TText::ItemUserBlock, "item %1: a user data block of %2 bytes", "элемент %1: блок данных в %2 байт"},
+    {TText::Totals, "documents: %1, with a parse error: %2, with tag errors: %3",
+     "документов: %1, с ошибкой разбора: %2, с ошибками тэгов: %3"},
+    {TText::TotalsUnreadable, "amounts not readable: %1", "сумм не прочитано: %1"},
+    {TText::Tags, "tags", "тэги"},
+    {TText::SetNeverRead, "--set %1: the module never read this setting, so it had no effect (a misspelt name?)",
+     "--set %1: модуль не читал эту настройку, она ни на что не повлияла (опечатка в имени?)"},
+    {TText::SetSavedToOverlay,
+     "the settings were saved to this run's private copy of the store (%1), which goes with the run; "
+     "the store itself is unchanged",
+     "настройки сохранены в личную копию хранилища этого запуска (%1), которая удаляется с ним; "
+     "само хранилище не изменилось"},
+    {TText::RegistryNotStore, "--registry %1: the file exists but is not a settings store; it is left as it is",
+     "--registry %1: файл есть, но это не хранилище настроек; он не тронут"},
+    {TText::RegistryNoFolder, "--registry %1: the folder %2 does not exist", "--registry %1: нет папки %2"},
+    {TText::RegistryIsFolder, "--registry %1 is a folder", "--registry %1 - папка"},
+    {TText::NoModule, "no module at %1", "нет модуля %1"},
+    {TText::NoModuleFolder, "no folder %1", "нет папки %1"},
+    {TText::ModuleNotLoaded, "cannot load the module %1 (error %2)", "не удаётся загрузить модуль %1 (ошибка %2)"},
+    {TText::NoOwnFolder, "cannot tell where zvenhost lives; give --module",
+     "не удаётся узнать, где лежит zvenhost; укажите --module"},
+    {TText::NoFullPath, "cannot make a full path of %1", "не удаётся построить полный путь для %1"},
+    {TText::NoTempFolder, "no temporary folder", "нет папки для временных файлов"},
+    {TText::NoFolderIn, "cannot create a folder in %1", "не удаётся создать папку в %1"},
+    {TText::BatchNoOutputs, "cannot write the batch's output files in %1",
+     "не удаётся записать выходные файлы пакета в %1"},
+    {TText::BatchEnded, "batch: command %1 ended the run; %2 command(s) not run",
+     "batch: команда %1 завершила прогон; не выполнено команд: %2"},
+    {TText::PanelNeedsFile, "panel needs a FILE", "для panel нужен FILE"},
+    {TText::PanelNeedsTerminal, "panel needs a terminal", "для panel нужен терминал"},
+    {TText::CommandUnknown, "unknown command %1 (see --help)", "неизвестная команда %1 (см. --help)"},
+    {TText::NoCommand, "no command (see --help)", "не задана команда (см. --help)"},
+    {TText::SeeHelp, "see --help", "см. --help"},
+    {TText::UsageHead, "usage: zvenhost COMMAND [ARGS] [OPTIONS]", "вызов: zvenhost КОМАНДА [АРГУМЕНТЫ] [ПАРАМЕТРЫ]"},
+    {TText::UsageCommandHead, "usage: zvenhost %1 [OPTIONS]", "вызов: zvenhost %1 [ПАРАМЕТРЫ]"},
+    {TText::UsageIntro, "Drives the module through its ten exports as FAR Manager 1.70 does.",
+     "Вызывает модуль через его десять экспортов, как это делает FAR Manager 1.70."},
+    {TText::UsageCommands, "commands:", "команды:"},
+    {TText::UsageRunOptions, "options of every command but batch:", "параметры всех команд, кроме batch:"},
+    {TText::UsageOptions, "options:", "параметры:"},
+    {TText::UsageExitCodes,
+     "exit codes: 0 done, 1 the module refused, 2 bad arguments, 3 a file or the module is\n"
+     "missing or not a file, 4 the module misbehaved or the script did not fit, 5 check found\n"
+     "errors, 6 cancelled (Esc or Ctrl+C, or the output closed), 7 diff found differences",
+     "коды выхода: 0 выполнено, 1 модуль отказал, 2 неверные аргументы, 3 файла или модуля\n"
+     "нет или это не файл, 4 модуль повёл себя неправильно или сценарий не подошёл, 5 check\n"
+     "нашёл ошибки, 6 отменено (Esc или Ctrl+C, или вывод закрыт), 7 diff нашёл различия"},
+    {TText::OptRegistry, "the settings store (default: the per-user store)",
+     "хранилище настроек (по умолчанию: хранилище пользователя)"},
+    {TText::OptSet, "a setting for this run only (the store itself is never changed)",
+     "настройка только для этого запуска (само хранилище не меняется)"},
+    {TText::OptModule, "the module (default: %1 beside zvenhost)", "модуль (по умолчанию: %1 рядом с zvenhost)"},
+    {TText::OptModuleDir, "where the host says the module lives (language, help, dictionary)",
+     "папка модуля, как её называет хост (язык, помощь, словарь)"},
+    {TText::OptLang, "interface language (default en)", "язык интерфейса (по умолчанию en)"},
+    {TText::OptScript, "answers for menus, messages, dialogs and the editor",
+     "ответы для меню, сообщений, диалогов и редактора"},
+    {TText::OptTrace, "every host service call on the error stream", "каждый вызов служб хоста в поток ошибок"},
+    {TText::OptHelp, "this text; the version", "этот текст; версия"},
+    {TText::ArgNotTaken, "%1 does not take %2 (see --help)", "%1 не принимает %2 (см. --help)"},
+    {TText::OptionUnknown, "unknown option %1 (see --help)", "неизвестный параметр %1 (см. --help)"},
+    {TText::OptionNeedsValue, "%1 needs a value (see --help)", "%1: нужно значение (см. --help)"},
+    {TText::OptionOnce, "%1 is given more than once", "%1 задан больше одного раза"},
+    {TText::FlagNoValue, "%1 takes no value: %2", "%1 не принимает значения: %2"},
+    {TText::ArgsNotUnderstood, "the command line is not understood: %1 (see --help)",
+     "командная строка не понята: %1 (см. --help)"},
+    {TText::ArgCount, "%1 takes %2 argument(s), not %3 (see --help)",
+     "%1 принимает аргументов: %2, а не %3 (см. --help)"},
+    {TText::SetNeedsPair, "--set needs NAME=VALUE: %1", "--set: нужно ИМЯ=ЗНАЧЕНИЕ: %1"},
+    {TText::LangChoice, "--lang takes en or ru", "--lang: en или ru"},
+    {TText::OptionNeedsFile, "%1 needs a file", "%1: нужен файл"},
+    {TText::OptionNeedsFolder, "%1 needs a folder", "%1: нужна папка"},
+    {TText::RunOptionRefused, "%1 takes no option %2 (each command names its own)",
+     "%1 не принимает параметр %2 (каждая команда задаёт свои)"},
+    {TText::FiltersNeedFile, "the filters go with list FILE, not with --command",
+     "фильтры задаются с list FILE, а не с --command"},
+    {TText::NumberInDigits, "--number takes the document's number in digits: %1",
+     "--number: нужен номер документа цифрами: %1"},
+    {TText::IndexFromZero, "INDEX must be a number from 0: %1", "INDEX должен быть числом от 0: %1"},
+    {TText::GroupByChoice, "--group-by takes type, payer, payee, creator or date, not %1",
+     "--group-by: type, payer, payee, creator или date, а не %1"},
+    {TText::ExportOneFormat, "export takes one of --csv and --json", "export: нужен один из --csv и --json"},
+    {TText::EncodingChoice, "--encoding takes utf-8, utf-8-bom or cp1251, not %1",
+     "--encoding: utf-8, utf-8-bom или cp1251, а не %1"},
+    {TText::NoMatch, "no document matches %1", "ни один документ не подходит под %1"},
+    {TText::InfoTitle, "Info", "Информация"},
+    {TText::InfoFile, "File", "Файл"},
+    {TText::InfoDocuments, "Documents", "Документов"},
+    {TText::InfoClean, "Clean", "Без ошибок"},
+    {TText::InfoParseError, "With a parse error", "С ошибкой разбора"},
+    {TText::InfoTagErrors, "With tag errors", "С ошибками тэгов"},
+    {TText::InfoSumClean, "Sum of the clean", "Сумма без ошибок"},
+    {TText::InfoSumErrors, "Sum with errors", "Сумма с ошибками"},
+    {TText::InfoUnreadable, "Amounts not readable", "Сумм не прочитано"},
+    {TText::InfoNoTotals, "No totals: %1", "Итогов нет: %1"},
+    {TText::FilterShown, "Filter: with errors, %1 of %2", "Фильтр: с ошибками, %1 из %2"},
+    {TText::FilterNeedsReport, "The filter needs the file read whole: %1", "Фильтру нужно прочитать файл целиком: %1"},
+    {TText::SearchText, "Search: %1", "Поиск: %1"},
+    {TText::PanelBoxTitle, "Panel", "Панель"},
+    {TText::PanelCancelled, "The listing was cancelled: the panel is not opened.",
+     "Чтение списка отменено: панель не открыта."},
+    {TText::ViewBoxTitle, "View", "Просмотр"},
+    {TText::PageNone, "The module wrote no page for this item.", "Модуль не записал страницу этого документа."},
+    {TText::ReadingFile, "Reading the documents for the totals...", "Чтение документов для итогов..."},
+    {TText::KeyHelp, "Help", "Помощь"},
+    {TText::KeyView, "View", "Просм"},
+    {TText::KeyEdit, "Edit", "Редакт"},
+    {TText::KeyErrors, "Errors", "Ошибки"},
+    {TText::KeyAll, "All", "Все"},
+    {TText::KeySetup, "Setup", "КонфМн"},
+    {TText::KeyQuit, "Quit", "Выход"},
+};
+
+std::string& Lang() {
+  static std::string lang = "en";
+  return lang;
+}
+
+bool& Details() {
+  static bool on = false;
+  return on;
+}
+
+}  // namespace
+
+void SetHostLanguage(const std::string& lang) { Lang() = lang == "ru" ? "ru" : "en"; }
+const std::string& HostLanguage() { return Lang(); }
+
+std::string Say(TText id, const std::string& a1, const std::string& a2, const std::string& a3) {
+  const char* form = "";
+  for (const TEntry& e : kTexts)
+    if (e.Id == id) form = Lang() == "ru" ? e.Ru : e.En;
+  std::string r;
+  for (const char* p = form; *p; ++p) {
+    if (p[0] == '%' && p[1] >= '1' && p[1] <= '3') {
+      r += p[1] == '1' ? a1 : p[1] == '2' ? a2 : a3;
+      ++p;
+      continue;
+    }
+    r += *p;
+  }
+  return r;
+}
+
+std::string Say(const TWords& words) { return Lang() == "ru" ? words.Ru : words.En; }
+
+void SetShowDetails(bool on) { Details() = on; }
+
+std::string Detail(const std::string& what) { return Details() ? " (" + what + ")" : std::string(); }
+
+}  // namespace host
