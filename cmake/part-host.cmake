@@ -2,6 +2,9 @@
 # in the build directory, the small stand-in module that tests the host alone,
 # and the end-to-end tests that drive the built module through zvenhost.
 if(NOT JX_HOST)
+  if(JX_TESTS AND NOT CMAKE_CROSSCOMPILING)
+    message(STATUS "JX_HOST is OFF: zvenhost and the end-to-end tests through it are not built")
+  endif()
   return()
 endif()
 
@@ -64,36 +67,44 @@ if(JX_BENCH AND NOT CMAKE_CROSSCOMPILING AND NOT WIN32 AND TARGET jxzven)
 endif()
 
 # End-to-end tests: one CTest test per case of the runner, which takes the
-# host command from ZVENHOST so the same cases run under wine.
+# host command from ZVENHOST so the same cases run under wine. What they need
+# is required here: a missing piece fails the configure, so the tests can
+# never be left out without a word.
 if(JX_TESTS AND NOT CMAKE_CROSSCOMPILING)
   find_program(JX_BASH bash)
-  if(JX_BASH)
-    execute_process(COMMAND ${JX_BASH} ${JX_ROOT}/tests/e2e/run.sh --list
-                    OUTPUT_VARIABLE JX_E2E_CASES OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE JX_E2E_RC)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${JX_ROOT}/tests/e2e/run.sh)
-    if(JX_E2E_RC EQUAL 0)
-      string(REPLACE "\n" ";" JX_E2E_CASES "${JX_E2E_CASES}")
-      foreach(case ${JX_E2E_CASES})
-        # host_* cases need only zvenhost and the stand-in module.
-        if(NOT case MATCHES "^host_" AND NOT TARGET jxzven)
-          continue()
-        endif()
-        add_test(NAME e2e_${case} COMMAND ${JX_BASH} ${JX_ROOT}/tests/e2e/run.sh ${case})
-        set_tests_properties(e2e_${case} PROPERTIES LABELS e2e
-          ENVIRONMENT "ZVENHOST=$<TARGET_FILE:zvenhost>;JX_BUILD_DIR=${CMAKE_BINARY_DIR};JX_FAKEMOD=$<TARGET_FILE:zvenfake>")
-      endforeach()
-    endif()
-    # The interactive panel in tmux: one test per scenario.
-    execute_process(COMMAND ${JX_BASH} ${JX_ROOT}/tests/e2e/panel.sh --list
-                    OUTPUT_VARIABLE JX_PANEL_CASES OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE JX_PANEL_RC)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${JX_ROOT}/tests/e2e/panel.sh)
-    if(JX_PANEL_RC EQUAL 0 AND TARGET jxzven)
-      string(REPLACE "\n" ";" JX_PANEL_CASES "${JX_PANEL_CASES}")
-      foreach(case ${JX_PANEL_CASES})
-        add_test(NAME e2e_panel_${case} COMMAND ${JX_BASH} ${JX_ROOT}/tests/e2e/panel.sh ${case})
-        set_tests_properties(e2e_panel_${case} PROPERTIES LABELS e2e TIMEOUT 120
-          ENVIRONMENT "ZVENHOST=$<TARGET_FILE:zvenhost>;JX_BUILD_DIR=${CMAKE_BINARY_DIR};JX_FAKEMOD=$<TARGET_FILE:zvenfake>")
-      endforeach()
-    endif()
+  find_program(JX_TMUX tmux)
+  if(NOT JX_BASH)
+    message(FATAL_ERROR "The end-to-end tests need bash (bash scripts/deps.sh test installs what they need)")
   endif()
+  if(NOT JX_TMUX)
+    message(FATAL_ERROR "The interactive panel's end-to-end tests need tmux (bash scripts/deps.sh test installs it)")
+  endif()
+  if(NOT TARGET jxzven)
+    message(FATAL_ERROR "The end-to-end tests drive the module, and jxzven/ builds none")
+  endif()
+  execute_process(COMMAND ${JX_BASH} ${JX_ROOT}/tests/e2e/run.sh --list
+                  OUTPUT_VARIABLE JX_E2E_CASES OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE JX_E2E_RC)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${JX_ROOT}/tests/e2e/run.sh)
+  if(NOT JX_E2E_RC EQUAL 0 OR JX_E2E_CASES STREQUAL "")
+    message(FATAL_ERROR "tests/e2e/run.sh --list named no case (exit code ${JX_E2E_RC})")
+  endif()
+  string(REPLACE "\n" ";" JX_E2E_CASES "${JX_E2E_CASES}")
+  foreach(case ${JX_E2E_CASES})
+    add_test(NAME e2e_${case} COMMAND ${JX_BASH} ${JX_ROOT}/tests/e2e/run.sh ${case})
+    set_tests_properties(e2e_${case} PROPERTIES LABELS e2e
+      ENVIRONMENT "ZVENHOST=$<TARGET_FILE:zvenhost>;JX_BUILD_DIR=${CMAKE_BINARY_DIR};JX_FAKEMOD=$<TARGET_FILE:zvenfake>")
+  endforeach()
+  # The interactive panel in tmux: one test per scenario.
+  execute_process(COMMAND ${JX_BASH} ${JX_ROOT}/tests/e2e/panel.sh --list
+                  OUTPUT_VARIABLE JX_PANEL_CASES OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE JX_PANEL_RC)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${JX_ROOT}/tests/e2e/panel.sh)
+  if(NOT JX_PANEL_RC EQUAL 0 OR JX_PANEL_CASES STREQUAL "")
+    message(FATAL_ERROR "tests/e2e/panel.sh --list named no scenario (exit code ${JX_PANEL_RC})")
+  endif()
+  string(REPLACE "\n" ";" JX_PANEL_CASES "${JX_PANEL_CASES}")
+  foreach(case ${JX_PANEL_CASES})
+    add_test(NAME e2e_panel_${case} COMMAND ${JX_BASH} ${JX_ROOT}/tests/e2e/panel.sh ${case})
+    set_tests_properties(e2e_panel_${case} PROPERTIES LABELS e2e TIMEOUT 120
+      ENVIRONMENT "ZVENHOST=$<TARGET_FILE:zvenhost>;JX_BUILD_DIR=${CMAKE_BINARY_DIR};JX_FAKEMOD=$<TARGET_FILE:zvenfake>")
+  endforeach()
 endif()

@@ -4,4 +4,4 @@
 set -euo pipefail
 cmake -S "$JX_ROOT" -B "$JX_ROOT/build/linux" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJX_WERROR=ON >/dev/null
 cmake --build "$JX_ROOT/build/linux" -j "$JX_JOBS"
-ctest --test-dir "$JX_ROOT/build/linux" --output-on-failure -j "$JX_JOBS"
+ctest --test-dir "$JX_ROOT/build/linux" --no-tests=error --output-on-failure -j "$JX_JOBS"

@@ -45,7 +45,7 @@ timeout -k 10 2400 cmake --build "$build-x64" -j "$jobs" --target jx_win_tests |
 step "unit tests built for Windows"
 
 status=0
-ctest --test-dir "$build-x64" -L wine --output-on-failure -j "$jobs" --timeout 600 || status=$?
+ctest --test-dir "$build-x64" -L wine --no-tests=error --output-on-failure -j "$jobs" --timeout 600 || status=$?
 [ "$status" = 0 ] || { jx_wine_stop; fail "unit tests under wine"; }
 step "unit tests under wine"
 
