@@ -295,18 +295,17 @@ bad=$(tr -d '\r' <zven3.ini | grep -i '_InfoType[0-9]*=' | sed 's/.*=//' | tr 'a
 # --- masks of the dictionary ----------------------------------------------------
 # The masks as the module reads them (the value's characters are Windows 1251
 # bytes; here only ASCII values are tried). R is the rest of the value.
-validdate() {  # DDMMYY
+validdate() {  # DDMMYY; a part may be one character short when the value ends
   local d m y max
-  [[ ${1:0:6} =~ ^[0-9\ ]{6}$ ]] || return 1
   d=$(readint "${1:0:2}") && m=$(readint "${1:2:2}") && y=$(readint "${1:4:2}") || return 1
   [ "$m" -ge 1 ] && [ "$m" -le 12 ] && [ "$y" -ge 0 ] || return 1
   case $m in 4|6|9|11) max=30;; 2) max=$(( y % 4 == 0 ? 29 : 28 ));; *) max=31;; esac
   [ "$d" -ge 1 ] && [ "$d" -le "$max" ]
 }
-validtime() {  # hhmmss
+validtime() {  # hhmmss, the same way
   local h mi se
   h=$(readint "${1:0:2}") && mi=$(readint "${1:2:2}") && se=$(readint "${1:4:2}") || return 1
-  [ ${#1} -ge 6 ] && [ "$h" -ge 0 ] && [ "$h" -le 23 ] && [ "$mi" -ge 0 ] && [ "$mi" -le 59 ] &&
+  [ "$h" -ge 0 ] && [ "$h" -le 23 ] && [ "$mi" -ge 0 ] && [ "$mi" -le 59 ] &&
     [ "$se" -ge 0 ] && [ "$se" -le 59 ]
 }
 checkfield() {  # <length> <fixed 0/1> <class>; takes the field off R
@@ -372,6 +371,96 @@ while read -r sec kv; do
   fi
   [[ $mask =~ ^[\ -~]*$ ]] || fault "zven3.ini $sec $kv: a mask holds only ASCII characters (this file is OEM, documents are ANSI)"
 done <<<"$masks"
+# The lengths of value a mask takes, as the module reads it: "6", "10,12",
+# "0-15", or "3-" when what is left after the mask goes unchecked. A date
+# field takes a date one character short (6d takes 01122: the year is 2), a
+# date and time field 11 characters.
+masklengths() {
+  awk -v m="$1" '
+    function floor(c, lo) { return lo > c ? lo : c }
+    BEGIN {
+      open["0,0"] = 1; len = ""; fixed = 0
+      for (i = 1; i <= length(m); i++) {
+        ch = substr(m, i, 1)
+        if (ch == "!") { fixed = 1; continue }
+        if (ch ~ /[0-9]/) { len = len ch; continue }
+        if (ch == "]") continue
+        split("", nopen); split("", nex)
+        if (ch == "[") {          # a value used up here matches at once
+          for (k in open) { split(k, a, ","); c = a[1] + 0; lo = a[2] + 0
+                            if (lo <= c) took[c] = 1; nopen[c "," floor(c + 1, lo)] = 1 }
+          for (c in ex) took[c] = 1
+        } else if (ch ~ /[cdgimnstx]/) {
+          n = len == "" ? -1 : len + 0; least = ch ~ /[dg]/ ? 5 : ch == "t" ? 11 : 0
+          if (n >= 0) {
+            for (k in open) { split(k, a, ","); c = a[1] + 0; lo = a[2] + 0
+              if (fixed) { if (n >= least) nopen[(c + n) "," floor(c + n, lo)] = 1 }
+              else for (L = floor(c, lo); L <= c + n; L++) if (L - c >= least) nex[L] = 1 }
+            for (c in ex) if ((n == 0 || !fixed) && least == 0) nex[c] = 1
+          }
+          len = ""; fixed = 0
+        } else {                   # a literal
+          for (k in open) { split(k, a, ","); c = a[1] + 1; nopen[c "," floor(c, a[2] + 0)] = 1 }
+        }
+        split("", open); for (k in nopen) open[k] = 1
+        split("", ex); for (k in nex) ex[k] = 1
+      }
+      rest = -1
+      for (k in open) { split(k, a, ","); if (rest < 0 || a[2] + 0 < rest) rest = a[2] + 0 }
+      for (c in ex) took[c] = 1
+      out = ""; from = -1
+      for (L = 0; L <= 1000; L++) {
+        if (rest >= 0 && L >= rest) { out = out (out == "" ? "" : ",") L "-"; break }
+        if (L in took) { if (from < 0) from = L; last = L; continue }
+        if (from >= 0) { out = out (out == "" ? "" : ",") from (last > from ? "-" last : ""); from = -1 }
+      }
+      print out
+    }'
+}
+# The lengths a mask's comment promises, in the same form: "ровно N" (and
+# "или M"), "до N", "от N до M", numbers in digits or words.
+commentlengths() {
+  LC_ALL=C.UTF-8 awk -v t="$1" '
+    function num(w) {
+      if (w ~ /^[0-9]+$/) return w + 0
+      if (w ~ /^(один|одна|одной|одну)$/) return 1;   if (w ~ /^(два|две|двух)$/) return 2
+      if (w ~ /^(три|трех)$/) return 3;               if (w ~ /^(четыре|четырех)$/) return 4
+      if (w ~ /^(пять|пяти)$/) return 5;              if (w ~ /^(шесть|шести)$/) return 6
+      if (w ~ /^(семь|семи)$/) return 7;              if (w ~ /^(восемь|восьми)$/) return 8
+      if (w ~ /^(девять|девяти)$/) return 9;          if (w ~ /^(десять|десяти)$/) return 10
+      return -1
+    }
+    BEGIN {
+      gsub(/[,.:;()]/, " ", t); n = split(t, w, " "); out = ""
+      for (i = 1; i <= n; i++) {
+        if (w[i] == "от" && num(w[i+1]) >= 0 && w[i+2] == "до" && num(w[i+3]) >= 0) {
+          out = out (out == "" ? "" : ",") num(w[i+1]) "-" num(w[i+3]); i += 3
+        } else if (w[i] == "до" && num(w[i+1]) >= 0) {
+          out = out (out == "" ? "" : ",") "0-" num(w[i+1]); i++
+        } else if (w[i] == "ровно" && num(w[i+1]) >= 0) {
+          exact[num(w[i+1])] = 1
+          if (w[i+2] == "или" && num(w[i+3]) >= 0) exact[num(w[i+3])] = 1
+        }
+      }
+      for (L = 0; L <= 1000; L++) if (L in exact) out = out (out == "" ? "" : ",") L
+      print out
+    }'
+}
+# every mask with the comment lines right above it
+while IFS=$'\t' read -r sec key mask note; do
+  said=$(commentlengths "$note") took=$(masklengths "$mask")
+  if [ -z "$note" ]; then
+    fault "zven3.ini $sec $key=$mask: no comment above the mask says what length it takes"
+  elif [ -z "$said" ]; then
+    fault "zven3.ini $sec $key=$mask: its comment («$note») names no length («ровно N», «до N», «от N до M»)"
+  elif [ "$said" != "$took" ]; then
+    fault "zven3.ini $sec $key=$mask: its comment («$note») says $said characters, the mask takes ${took:-no value}"
+  fi
+done < <(tr -d '\r' <zven3.ini | LC_ALL=C.UTF-8 iconv -f CP866 -t UTF-8 | awk '
+  /^\[/ { sec = $0; note = ""; next }
+  /^;/ { note = note (note == "" ? "" : " ") substr($0, 2); sub(/^ +/, "", note); next }
+  tolower($0) ~ /^[a-z0-9]*_mask0=/ { k = index($0, "="); print sec "\t" substr($0, 1, k - 1) "\t" substr($0, k + 1) "\t" note }
+  { note = "" }')
 # short descriptions tell tags apart on the page
 dupes=$(tr -d '\r' <zven3.ini | grep -i '^_SDescr0=' | sort | uniq -d)
 [ -z "$dupes" ] || fault "zven3.ini: tags that share a short description: $(echo "$dupes" | LC_ALL=C.UTF-8 iconv -f CP866 -t UTF-8 | tr '\n' ' ')"

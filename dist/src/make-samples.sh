@@ -15,9 +15,11 @@
 #           BadTagLengthDefine
 # tags    : entries of the tag list after reading (head and end tag included)
 # message : the error's message text ("-" for ok, "" shown as "-" too when empty)
-# tag-errors: the tags that the dictionary zven3.ini marks, code:reason with
-#           reason unknown, sig, mask or sig+mask, or sum for an amount
-#           that is no whole number of kopecks; "-" for none
+# tag-errors: the tags that the dictionary zven3.ini marks, in line order,
+#           code:reasons with the reasons unknown, sig, mask and sum (an
+#           amount that is no whole number of kopecks) joined by "+" in that
+#           order; "-" for none. The end-to-end case sample_tag_errors
+#           compares them with what zvenhost check reports.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(cd .. && pwd)
@@ -162,7 +164,7 @@ t TM 091226110000; t KH 77700000; terr 'DT:mask'; ok
 
 pp 'NPP1 OP0001' 000111 091226 1250.00 "$ROM" 'ООО "Ромашка"' 7701234567 770101001 \
    "$SEV" 'АО "Север-Транс"' 'Оплата счета 1201 за перевозку, в т.ч. НДС 20%'
-t NS 20%; t TM 091226113000; t KH 12010000; terr 'SU:mask'; ok
+t NS 20%; t TM 091226113000; t KH 12010000; terr 'SU:mask+sum'; ok
 
 pp 'NPP1 OP0002' 000112 091226 93000 "$ROM" 'ООО "Ромашка"' 7701234567 770101001 \
    "$TEL" 'ПАО "Телеком-Сервис"' 'Оплата за услуги связи по счёту 93 от 01.12.2026'

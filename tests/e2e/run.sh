@@ -35,7 +35,8 @@ NOTDOC=$SAMPLES/notzven.txt
 CASES=(
   host_list host_view host_config host_lng host_missing_message host_misbehaviour host_crash
   host_command_line host_args host_batch
-  sample_list sample_list_text sample_view sample_check notdoc_refused missing_file
+  sample_list sample_list_text sample_view sample_check sample_tag_errors dictionary_exact_lengths
+  notdoc_refused missing_file
   command_line_enabled command_line_refused set_is_for_one_run config_width config_apply_only
   info_default lang_ru module_dir_dictionary module_dir_without_lng esc_cancels_listing all_bytes
   small_files
@@ -347,6 +348,59 @@ case_sample_check() {
   rc_is check 5; same check sample_check.txt
   real json check "$SAMPLE" --json --verbose
   rc_is json 5; same json sample_check.json
+}
+
+# tagerrors NAME: "index<TAB>CODE:reason+reason,..." for each document that
+# check's text report NAME lists with tag errors, in the form of
+# tests/data/dist/payments.expect.
+tagerrors() {
+  awk '
+    function flush() { if (idx != "" && errs != "") print idx "\t" errs; idx = ""; errs = ""; code = "" }
+    /^line [0-9]+ \(index [0-9]+\):/ { flush(); idx = $4; sub(/\):$/, "", idx); next }
+    idx != "" && /^  [^ ]+ - / {
+      c = $1; r = "?"
+      if (index($0, "неизвестный тэг")) r = "unknown"
+      else if (index($0, "не допускает данного тэга")) r = "sig"
+      else if (index($0, "не соответствует маске")) r = "mask"
+      else if (index($0, "не является целым числом копеек")) r = "sum"
+      if (c == code) errs = errs "+" r; else errs = errs (errs == "" ? "" : ",") c ":" r
+      code = c; next }
+    /^[^ ]/ { flush() }
+    END { flush() }' "$WORK/$1.out"
+}
+
+case_sample_tag_errors() {
+  # Every tag error of the sample is the one its maker meant, and no clean
+  # document of it is marked.
+  real check check "$SAMPLE"
+  rc_is check 5
+  [ "$PHASE" = plan ] && return
+  local want got
+  want=$(grep -v '^#' "$ROOT/tests/data/dist/payments.expect" | awk -F '\t' '$5 != "-" { print $1 "\t" $5 }')
+  got=$(tagerrors check)
+  [ "$got" = "$want" ] ||
+    fail "check: tag errors differ from payments.expect: $(diff <(echo "$want") <(echo "$got") | grep '^[<>]' | tr '\n' ' ')"
+}
+
+case_dictionary_exact_lengths() {
+  # The shipped dictionary holds the values its comments call exact to that
+  # length: a date one digit short (01122 reads as 1 December 2002 under 6d),
+  # a time one digit short, a due date one character short or long.
+  local doc=$WORK/lengths.txt
+  printf '%s\r\n' 'ZVEN3:' \
+    'NPP1 OP0001|NU6:000001|DT5:01122|EE:' \
+    'NPP1 OP0001|NU6:000002|DT6:011226|TM11:01122609301|EE:' \
+    'NPT1 OP0001|NU6:000003|DT6:011226|SR5:01122|EE:' \
+    'NPT1 OP0001|NU6:000004|DT6:011226|SR7:0112260|EE:' \
+    'NPP1 OP0001|NU6:000005|DT7:0112260|TM13:0112260930150|EE:' \
+    'NPT1 OP0001|NU6:000006|DT6:011226|SR6:      |TM12:011226093015|EE:' >"$doc"
+  real check check "$doc"
+  rc_is check 5
+  [ "$PHASE" = plan ] && return
+  local got
+  got=$(tagerrors check | tr '\t\n' ': ')
+  [ "$got" = "0:DT:mask 1:TM:mask 2:SR:mask 3:SR:mask 4:DT:mask,TM:mask " ] ||
+    fail "check: tag errors $got; expected a mask error for each value of the wrong length and none for the last document"
 }
 
 case_notdoc_refused() {
