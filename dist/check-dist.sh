@@ -112,12 +112,15 @@ check_lng jxzven_en.lng '.Language=English,English'
 check_lng jxzven_ru.lng "$(printf '%s' '.Language=Russian,Russian (Русский)' | LC_ALL=C.UTF-8 iconv -f UTF-8 -t CP866)"
 
 # --- files made from UTF-8 sources ------------------------------------------------
-while IFS=$'\t' read -r src out cp; do
-  case $src in ''|'#'*) continue;; esac
-  if ! iconv -f UTF-8 -t "$cp" "src/$src" | sed 's/\r$//; s/$/\r/' | cmp -s - "$out"; then
-    fault "$out differs from src/$src converted to $cp (run src/make-texts.sh)"
-  fi
-done <src/texts.tsv
+# made here by the same script into a folder of its own, then compared
+if CFGTABLE=$tool/table bash src/make-texts.sh --to "$tool/made"; then
+  while IFS=$'\t' read -r src out cp; do
+    case $src in ''|'#'*) continue;; esac
+    cmp -s "$tool/made/$out" "$out" || fault "$out differs from what src/make-texts.sh makes of src/$src (run it)"
+  done <src/texts.tsv
+else
+  fault "src/make-texts.sh failed"
+fi
 
 # --- line ends: the shipped files are Windows text files ----------------------
 for f in *.lng *.hlf zven3.ini *.txt samples/*.txt; do
@@ -148,6 +151,39 @@ check_hlf() {  # <file> <language name>
 }
 check_hlf jxzven_en.hlf English
 check_hlf jxzven_ru.hlf Russian
+
+# A setting is called the same in the dialog, in the help's settings list and
+# in the title of its help topic: the language file's label without the hot
+# key mark and a closing colon, followed in the help by the setting's name.
+# dialoglabels <language file>: "name<TAB>label" for every setting, and
+# "group<TAB>caption" for every group, in the help's spelling (#, ~ and @
+# doubled), in UTF-8 (both files are OEM text).
+dialoglabels() {
+  tr -d '\r' <"$1" | iconv -f CP866 -t UTF-8 | awk -F '\t' -v table="$tool/table" '
+    FILENAME != table { t = $0; sub(/^[ \t]+/, "", t)
+                        if (substr(t, 1, 1) == "\"") { sub(/[ \t]+$/, "", t); msg[n++] = substr(t, 2, length(t) - 2) }
+                        next }
+    $1 == "messages" { next }
+    { s = msg[$2]; gsub(/&/, "", s); sub(/^ +/, "", s); sub(/ +$/, "", s); sub(/:$/, "", s)
+      gsub(/#/, "##", s); gsub(/~/, "~~", s); gsub(/@/, "@@", s) }
+    $1 == 0 { print "group\t" s; next }
+    $5 != "-" { print $5 "\t" s }' - "$tool/table"
+}
+for lang in en ru; do
+  hlf=jxzven_$lang.hlf lng=jxzven_$lang.lng
+  text=$(tr -d '\r' <"$hlf" | iconv -f CP866 -t UTF-8)
+  while IFS=$'\t' read -r name label; do
+    if [ "$name" = group ]; then
+      grep -qxF " #$label#" <<<"$text" || fault "$hlf: the settings list has no group «$label» of $lng"
+      continue
+    fi
+    title=$(awk -v t="@$name" 'got { print; exit } $0 == t { got = 1 }' <<<"$text")
+    [ "$title" = "\$ #$label ($name)#" ] ||
+      fault "$hlf: the topic $name is titled «$(sed 's/^\$ #//; s/#$//' <<<"$title")», the dialog's label in $lng is «$label»"
+    grep -qxF "   ~$label~@$name@ ($name)" <<<"$text" ||
+      fault "$hlf: the settings list does not name $name by the dialog's label «$label» of $lng"
+  done < <(dialoglabels "$lng")
+done
 # both languages have the same topics, so a link of one resolves in the other
 topics_of() { tr -d '\r' <"$1" | grep -E '^@[^@+-]' | tr 'A-Z' 'a-z' | sort; }
 [ "$(topics_of jxzven_en.hlf)" = "$(topics_of jxzven_ru.hlf)" ] ||
