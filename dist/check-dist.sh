@@ -56,6 +56,26 @@ dialogs() {
 }
 [ -n "$(dialogs)" ] || fault "the settings table has no dialog"
 
+# --- the version ----------------------------------------------------------------
+# dist/VERSION is the one place the version is written: the build gives it to
+# zvenhost --version and to the version resources (their templates take it
+# from there, never a number of their own), the package is named by it, and
+# a text that names a version of the package names this one.
+version=$(tr -d '\r' <VERSION)
+[[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fault "VERSION holds «$version», not a version such as 1.2.3"
+for rc in "$root"/cmake/*.rc.in; do
+  [ -e "$rc" ] || continue
+  bad=$(grep -E '^ *(FILEVERSION|PRODUCTVERSION)|"(FileVersion|ProductVersion)"' "$rc" |
+        grep -vE '^ *(FILEVERSION|PRODUCTVERSION) +@JX_VERSION_COMMAS@ *$|"(File|Product)Version", +"@JX_VERSION@"')
+  [ -z "$bad" ] || fault "${rc#"$root"/}: a version of its own instead of dist/VERSION's: $(echo $bad)"
+done
+while IFS= read -r hit; do
+  [ "${hit##*[ -]}" = "$version" ] || [ "${hit##*[ -]v}" = "$version" ] ||
+    fault "a text names another version than VERSION ($version): $hit"
+done < <(cd "$root" && for f in README.md host/README.md dist/*.txt dist/src/*.utf8 dist/jxzven_en.hlf; do
+           tr -d '\r' <"$f" | grep -noE '(Version|version|Версия|версия|Версии|версии|jxzven-|zvenhost) +v?[0-9]+(\.[0-9]+)+' | sed "s|^|$f:|"
+         done)
+
 # --- language files ------------------------------------------------------------
 
 check_lng() {  # <file> <expected first line (bytes)>
