@@ -11,7 +11,21 @@
 # tests/data/dist/payments.expect says, and the totals it states are what
 # the module's reading gives.
 # Exit status 0 when everything holds; every fault found is printed.
+#
+#   check-dist.sh [--host ZVENHOST]
+# With --host (a built zvenhost, with jxzven.so beside it) it also checks
+# every picture of the panel in the docs against what that host draws (see
+# "pictures of the panel" below); the test command runs that as the test
+# dist_pictures after the build.
 set -uo pipefail
+host=
+if [ "${1:-}" = --host ]; then
+  [ $# -eq 2 ] && [ -x "$2" ] || { echo "check-dist: --host needs a zvenhost program" >&2; exit 2; }
+  host=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+elif [ $# -gt 0 ]; then
+  echo "usage: check-dist.sh [--host ZVENHOST]" >&2
+  exit 2
+fi
 cd "$(dirname "$0")"
 export LC_ALL=C
 root=$(cd .. && pwd)
@@ -524,5 +538,82 @@ dupes=$(tr -d '\r' <zven3.ini | grep -i '^_SDescr0=' | sort | uniq -d)
 for s in '@@' EE; do
   tr -d '\r' <zven3.ini | grep -xF "[$s]" >/dev/null || fault "zven3.ini: no section [$s]"
 done
+
+# --- pictures of the panel ------------------------------------------------------
+# The docs show the sample as the module's panel looks in the left half of an
+# 80-column, 25-line console with the default settings, after PgDn (the
+# cursor on 000108, whose tag count the status line shows whole). Each such
+# picture must be what zvenhost panel draws there, line for line: the same
+# terminal size, the shipped language, help and dictionary files, a store of
+# its own. A picture is the first run of lines that begin with a frame
+# character, from the first line that begins with a top corner; the plain
+# text guides draw the frame in ASCII (+ = - |). The README also shows a
+# page as it is, checked below; the guides' pages are abridged or
+# translated and say so.
+panelscreen() {  # <language>: the left half of the screen, 23 lines
+  local T=(env LC_ALL=C.UTF-8 tmux -L "jxdist-$$-$1" -f /dev/null) i screen=
+  mkdir -p "$tool/run-$1"
+  "${T[@]}" new-session -d -s p -x 80 -y 25 \
+    "cd '$tool/run-$1' && TZ=UTC LC_ALL=C.UTF-8 exec '$host' panel '$PWD/samples/payments.txt' --module-dir '$PWD' --registry '$tool/run-$1/store' --lang $1"
+  for ((i = 0; i < 200; i++)); do   # the first screen, then PgDn
+    screen=$("${T[@]}" capture-pane -p -t p 2>/dev/null)
+    grep -q '^║\.\. ' <<<"$screen" && break
+    sleep 0.1
+  done
+  "${T[@]}" send-keys -t p PgDn
+  for ((i = 0; i < 200; i++)); do   # until the status line shows 000108
+    screen=$("${T[@]}" capture-pane -p -t p 2>/dev/null)
+    sed -n 22p <<<"$screen" | grep -q '^║000108' && break
+    sleep 0.1
+  done
+  "${T[@]}" kill-server 2>/dev/null
+  (export LC_ALL=C.UTF-8; head -n 23 <<<"$screen" | while IFS= read -r l; do printf '%s\n' "${l:0:40}"; done)
+}
+ascii() { LC_ALL=C.UTF-8 sed 's/[╔╗╚╝╟╢┴┬┼]/+/g; s/═/=/g; s/─/-/g; s/[║│]/|/g'; }
+# docpicture <file> <code page>: the file's first picture of the panel, in UTF-8
+docpicture() {
+  tr -d '\r' <"$1" | iconv -f "$2" -t UTF-8 | LC_ALL=C.UTF-8 awk '
+    { t = $0; sub(/^ +/, "", t) }
+    !on && (t ~ /^╔/ || t ~ /^\+[^-].*\+$/) { on = 1; cut = length($0) - length(t) }
+    on && t !~ /^(╔|║|╟|╚|\+|\|)/ { exit }
+    on { s = substr($0, cut + 1); gsub(/##/, "#", s); gsub(/~~/, "~", s); gsub(/@@/, "@", s); print s }'
+}
+if [ -n "$host" ]; then
+  if ! command -v tmux >/dev/null; then
+    fault "the pictures need tmux to run zvenhost panel (scripts/deps.sh installs it)"
+  else
+    declare -A drawn=()
+    for lang in en ru; do
+      drawn[$lang]=$(panelscreen $lang)
+      [ "$(wc -l <<<"${drawn[$lang]}")" -eq 23 ] || fault "zvenhost panel --lang $lang drew no panel to compare with"
+    done
+    while read -r file cp lang frame; do
+      want=${drawn[$lang]}
+      [ "$frame" = ascii ] && want=$(ascii <<<"$want")
+      got=$(docpicture "$file" "$cp")
+      if [ -z "$got" ]; then
+        fault "${file#"$root"/}: no picture of the panel found"
+      elif [ "$got" != "$want" ]; then
+        fault "${file#"$root"/}: the picture of the panel is not what zvenhost panel --lang $lang draws (< the picture, > the host):"
+        diff <(echo "$got") <(echo "$want") | grep '^[<>]' | sed 's/^/  /' >&2
+      fi
+    done <<EOF
+$root/README.md UTF-8 ru box
+jxzven_en.hlf CP866 en box
+jxzven_ru.hlf CP866 ru box
+INSTALL.txt ASCII en ascii
+INSTALL_ru.txt CP1251 ru ascii
+EOF
+  fi
+  # The README's page of the item 000405 (index 22) in the Russian interface,
+  # as F3 gets it; blanks at line ends do not count.
+  want=$(TZ=UTC "$host" view samples/payments.txt 22 --lang ru --module-dir "$PWD" --registry "$tool/page-store" |
+         sed 's/ *$//')
+  got=$(awk '/@@: / { on = 1 } on && /^```/ { exit } on' "$root/README.md" | sed 's/ *$//')
+  if [ -z "$want" ] || [ "$got" != "$want" ]; then
+    fault "README.md: the page of 000405 is not what zvenhost view --lang ru gives (< the README, > the host):"
+    diff <(echo "$got") <(echo "$want") | grep '^[<>]' | sed 's/^/  /' >&2
+  fi
+fi
 
 if [ $faults -eq 0 ]; then echo "check-dist: all good"; else echo "check-dist: $faults fault(s)" >&2; exit 1; fi
