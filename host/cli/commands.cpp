@@ -7,6 +7,7 @@
 #endif
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <cstring>
 #include <memory>
 
@@ -26,6 +27,8 @@
 #include "host/term/textconv.h"
 #include "host/texts/texts.h"
 
+#include "config/cfgtable.h"
+
 #ifndef JX_MODULE_FILE
 #define JX_MODULE_FILE "jxzven.dll"
 #endif
@@ -40,6 +43,24 @@ namespace {
 std::string Num(long long v) { return std::to_string(v); }
 
 std::string Str(const char* s) { return s ? std::string(s) : std::string(); }
+
+std::string AsciiLower(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A switch of the settings table (a check box) is on for any text that is
+// not blank: "+" is what the dialog stores. The words people write for off
+// turn it on, so a --set that gives one is worth a word. Registry names do
+// not depend on letter case, and the value's blanks do not count.
+bool SwitchGivenOffWord(const std::string& name, const std::string& value) {
+  size_t a = value.find_first_not_of(" \t"), b = value.find_last_not_of(" \t");
+  std::string word = a == std::string::npos ? std::string() : AsciiLower(value.substr(a, b - a + 1));
+  if (word != "0" && word != "off" && word != "false" && word != "no") return false;
+  for (const TxxOptionRow& r : CfgTable)
+    if (r.Kind == okCheckBox && AsciiLower(r.Name) == AsciiLower(name)) return true;
+  return false;
+}
 
 // The file or the command line the options open a panel on.
 TOpenRequest RequestOf(const TOptions& o) {
@@ -250,17 +271,17 @@ const std::vector<TCommand> kCommands = {
      {"open FILE as the host does (Enter on the file) and show the panel;\n"
       "--command TEXT: open through the command line (TEXT follows the prefix)",
       "открыть FILE, как это делает хост (Enter на файле), и показать панель;\n"
-      "--command TEXT: открыть через командную строку (TEXT идёт после префикса)"}},
+      "--command TEXT: открыть через командную строку (TEXT идет после префикса)"}},
     {"view", "FILE INDEX", 2, OptEdit | OptRaw | OptCommand | OptNumber, true, CmdView,
      {"the page of item INDEX (from 0), or of the first document numbered N\n"
       "(--number N), as F3 (F4 with --edit) gets it; --raw: its exact bytes",
       "страница элемента INDEX (от 0) или первого документа с номером N\n"
-      "(--number N), как её получает F3 (F4 с --edit); --raw: её байты как есть"}},
+      "(--number N), как ее получает F3 (F4 с --edit); --raw: ее байты как есть"}},
     {"check", "FILE", 1, OptJson | OptVerbose | OptFilter | OptGroupBy | OptOutput, true, CmdReportCheck,
      {"the reconciliation report: totals, sums of clean documents and of those with\n"
       "errors, per type and per FIELD (type, payer, payee, creator, date), the documents\n"
       "with errors, duplicates and warnings; exit code 5 when any document has an error",
-      "сверочный отчёт: итоги, суммы документов без ошибок и с ошибками, по типам\n"
+      "сверочный отчет: итоги, суммы документов без ошибок и с ошибками, по типам\n"
       "и по полю FIELD (type, payer, payee, creator, date), документы с ошибками,\n"
       "повторы и предупреждения; код выхода 5, если хоть в одном документе есть ошибка"}},
     {"export", "FILE", 1, OptJson | OptCsv | OptOutput | OptEncoding | OptFilter, true, CmdExport,
@@ -268,7 +289,7 @@ const std::vector<TCommand> kCommands = {
       "каждый документ строкой CSV (--csv) или объектом JSON (--json)"}},
     {"diff", "OLD NEW", 2, OptJson | OptOutput | OptFilter, true, CmdDiff,
      {"documents added, removed and changed; exit code 7 when the files differ",
-      "добавленные, удалённые и изменённые документы; код выхода 7, если файлы различаются"}},
+      "добавленные, удаленные и измененные документы; код выхода 7, если файлы различаются"}},
     {"info", "", 0, OptJson, true, CmdInfo, {"what GetPluginInfo answers", "что отвечает GetPluginInfo"}},
     {"config", "", 0, 0, true, CmdConfig,
      {"Configure, answered by --script or at the terminal", "Configure, с ответами из --script или с терминала"}},
@@ -583,6 +604,8 @@ int RunCommand(const TOptions& o) {
     }
 #endif
     if (!o.Sets.empty()) {
+      for (const auto& kv : o.Sets)
+        if (SwitchGivenOffWord(kv.first, kv.second)) Note(Say(TText::SetSwitchWordIsOn, kv.first, kv.second));
       std::vector<std::pair<std::string, std::string>> sets;
       for (const auto& kv : o.Sets) sets.emplace_back(ArgText(kv.first, CpOem), ArgText(kv.second, CpOem));
       s.RootKey = UseOverlay(s.RootKey, sets);

@@ -31,7 +31,7 @@ const TEntry kTexts[] = {
     {TText::NoPrefix,
      "the module registers no command prefix, so the host never hands it a command line "
      "(Allow_OPEN_COMMANDLINE is off)",
-     "модуль не регистрирует префикс команды, и хост не передаёт ему командную строку "
+     "модуль не регистрирует префикс команды, и хост не передает ему командную строку "
      "(Allow_OPEN_COMMANDLINE выключена)"},
     {TText::ListingCancelled, "the listing was cancelled", "чтение списка отменено"},
     {TText::ListingRefused, "the module could not list the documents", "модуль не смог составить список документов"},
@@ -48,6 +48,11 @@ const TEntry kTexts[] = {
     {TText::Tags, "tags", "тэги"},
     {TText::SetNeverRead, "--set %1: the module never read this setting, so it had no effect (a misspelt name?)",
      "--set %1: модуль не читал эту настройку, она ни на что не повлияла (опечатка в имени?)"},
+    {TText::SetSwitchWordIsOn,
+     "--set %1=%2: the module takes any text but an empty one as on, so this turns %1 on; "
+     "--set %1= turns it off",
+     "--set %1=%2: модуль считает включенным любой непустой текст, так что это включает %1; "
+     "выключает --set %1="},
     {TText::SetSavedToOverlay,
      "the settings were saved to this run's private copy of the store (%1), which goes with the run; "
      "the store itself is unchanged",
@@ -59,14 +64,14 @@ const TEntry kTexts[] = {
     {TText::RegistryIsFolder, "--registry %1 is a folder", "--registry %1 - папка"},
     {TText::NoModule, "no module at %1", "нет модуля %1"},
     {TText::NoModuleFolder, "no folder %1", "нет папки %1"},
-    {TText::ModuleNotLoaded, "cannot load the module %1 (error %2)", "не удаётся загрузить модуль %1 (ошибка %2)"},
+    {TText::ModuleNotLoaded, "cannot load the module %1 (error %2)", "не удается загрузить модуль %1 (ошибка %2)"},
     {TText::NoOwnFolder, "cannot tell where zvenhost lives; give --module",
-     "не удаётся узнать, где лежит zvenhost; укажите --module"},
-    {TText::NoFullPath, "cannot make a full path of %1", "не удаётся построить полный путь для %1"},
+     "не удается узнать, где лежит zvenhost; укажите --module"},
+    {TText::NoFullPath, "cannot make a full path of %1", "не удается построить полный путь для %1"},
     {TText::NoTempFolder, "no temporary folder", "нет папки для временных файлов"},
-    {TText::NoFolderIn, "cannot create a folder in %1", "не удаётся создать папку в %1"},
+    {TText::NoFolderIn, "cannot create a folder in %1", "не удается создать папку в %1"},
     {TText::BatchNoOutputs, "cannot write the batch's output files in %1",
-     "не удаётся записать выходные файлы пакета в %1"},
+     "не удается записать выходные файлы пакета в %1"},
     {TText::BatchEnded, "batch: command %1 ended the run; %2 command(s) not run",
      "batch: команда %1 завершила прогон; не выполнено команд: %2"},
     {TText::PanelNeedsFile, "panel needs a FILE", "для panel нужен FILE"},
@@ -86,15 +91,15 @@ const TEntry kTexts[] = {
      "missing or not a file, 4 the module misbehaved or the script did not fit, 5 check found\n"
      "errors, 6 cancelled (Esc or Ctrl+C, or the output closed), 7 diff found differences",
      "коды выхода: 0 выполнено, 1 модуль отказал, 2 неверные аргументы, 3 файла или модуля\n"
-     "нет или это не файл, 4 модуль повёл себя неправильно или сценарий не подошёл, 5 check\n"
-     "нашёл ошибки, 6 отменено (Esc или Ctrl+C, или вывод закрыт), 7 diff нашёл различия"},
+     "нет или это не файл, 4 модуль повел себя неправильно или сценарий не подошел, 5 check\n"
+     "нашел ошибки, 6 отменено (Esc или Ctrl+C, или вывод закрыт), 7 diff нашел различия"},
     {TText::OptRegistry, "the settings store (default: the per-user store)",
      "хранилище настроек (по умолчанию: хранилище пользователя)"},
     {TText::OptSet, "a setting for this run only (the store itself is never changed)",
      "настройка только для этого запуска (само хранилище не меняется)"},
     {TText::OptModule, "the module (default: %1 beside zvenhost)", "модуль (по умолчанию: %1 рядом с zvenhost)"},
     {TText::OptModuleDir, "where the host says the module lives (language, help, dictionary)",
-     "папка модуля, как её называет хост (язык, помощь, словарь)"},
+     "папка модуля, как ее называет хост (язык, помощь, словарь)"},
     {TText::OptLang, "interface language (default en)", "язык интерфейса (по умолчанию en)"},
     {TText::OptScript, "answers for menus, messages, dialogs and the editor",
      "ответы для меню, сообщений, диалогов и редактора"},
@@ -114,7 +119,7 @@ const TEntry kTexts[] = {
     {TText::OptionNeedsFile, "%1 needs a file", "%1: нужен файл"},
     {TText::OptionNeedsFolder, "%1 needs a folder", "%1: нужна папка"},
     {TText::RunOptionRefused, "%1 takes no option %2 (each command names its own)",
-     "%1 не принимает параметр %2 (каждая команда задаёт свои)"},
+     "%1 не принимает параметр %2 (каждая команда задает свои)"},
     {TText::FiltersNeedFile, "the filters go with list FILE, not with --command",
      "фильтры задаются с list FILE, а не с --command"},
     {TText::NumberInDigits, "--number takes the document's number in digits: %1",

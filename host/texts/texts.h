@@ -31,6 +31,7 @@ enum class TText {
   TotalsUnreadable,
   Tags,
   SetNeverRead,
+  SetSwitchWordIsOn,
   SetSavedToOverlay,
   RegistryNotStore,
   RegistryNoFolder,

@@ -37,7 +37,7 @@ CASES=(
   host_command_line host_args host_batch
   sample_list sample_list_text sample_view sample_check sample_tag_errors dictionary_exact_lengths
   notdoc_refused missing_file
-  command_line_enabled command_line_refused set_is_for_one_run config_width config_apply_only
+  command_line_enabled command_line_refused set_is_for_one_run set_switch_word_is_on config_width config_apply_only
   info_default lang_ru module_dir_dictionary module_dir_without_lng esc_cancels_listing all_bytes
   small_files
   control_chars_escaped set_never_touches_store set_killed_leaves_store registry_not_a_store
@@ -432,6 +432,30 @@ case_set_is_for_one_run() {
   rc_is on 0; says on out 'command prefix: "zven:"'
   real off info
   rc_is off 0; says off out "command prefix: none"
+}
+
+case_set_switch_word_is_on() {
+  # The module takes any text but an empty one as on: the words people write
+  # for "off" turn a switch on, and zvenhost says so, whatever their case and
+  # blanks; "+", an empty value and a setting that is no switch pass quietly.
+  real zero list "$SAMPLE" --set Allow_OPEN_FILE=0
+  rc_is zero 0
+  says zero err "--set Allow_OPEN_FILE=0: the module takes any text but an empty one as on"
+  says zero err "--set Allow_OPEN_FILE= turns it off"
+  real words info --set "allow_open_diskmenu= Off " --set Allow_OPEN_EDITOR=false --set Allow_OPEN_VIEWER=NO \
+    --set Allow_OPEN_COMMANDLINE=+ --set CommandPrefix=no
+  rc_is words 0; says words out 'command prefix: "no"'
+  local w
+  for w in "allow_open_diskmenu= Off " Allow_OPEN_EDITOR=false Allow_OPEN_VIEWER=NO; do
+    says words err "--set $w: the module takes"
+  done
+  [ "$(grep -c 'the module takes' "$WORK/words.err")" = 3 ] ||
+    fail "words: a warning for a value that does turn a switch on, or for a setting that is no switch"
+  real off list "$SAMPLE" --set Allow_OPEN_FILE= --lang ru
+  rc_is off 1
+  grep -q -- "--set Allow_OPEN_FILE=" "$WORK/off.err" && fail "off: a warning for the empty value that does turn it off"
+  real ru info --set Allow_OPEN_COMMANDLINE=0 --lang ru
+  rc_is ru 0; says ru err "--set Allow_OPEN_COMMANDLINE=0: модуль считает включенным любой непустой текст"
 }
 
 case_config_width() {
