@@ -2,7 +2,8 @@
 # Cross-builds jxzven for Windows and packs what a FAR Manager user installs:
 #   out/jxzven/               jxzven.dll (i686, Release, stripped, with its
 #                             version resource), zvenhost.exe (i686: the host
-#                             emulator, to try the DLL without FAR), the
+#                             emulator, to try the DLL without FAR; the same
+#                             version resource), the
 #                             language and help files, zven3.ini, the user
 #                             guides, samples
 #   out/jxzven-<version>.zip  that folder
@@ -96,11 +97,13 @@ pack() {
 pack "$out/jxzven" "$build-i686/jxzven.dll" "$build-i686/zvenhost.exe"
 i686-w64-mingw32-strip "$out/jxzven/zvenhost.exe"
 i686-w64-mingw32-objdump -h "$out/jxzven/jxzven.dll" | grep -q '\.debug' && fail "the shipped DLL is not stripped"
-# The version resource holds dist/VERSION as UTF-16 text.
+# The version resources hold dist/VERSION as UTF-16 text.
 if [ -f "$dist/VERSION" ]; then
   rcversion=$(tr -d ' \r\n' <"$dist/VERSION")
-  tr -d '\0' <"$out/jxzven/jxzven.dll" | LC_ALL=C grep -aF "ProductVersion$rcversion" >/dev/null ||
-    fail "the shipped DLL has no version resource with $rcversion"
+  for f in jxzven.dll zvenhost.exe; do
+    tr -d '\0' <"$out/jxzven/$f" | LC_ALL=C grep -aF "ProductVersion$rcversion" >/dev/null ||
+      fail "the shipped $f has no version resource with $rcversion"
+  done
 fi
 # The guide lists what the folder holds; a file it does not name is a file
 # the user is not told about.
