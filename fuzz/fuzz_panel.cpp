@@ -4,8 +4,8 @@
 //
 // Input: settings, a zero byte, the dictionary text, a zero byte, then the
 // documents file's bytes (zero bytes included). Each settings line (cut at
-// LF) sets one entry of the option table: its first byte picks the entry, the
-// rest is the value.
+// LF) is "Name=Value" and sets the setting of that name (fuzzsettings.h); a
+// line that names none sets nothing.
 //
 // Rules checked: the listing has one well-formed item per document; only a
 // rejected name mask ends it, and then nothing is handed over; the progress
@@ -21,6 +21,7 @@
 
 #include "config/config.h"
 #include "fuzzcheck.h"
+#include "fuzzsettings.h"
 #include "main/namemask.h"
 #include "main/tplugin.h"
 #include "main/tpluginprobe.h"  // tests/main
@@ -95,11 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const TxxPluginOptions Defaults = CfgOptions;
   CfgOptions = Defaults;
   const std::vector<std::string> parts = fuzz::SplitAtZero(fuzz::Bytes(data, size), 3);
-  for (const std::string& Line : fuzz::SplitLines(parts[0])) {
-    if (Line.empty()) continue;
-    TxxPluginOption& o = CfgOptions[static_cast<unsigned char>(Line[0]) % CfgOptions.size()];
-    if (!o.Name.empty()) o.Value = Line.substr(1);
-  }
+  fuzz::SetOptions(CfgOptions, parts[0]);
 
   {
     testhost::TestHost Host;
