@@ -76,7 +76,9 @@ bool InPlatform() {
 bool AllocFails() {
   State& s = S();
   if (!s.Armed || s.Paused > 0) return false;
-  if (s.K == Kind::Alloc && InPlatform()) return false;
+  // A dry run counts what Alloc can fail, so that each point it counted is
+  // one a later run meets.
+  if ((s.K == Kind::Alloc || s.K == Kind::Count) && InPlatform()) return false;
   ++s.Allocs;
   if ((s.K == Kind::Alloc || s.K == Kind::AllocAll) && s.Allocs == s.N && !s.Hit) {
     s.Hit = true;

@@ -24,7 +24,7 @@ class TestHost;
 namespace faults {
 
 enum class Kind {
-  Count,       // count allocations and service calls, fail nothing
+  Count,       // count allocations (those Alloc would fail) and service calls, fail nothing
   Alloc,       // allocation number N throws std::bad_alloc (nothrow forms: null)
   AllocAll,    // the same, the Windows layer's own allocations counted too
   HostThrow,   // service call number N throws HostFault

@@ -67,7 +67,9 @@ bool IsValidPanel(HANDLE h) { return h != nullptr && h != INVALID_HANDLE_VALUE &
 class Trial {
  public:
   explicit Trial(const TxxPluginOptions& Defaults) : Saved(Defaults) {
-    CfgOptions = Defaults;
+    // Fresh strings: room an earlier run left in them would spare this run
+    // an allocation, and its points would not be the dry run's.
+    CfgOptions = TxxPluginOptions(Defaults);
     Host = std::make_unique<testhost::TestHost>();
     Host->RootKey = "Software\\JxzvenFaults\\Plugins";
     faults::WithHostRecord(*Host, SetStartupInfo);
@@ -142,12 +144,35 @@ class Trial {
 };
 
 // An operation under test: Prepare runs with nothing armed, Act is the one
-// export call that the faults hit, Check judges the run after it.
+// export call that the faults hit, Check judges the run after it (where is
+// kDryRun for the run that fails nothing, which must succeed whole). Calls
+// names services the dry run must be seen calling: a sweep whose counting
+// missed them would try too little.
 struct Operation {
   std::function<void(Trial&)> Prepare;
   std::function<void(Trial&)> Act;
   std::function<void(Trial&, const std::string& where)> Check;
+  std::vector<std::string> Calls;
 };
+
+const std::string kDryRun = "dry run";
+
+// The value of the setting Name in a table of settings.
+std::string ValueIn(const TxxPluginOptions& Options, TxxSettingName Name) {
+  for (const TxxPluginOption& o : Options)
+    if (o.Name == Name.Text) return o.Value;
+  ADD_FAILURE() << "no setting " << Name.Text;
+  return "";
+}
+
+// No handle of the module's still holds the file: it opens for writing with
+// no sharing.
+bool Released(const std::string& path) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(h);
+  return true;
+}
 
 class FaultTest : public ::testing::Test {
  protected:
@@ -166,7 +191,7 @@ class FaultTest : public ::testing::Test {
   }
   void SetUp() override {
     Defaults = CfgOptions;
-    Current = "dry run";
+    Current = kDryRun;
     std::set_terminate(NameThePoint);
   }
   void TearDown() override { CfgOptions = Defaults; }
@@ -180,14 +205,30 @@ class FaultTest : public ::testing::Test {
     {
       Trial r(Defaults);
       op.Prepare(r);
+      if (HasFatalFailure()) return;
       faults::Arm(Kind::Count);
       op.Act(r);
       faults::Disarm();
       allocs = faults::Allocations();
       calls = faults::ServiceCalls();
-      op.Check(r, "dry run");
+      EXPECT_FALSE(faults::Hit()) << "the dry run failed something";
+      op.Check(r, kDryRun);
     }
-    EXPECT_FALSE(faults::Leaks()) << "dry run";
+    EXPECT_FALSE(faults::Leaks()) << kDryRun;
+    // Without counted points the sweep below would try nothing and pass.
+    const std::vector<std::string> log = faults::CallLog();
+    EXPECT_EQ(calls, static_cast<long>(log.size())) << "the dry run's calls and its log disagree";
+    for (const std::string& service : op.Calls)
+      EXPECT_NE(std::find(log.begin(), log.end(), service), log.end())
+          << "the dry run did not count a call of " << service;
+    for (Kind k : kinds) {
+      if (k == Kind::Alloc) {
+        EXPECT_GT(allocs, 0) << "the dry run counted no allocation";
+      } else {
+        EXPECT_GT(calls, 0) << "the dry run counted no service call";
+      }
+    }
+    if (HasFailure()) return;
     for (Kind k : kinds) {
       const long n = k == Kind::Alloc ? allocs : calls;
       for (long p : faults::Points(n, k == Kind::Alloc ? kMaxAllocPoints : kMaxCallPoints)) {
@@ -209,6 +250,8 @@ class FaultTest : public ::testing::Test {
           faults::Disarm();
           where = std::string(kKindNames[static_cast<int>(k)]) + " at point " + std::to_string(p) + " of " +
                   std::to_string(n) + (k == Kind::Alloc ? std::string() : " (" + faults::HitService() + ")");
+          // Each point the dry run counted is met again.
+          EXPECT_TRUE(faults::Hit()) << where << ": the fault never happened";
           op.Check(r, where);
         }
         // A few broken points say enough.
@@ -249,6 +292,9 @@ Operation Listing(bool Screens = true) {
           },
           [Result, Screens](Trial& r, const std::string& where) {
             EXPECT_TRUE(*Result == 0 || *Result == 1) << where;
+            if (where == kDryRun) {
+              EXPECT_EQ(*Result, 1) << "the dry run lists nothing";
+            }
             if (*Result == 1) {
               EXPECT_EQ(r.Count, 3) << where;
               ASSERT_NE(r.Items, nullptr) << where;
@@ -263,7 +309,8 @@ Operation Listing(bool Screens = true) {
             } else {
               r.ForgetScreens();
             }
-          }};
+          },
+          {"Message", "SaveScreen", "RestoreScreen(saved)"}};
 }
 
 TEST_F(FaultTest, ListingUnderServiceFaults) { EveryPoint(Listing(false), {Kind::HostThrow, Kind::HostFail}); }
@@ -289,6 +336,9 @@ TEST_F(FaultTest, Page) {
               },
               [&](Trial& r, const std::string& where) {
                 EXPECT_TRUE(Result == 0 || Result == 1) << where;
+                if (where == kDryRun) {
+                  EXPECT_EQ(Result, 1) << "the dry run writes no page";
+                }
                 const std::string page = r.Out + "\\" + r.Items[1].FindData.cFileName;
                 std::string text;
                 const bool exists = testhost::TestHost::ReadTextFile(page, text);
@@ -302,14 +352,11 @@ TEST_F(FaultTest, Page) {
                   }
                 }
                 if (exists) {
-                  // No handle of the module's still holds the page.
-                  HANDLE h = CreateFileA(page.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr);
-                  EXPECT_NE(h, INVALID_HANDLE_VALUE) << where << ": the page is still open";
-                  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+                  EXPECT_TRUE(Released(page)) << where << ": the page is still open";
                 }
                 EXPECT_EQ(r.Host->OpenScreens(), 0u) << where;
-              }});
+              },
+              {"GetMsg"}});
   EXPECT_NE(Expected.find("QQ - "), std::string::npos);
 }
 
@@ -335,7 +382,8 @@ TEST_F(FaultTest, ViewModeAfterAFailedCall) {
                   ASSERT_NE(mode.ColumnTitles[j], nullptr) << where << " column " << j;
                   EXPECT_STREQ(mode.ColumnTitles[j], si.GetMsg(si.ModuleNumber, ids[j])) << where << " column " << j;
                 }
-              }});
+              },
+              {"GetMsg"}});
 }
 
 // The settings of the panel group, changed and stored with the dialog's first
@@ -401,7 +449,7 @@ void SettingsSave(FaultTest* t, bool editorButton,
            EXPECT_EQ(r.Host->OpenScreens(), 0u) << where;
            EXPECT_EQ(r.TempFiles(), 0) << where << ": a temporary file was left behind";
            const std::string mask = Stored("PanelDocsDocNumberMask");
-           if (where == "dry run") {
+           if (where == kDryRun) {
              // The editor gives its lines back each with the separator.
              Complete = mask;
              EXPECT_EQ(mask, editorButton ? "%3:s\f" : "%3:s") << "the dry run stores the new mask";
@@ -409,11 +457,14 @@ void SettingsSave(FaultTest* t, bool editorButton,
            } else {
              // Stored as edited, or as it was when the edit failed, or not
              // at all.
-             EXPECT_TRUE(mask == Complete || mask == "<none>" || mask == r.Saved[11].Value)
+             EXPECT_TRUE(mask == Complete || mask == "<none>" ||
+                         mask == ValueIn(r.Saved, Setting::PanelDocsDocNumberMask))
                  << where << ": stored " << ::testing::PrintToString(mask);
            }
            ForgetStored();
-         }});
+         },
+         editorButton ? std::vector<std::string>{"Menu", "DialogEx", "MkTemp", "Editor"}
+                      : std::vector<std::string>{"Menu", "DialogEx"}});
   (void)t;
 }
 
@@ -427,15 +478,45 @@ TEST_F(FaultTest, SettingsSaveThroughTheEditor) {
 
 // The remaining exports under the same faults: each answers the host its
 // failure value and lets nothing through.
+// Whatever failed, every menu text the host is told of is there to read; the
+// dry run offers the module in the plugins and configuration menus under its
+// title.
 TEST_F(FaultTest, StartupAndPluginInfo) {
+  auto info = std::make_shared<PluginInfo>();
   EveryPoint({[](Trial&) {},
-              [](Trial& r) {
+              [info](Trial& r) {
+                *info = PluginInfo{};
+                info->StructSize = sizeof *info;
                 faults::WithHostRecord(*r.Host, SetStartupInfo);
-                PluginInfo info{};
-                info.StructSize = sizeof info;
-                GetPluginInfo(&info);
+                GetPluginInfo(info.get());
               },
-              [](Trial& r, const std::string& where) { EXPECT_EQ(r.Host->OpenScreens(), 0u) << where; }});
+              [info](Trial& r, const std::string& where) {
+                EXPECT_EQ(r.Host->OpenScreens(), 0u) << where;
+                const struct {
+                  const char* Menu;
+                  const char* const* Strings;
+                  int Number;
+                } menus[] = {{"disk", info->DiskMenuStrings, info->DiskMenuStringsNumber},
+                             {"plugins", info->PluginMenuStrings, info->PluginMenuStringsNumber},
+                             {"configuration", info->PluginConfigStrings, info->PluginConfigStringsNumber}};
+                for (const auto& m : menus) {
+                  ASSERT_GE(m.Number, 0) << where << ", " << m.Menu;
+                  if (m.Number > 0) {
+                    ASSERT_NE(m.Strings, nullptr) << where << ", " << m.Menu;
+                  }
+                  for (int i = 0; i < m.Number; ++i) EXPECT_NE(m.Strings[i], nullptr) << where << ", " << m.Menu;
+                }
+                if (where != kDryRun) return;
+                const PluginStartupInfo si = r.Host->StartupInfo();
+                const std::string title = si.GetMsg(si.ModuleNumber, MsgTitle);
+                EXPECT_FALSE(title.empty());
+                EXPECT_EQ(info->StructSize, static_cast<int>(sizeof(PluginInfo)));
+                ASSERT_EQ(info->PluginMenuStringsNumber, 1);
+                EXPECT_EQ(info->PluginMenuStrings[0], title);
+                ASSERT_EQ(info->PluginConfigStringsNumber, 1);
+                EXPECT_EQ(info->PluginConfigStrings[0], title);
+              },
+              {"GetMsg"}});
 }
 
 TEST_F(FaultTest, OpenFromTheCommandLine) {
@@ -448,39 +529,88 @@ TEST_F(FaultTest, OpenFromTheCommandLine) {
                 static char typed[] = "docs.txt";
                 r.Panel = OpenPlugin(OPEN_COMMANDLINE, reinterpret_cast<INT_PTR>(typed));
               },
+              // A panel that opened is a whole one: it lists the three
+              // documents. The dry run opens one.
               [](Trial& r, const std::string& where) {
                 EXPECT_TRUE(r.Panel == INVALID_HANDLE_VALUE || IsValidPanel(r.Panel)) << where;
-              }});
+                if (where == kDryRun) {
+                  EXPECT_TRUE(IsValidPanel(r.Panel)) << "the dry run opens no panel";
+                }
+                if (!IsValidPanel(r.Panel)) return;
+                r.List();
+                EXPECT_STREQ(r.Items[0].FindData.cFileName, "000123. 01(0)") << where;
+              },
+              {"Control"}});
 }
 
+// Whatever failed, the panel is closed and the documents file let go; the
+// dry run opens the panel and describes it with its columns.
 TEST_F(FaultTest, OpenFileDescribeAndClose) {
+  auto opened = std::make_shared<bool>(false);
+  auto columns = std::make_shared<std::string>();
   EveryPoint({[](Trial&) {},
-              [](Trial& r) {
+              [opened, columns](Trial& r) {
+                *opened = false;
+                columns->clear();
                 r.Panel =
                     OpenFilePlugin(r.Name.data(), reinterpret_cast<const unsigned char*>(kDocs), sizeof kDocs - 1);
                 if (!IsValidPanel(r.Panel)) return;
+                *opened = true;
                 OpenPluginInfo info{};
                 GetOpenPluginInfo(r.Panel, &info);
+                if (info.PanelModesNumber == 1 && info.PanelModesArray[0].ColumnTypes)
+                  *columns = info.PanelModesArray[0].ColumnTypes;
                 ClosePlugin(r.Panel);
                 r.Panel = INVALID_HANDLE_VALUE;
               },
-              [](Trial& r, const std::string& where) {
+              [opened, columns](Trial& r, const std::string& where) {
                 EXPECT_EQ(r.Panel, INVALID_HANDLE_VALUE) << where;
-              }});
+                EXPECT_TRUE(Released(r.DocsPath)) << where << ": the documents file is still open";
+                if (where != kDryRun) return;
+                EXPECT_TRUE(*opened) << "the dry run opens no panel";
+                EXPECT_EQ(*columns, "N,C0,D,C4,C5") << "the dry run describes no panel";
+              },
+              {"GetMsg"}});
 }
 
+// The release of the listing and the panel gives memory back (LeakSanitizer
+// judges that in the sanitizer build) and neither allocates nor calls a
+// service, so no fault can reach it; a sweep would try nothing.
 TEST_F(FaultTest, ReleaseOfTheListing) {
-  EveryPoint({[](Trial& r) {
-                r.Open();
-                r.List();
-              },
-              [](Trial& r) {
-                FreeFindData(r.Panel, r.Items, r.Count);
-                r.Items = nullptr;
-                ClosePlugin(r.Panel);
-                r.Panel = INVALID_HANDLE_VALUE;
-              },
-              [](Trial&, const std::string&) {}});
+  const Operation release{[](Trial& r) {
+                            r.Open();
+                            r.List();
+                          },
+                          [](Trial& r) {
+                            FreeFindData(r.Panel, r.Items, r.Count);
+                            r.Items = nullptr;
+                            ClosePlugin(r.Panel);
+                            r.Panel = INVALID_HANDLE_VALUE;
+                          },
+                          [](Trial& r, const std::string& where) {
+                            EXPECT_EQ(r.Host->OpenScreens(), 0u) << where;
+                            EXPECT_EQ(r.TempFiles(), 0) << where;
+                          },
+                          {}};
+  long allocs = 0, calls = 0;
+  {
+    Trial r(Defaults);
+    release.Prepare(r);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(IsValidPanel(r.Panel));
+    ASSERT_EQ(r.Count, 3);
+    faults::Arm(Kind::Count);
+    release.Act(r);
+    faults::Disarm();
+    allocs = faults::Allocations();
+    calls = faults::ServiceCalls();
+    release.Check(r, kDryRun);
+  }
+  EXPECT_FALSE(faults::Leaks()) << "the release lost memory";
+  // Something the release now allocates or asks the host is a point a fault
+  // can hit: then sweep them, EveryPoint(release).
+  EXPECT_EQ(allocs, 0) << "the release allocates";
+  EXPECT_EQ(calls, 0) << "the release calls the host";
 }
 
 }  // namespace

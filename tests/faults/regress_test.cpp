@@ -2,6 +2,7 @@
 // hold.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -80,7 +81,8 @@ TEST(Regressions, ParseOfAShorterLineSurvivesAnAllocationFailure) {
       {
         const std::string longer = "XAB7|NU3:123|NU3:456|NU3:789|NU3:012|EE:";
         const std::string shorter = "XAB7|NU3:123|EE:";
-        for (long point = 1; point < 200; ++point) {
+        long point = 1;
+        for (; point < 200; ++point) {
           // A new parser each time: what it keeps aside grows only once.
           TxxZvenIni dict;
           dict.LoadFromText("[NU]\n_SDescr0=Number\n_SubLen1=1\n_SubLen2=2\n");
@@ -97,6 +99,11 @@ TEST(Regressions, ParseOfAShorterLineSurvivesAnAllocationFailure) {
           faults::Disarm();
           if (!faults::Hit()) break;
         }
+        // The shorter line's parse allocates: some point failed.
+        if (point == 1) {
+          std::fprintf(stderr, "no allocation of the parse was failed\n");
+          std::exit(3);
+        }
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");
@@ -108,6 +115,7 @@ TEST(Regressions, ParseOfAShorterLineSurvivesAnAllocationFailure) {
 TEST(Regressions, CreateFileUnderAllocationFailureFailsCleanly) {
   testhost::TestHost host;
   const std::string path = host.TempDir() + "\\page.txt";
+  long hits = 0;
   for (long point = 1; point < 100; ++point) {
     HANDLE h = INVALID_HANDLE_VALUE;
     bool escaped = false;
@@ -120,6 +128,7 @@ TEST(Regressions, CreateFileUnderAllocationFailureFailsCleanly) {
     }
     faults::Disarm();
     const bool hit = faults::Hit();
+    hits += hit;
     EXPECT_FALSE(escaped) << "allocation " << point << ": an exception left CreateFileA";
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
     HANDLE again =
@@ -129,6 +138,7 @@ TEST(Regressions, CreateFileUnderAllocationFailureFailsCleanly) {
     EXPECT_FALSE(faults::Leaks()) << "allocation " << point << ": a handle record is lost";
     if (!hit || ::testing::Test::HasFailure()) break;
   }
+  EXPECT_GT(hits, 0) << "no allocation of CreateFileA was failed";
 }
 
 }  // namespace
