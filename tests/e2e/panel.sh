@@ -2,8 +2,14 @@
 # End-to-end scenarios of the interactive panel: the real zvenhost runs in a
 # tmux window, keys are sent to it and the window's text is read back.
 #
-#   panel.sh [CASE...]   runs the named cases, or all of them
-#   panel.sh --list      names the cases
+#   panel.sh [CASE...]     runs the named cases, or all of them; a name that
+#                          is no case fails the run before any case runs
+#   panel.sh --list        names the cases
+#   panel.sh --list-wine   names the cases that also run with the Windows host
+#                          under wine (stage 40)
+#
+# A case is a function case_NAME, listed in the order it is written; one
+# whose first line ends in "# under wine too" is a wine case as well.
 #
 # ZVENHOST      the host command (default $JX_BUILD_DIR/zvenhost)
 # JX_BUILD_DIR  the build directory (default build/linux)
@@ -16,13 +22,19 @@ set -uo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 SAMPLE=$ROOT/dist/samples/payments.txt
-CASES=(open view_page settings_save cancel_listing help_contents switch_language resize_and_quit ctrl_c_is_sane
-       sigterm_is_sane crash_is_sane info_totals filter_errors edit_page small_dialog cyrillic_title status_line)
+WINE_MARK='# under wine too'
+mapfile -t CASES < <(sed -n 's/^case_\([a-z0-9_]*\)() {.*/\1/p' "${BASH_SOURCE[0]}")
+mapfile -t WINE_CASES < <(sed -n "s/^case_\([a-z0-9_]*\)() { $WINE_MARK\$/\1/p" "${BASH_SOURCE[0]}")
 
-if [ "${1:-}" = --list ]; then
-  printf '%s\n' "${CASES[@]}"
-  exit 0
-fi
+# names ARRAY: one name a line; nothing for none.
+names() {
+  local -n list=$1
+  [ ${#list[@]} = 0 ] || printf '%s\n' "${list[@]}"
+}
+case ${1:-} in
+  --list) names CASES; exit 0 ;;
+  --list-wine) names WINE_CASES; exit 0 ;;
+esac
 
 command -v tmux >/dev/null || { echo "tmux is missing (scripts/deps.sh installs it)"; exit 1; }
 full() { if [ -e "$1" ] && [[ "$1" != /* ]]; then echo "$PWD/$1"; else echo "$1"; fi; }
@@ -112,6 +124,36 @@ resize() {
   return 1
 }
 
+# cursor: the cursor's column and row (both from 0) and 1 when it shows.
+cursor() { "${T[@]}" display-message -p -t panel '#{cursor_x} #{cursor_y} #{cursor_flag}'; }
+
+# focus LABEL: Tabs through the open dialog until the item labelled LABEL has
+# the focus, at most 30 of them. The focused item holds the cursor: a check
+# box or radio button in its mark, "[ ] LABEL", an edit field on the row of
+# its label, after it.
+focus() {
+  local label=$1 x y shown row at n i
+  # Columns are counted in characters, and the frame's are not ASCII.
+  local LC_ALL=C.UTF-8
+  for ((n = 0; ; n++)); do
+    read -r x y shown <<<"$(cursor)"
+    if [ "$shown" = 1 ]; then
+      row=$(screen | sed -n "$((y + 1))p")
+      at=${row:x-1}
+      [[ $at == [[\(]?[]\)]" $label"* || ${row:0:x} == *"$label "* ]] && return 0
+    fi
+    ((n < 30)) || break
+    # The next item, once the host has moved the cursor there.
+    keys Tab
+    for ((i = 0; i < 50; i++)); do
+      [ "$(cursor)" != "$x $y $shown" ] && break
+      sleep 0.1
+    done
+  done
+  fail "no dialog item labelled \"$label\" took the focus in 30 Tabs"
+  return 1
+}
+
 # panel_group: F9, then the Panel group of the settings.
 panel_group() {
   keys F9
@@ -121,12 +163,13 @@ panel_group() {
 }
 
 # save_full_screen: in the Panel group's dialog, turn "Full screen panel" on
-# and Save through the keys (the check box, then the default button), close
-# the menu; the panel is read again in its new mode (keys sent while the
-# module lists are taken by its progress check), one panel over the whole
-# width, and the store holds the setting.
+# and Save through the keys (the check box, found by its label, then the
+# default button), close the menu; the panel is read again in its new mode
+# (keys sent while the module lists are taken by its progress check), one
+# panel over the whole width, and the store holds the setting.
 save_full_screen() {
-  keys Tab Tab Space
+  focus "Full screen panel" || return
+  keys Space
   waitfor "[x] Full screen panel" || return
   keys Enter
   gone "Full screen panel" || return
@@ -140,7 +183,7 @@ save_full_screen() {
   grep -aq "PanelDocsFullScreen" "$WORK/$CASE.store" || fail "Save was not reached: the store lacks the setting"
 }
 
-case_open() {
+case_open() { # under wine too
   start "$SAMPLE"
   waitfor "000101. 01(5)" || return
   shows "payments.txt"
@@ -150,7 +193,7 @@ case_open() {
   ended_sane 0
 }
 
-case_view_page() {
+case_view_page() { # under wine too
   start "$SAMPLE"
   waitfor "000101. 01(5)" || return
   keys Down Down Down
@@ -181,7 +224,7 @@ case_settings_save() {
   ended_sane 0
 }
 
-case_cancel_listing() {
+case_cancel_listing() { # under wine too
   # Enough documents that the listing runs for a while.
   local big=$WORK/big.txt
   head -1 "$SAMPLE" >"$big"
@@ -200,7 +243,7 @@ case_cancel_listing() {
   shows "the listing was cancelled"
 }
 
-case_help_contents() {
+case_help_contents() { # under wine too
   start "$SAMPLE"
   waitfor "000101. 01(5)" || return
   keys F1
@@ -250,14 +293,14 @@ case_ctrl_c_is_sane() {
   screen | grep -qE "^icanon echo( |$)" || fail "the terminal was left without echo or line editing"
 }
 
-case_sigterm_is_sane() {
+case_sigterm_is_sane() { # under wine too
   start "$SAMPLE"
   waitfor "000101. 01(5)" || return
   kill -TERM "$(cat "$WORK/$CASE.pid")"
   ended_sane 143
 }
 
-case_crash_is_sane() {
+case_crash_is_sane() { # under wine too
   start "$FAKEDATA/crash.fake" --module "$FAKEMOD" --module-dir "$FAKEDATA"
   ended_sane 4
   shows "the module crashed"
@@ -274,7 +317,7 @@ check_figures() {
 }
 
 # The info panel's figures are check's own.
-case_info_totals() {
+case_info_totals() { # under wine too
   local f
   read -ra f <<<"$(check_figures)"
   [ ${#f[@]} = 6 ] || { fail "check gave no totals: ${f[*]}"; return; }
@@ -296,7 +339,7 @@ case_info_totals() {
 }
 
 # F7 shows the documents with errors only, as many as check counts, and says so.
-case_filter_errors() {
+case_filter_errors() { # under wine too
   local f
   read -ra f <<<"$(check_figures)"
   [ ${#f[@]} = 6 ] || { fail "check gave no totals: ${f[*]}"; return; }
@@ -390,14 +433,30 @@ case_status_line() {
   ended_sane 0
 }
 
+# Every case function is listed: one written in another form would never run.
+defined=$(declare -F | grep -c ' case_')
+if [ "$defined" != "${#CASES[@]}" ]; then
+  echo "$defined case functions, ${#CASES[@]} listed: write each as \"case_NAME() {\" at the start of a line" >&2
+  exit 2
+fi
 selected=("$@")
 [ ${#selected[@]} -eq 0 ] && selected=("${CASES[@]}")
 for c in "${selected[@]}"; do
+  if ! declare -F "case_$c" >/dev/null; then
+    echo "unknown case $c (panel.sh --list names them)" >&2
+    exit 2
+  fi
+done
+for c in "${selected[@]}"; do
   CASE=$c
   echo "case $c"
+  before=$FAILED
   "case_$c"
+  rc=$?
+  # A step that broke without a word (a command not found, say) fails too.
+  [ "$rc" != 0 ] && [ "$FAILED" = "$before" ] && fail "the case ended with status $rc and no failure named"
   [ ${#T[@]} -gt 0 ] && "${T[@]}" kill-server 2>/dev/null
   T=()
 done
-[ "$FAILED" = 0 ] && echo "all passed" || echo "$FAILED failure(s)"
+[ "$FAILED" = 0 ] && echo "all ${#selected[@]} passed" || echo "$FAILED failure(s)"
 [ "$FAILED" = 0 ]
