@@ -36,6 +36,7 @@ ZVENHOST="bash $runner run $win/zvenhost.exe" JX_FAKEMOD=$win/fakemod/zvenfake.d
 
 echo "== Linux against wine"
 same=0
+linux_only=0
 # Most messages name files of their own system; these hold none, so their
 # words are compared too.
 same_err=(set_never_touches_store.typo.err)
@@ -47,7 +48,7 @@ for f in "$out/linux"/*.out "$out/linux"/*.rc "${same_err[@]/#/$out/linux/}"; do
   # of its own build and a temporary store.
   [[ "$name" = host_batch.report.* ]] && continue
   # Cases that only run here (console keys) have no wine output.
-  [ -e "$out/wine/$name" ] || continue
+  [ -e "$out/wine/$name" ] || { linux_only=$((linux_only + 1)); continue; }
   if cmp -s "$f" "$out/wine/$name"; then
     same=$((same + 1))
   else
@@ -56,5 +57,10 @@ for f in "$out/linux"/*.out "$out/linux"/*.rc "${same_err[@]/#/$out/linux/}"; do
     status=1
   fi
 done
-echo "  $same outputs the same"
+echo "  $same outputs the same; $linux_only more from cases that run on Linux alone"
+# A run that compared nothing passes nothing.
+if [ "$same" = 0 ]; then
+  echo "  FAIL no output was compared"
+  status=1
+fi
 exit $status

@@ -742,6 +742,10 @@ run_batch() {
   done
 }
 
+# Every case function is in CASES: one left out would never run.
+for f in $(declare -F | sed -n 's/^declare -f case_//p'); do
+  [[ " ${CASES[*]} " == *" $f "* ]] || { echo "case_$f is not in CASES" >&2; exit 2; }
+done
 selected=("$@")
 [ ${#selected[@]} -eq 0 ] && selected=("${CASES[@]}")
 for CASE in "${selected[@]}"; do
