@@ -55,8 +55,8 @@ class Host(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.work, ignore_errors=True)
 
-    def run_host(self, *args, module_dir=None):
-        cmd = HOST + list(args) + ["--registry", self.reg]
+    def run_host(self, *args, module_dir=None, as_user=(), reg=None):
+        cmd = list(as_user) + HOST + list(args) + ["--registry", reg or self.reg]
         if module_dir:
             cmd += ["--module-dir", module_dir]
         p = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL,
@@ -130,14 +130,15 @@ class Check(Host):
         lines = sample_lines()[:3]
         big = doc([(b"NU", b"000901"), (b"DT", b"011226"), (b"VO", b"01"), (b"OC", b"5"), (b"SU", b"3000000000")])
         path = self.write("big.txt", lines + [big, big.replace(b"000901", b"000902")])
-        rc, j, _ = self.check_json(path)
+        rc, j, err = self.check_json(path)
+        self.assertEqual(rc, 0, err)
         rows = self.export_rows(path)
-        self.assertEqual(rows[-1]["amount"], "30000000.00")
+        self.assertEqual([r["amount"] for r in rows], ["1250.00", "34500.75", "30000000.00", "30000000.00"])
         clean = [r for r in rows if not r["errors"] and not r["parse_error"]]
-        self.assertIn(rows[-1], clean)
+        self.assertEqual(clean, rows)
         self.assertEqual(D(j["totals"]["sum_clean"]), sum(D(r["amount"]) for r in clean))
-        self.assertTrue(j["totals"]["sum_clean"].endswith(".00") or "." in j["totals"]["sum_clean"])
-        self.assertGreaterEqual(D(j["totals"]["sum_clean"]), D("60000000.00"))
+        # The figure as the report writes it, to the kopeck.
+        self.assertEqual(j["totals"]["sum_clean"], "60035750.75")
 
     def test_the_sample_holds_a_large_amount_and_one_that_cannot_be_read(self):
         rows = {r["number"]: r for r in self.export_rows(SAMPLE)}
@@ -146,7 +147,8 @@ class Check(Host):
         self.assertEqual(rc, 5)
         self.assertEqual([d["errors"] for d in j["documents"]], [["SU - сумма не является целым числом копеек"]])
         self.assertIsNone(j["documents"][0]["amount"])
-        rc, out, _ = self.run_host("check", SAMPLE, "--number", "124")
+        rc, out, err = self.run_host("check", SAMPLE, "--number", "124")
+        self.assertEqual(rc, 5, err)
         self.assertIn(b"number 124, type 01, amount not readable", out)
         self.assertIn(b"amounts not readable, so in no sum: 1", out)
 
@@ -174,7 +176,8 @@ class Check(Host):
         errs = self.export_rows(SAMPLE, "--errors")
         self.assertEqual(len(errs), j["totals"]["documents"])
         self.assertEqual(len(self.listing(SAMPLE, "--errors")), len(errs))
-        rc, j, _ = self.check_json(SAMPLE, "--type", "02")
+        rc, j, err = self.check_json(SAMPLE, "--type", "02")
+        self.assertEqual(rc, 5, err)
         self.assertEqual({d["type"] for d in j["documents"]}, {"02"})
         self.assertEqual([b["type"] for b in j["by_type"]], ["02"])
         rows = self.export_rows(SAMPLE, "--number", "000101")
@@ -194,7 +197,8 @@ class Check(Host):
         lines = sample_lines()
         utf8 = lines[1].decode("cp1251").encode("utf-8")
         path = self.write("utf8.txt", [lines[0], utf8, lines[2] + b"\x1b[31m"])
-        rc, j, _ = self.check_json(path)
+        rc, j, err = self.check_json(path)
+        self.assertEqual(rc, 5, err)
         w = "\n".join(j["warnings"])
         self.assertIn("look like UTF-8", w)
         self.assertIn("control characters inside 1 document(s): line 3", w)
@@ -226,7 +230,8 @@ class Export(Host):
                 self.assertEqual(r["amount"], it["columns"][0].strip())
             else:
                 self.assertIn(BAD_SUM, r["errors"])
-        rc, j, _ = self.check_json(SAMPLE)
+        rc, j, err = self.check_json(SAMPLE)
+        self.assertEqual(rc, 5, err)
         clean = [r for r in rows if not r["errors"] and not r["parse_error"]]
         self.assertEqual(sum(D(r["amount"]) for r in clean), D(j["totals"]["sum_clean"]))
 
@@ -254,21 +259,47 @@ class Export(Host):
         rc, _, err = self.run_host("export", SAMPLE, "--csv", "--output", target)
         self.assertEqual(rc, 3)
         self.assertIn("cannot write", err)
-        ro = os.path.join(self.work, "ro")
-        os.mkdir(ro)
-        os.chmod(ro, 0o555)
-        if not os.access(ro, os.W_OK):
-            rc, _, _ = self.run_host("export", SAMPLE, "--csv", "--output", os.path.join(ro, "out.csv"))
-            self.assertEqual(rc, 3)
-            self.assertEqual(os.listdir(ro), [])
         # A good run replaces the old file whole and leaves nothing beside it.
         out = self.path("out.csv")
         with open(out, "w") as f:
             f.write("old")
-        rc, _, _ = self.run_host("export", SAMPLE, "--csv", "--output", out)
-        self.assertEqual(rc, 0)
-        self.assertEqual(sorted(os.listdir(self.work)), sorted(["out.csv", "ro", "reg"] if os.path.exists(self.reg)
-                                                             else ["out.csv", "ro"]))
+        rc, _, err = self.run_host("export", SAMPLE, "--csv", "--output", out)
+        self.assertEqual(rc, 0, err)
+        with open(out, "rb") as f:
+            self.assertTrue(f.read().startswith(b"\xef\xbb\xbfindex,line,"))
+        self.assertEqual(sorted(os.listdir(self.work)), sorted(["out.csv", "reg"] if os.path.exists(self.reg)
+                                                             else ["out.csv"]))
+
+    def test_an_output_in_a_read_only_folder(self):
+        """An export into a read-only folder is refused and leaves nothing.
+        Root writes into any folder, so as root (how CI runs) the host runs as
+        the ordinary user nobody through setpriv, or the case is skipped."""
+        as_user = ()
+        os.chmod(self.work, 0o755)
+        ro = os.path.join(self.work, "ro")
+        os.mkdir(ro)
+        os.chmod(ro, 0o555)
+        if os.access(ro, os.W_OK):
+            if os.geteuid() != 0 or not shutil.which("setpriv"):
+                self.skipTest("this user may write into a read-only folder, and setpriv cannot run the host as "
+                              "another")
+            as_user = ("setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--")
+        # The same run into a folder the user may write to succeeds, so the
+        # refusal below is the read-only folder's.
+        rw = os.path.join(self.work, "rw")
+        os.mkdir(rw)
+        os.chmod(rw, 0o777)
+        reg = os.path.join(rw, "reg")
+        rc, _, err = self.run_host("export", SAMPLE, "--csv", "--output", os.path.join(rw, "out.csv"),
+                                   as_user=as_user, reg=reg)
+        if rc != 0 and as_user:
+            self.skipTest("the host does not run as the user nobody here (exit code %d): %s" % (rc, err.strip()))
+        self.assertEqual(rc, 0, err)
+        rc, _, err = self.run_host("export", SAMPLE, "--csv", "--output", os.path.join(ro, "out.csv"),
+                                   as_user=as_user, reg=reg)
+        self.assertEqual(rc, 3, err)
+        self.assertIn("cannot write", err)
+        self.assertEqual(os.listdir(ro), [])
 
 
 class Diff(Host):
@@ -326,10 +357,10 @@ class Diff(Host):
         self.assertIn(b"the files hold the same documents", out)
         lines = sample_lines()
         path = self.write("new.txt", lines[:3] + lines[4:])
-        rc, _, _ = self.run_host("diff", SAMPLE, path, "--type", "09")
-        self.assertEqual(rc, 0)
-        rc, _, _ = self.run_host("diff", SAMPLE, path)
-        self.assertEqual(rc, 7)
+        rc, _, err = self.run_host("diff", SAMPLE, path, "--type", "09")
+        self.assertEqual(rc, 0, err)
+        rc, _, err = self.run_host("diff", SAMPLE, path)
+        self.assertEqual(rc, 7, err)
 
 
 if __name__ == "__main__":
