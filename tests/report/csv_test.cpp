@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "host/report/export.h"
 #include "tests/report/reportfixture.h"
 
@@ -101,14 +105,21 @@ TEST_F(ExportTest, JsonHoldsTheSameRecords) {
 }
 
 TEST_F(ExportTest, AnOutputThatCannotBeWrittenLeavesNothing) {
+  namespace fs = std::filesystem;
   EXPECT_THROW(host::TOutput(UnixPath("no-such-folder/out.csv")), host::EHost);
+  std::string temp;
   {
     host::TOutput out(UnixPath("out.csv"));
     out.Write("half");
+    temp = out.TempPath();
+    // Written into a file of its own beside the output.
+    EXPECT_TRUE(fs::exists(temp)) << temp;
     // No Commit: the run ended early.
   }
-  EXPECT_EQ(std::system(("test -e '" + UnixPath("out.csv") + "'").c_str()) == 0, false);
-  EXPECT_EQ(std::system(("ls '" + Dir + "' | grep -q tmp").c_str()) == 0, false);
+  EXPECT_FALSE(fs::exists(temp)) << temp;
+  std::vector<std::string> left;
+  for (const fs::directory_entry& e : fs::directory_iterator(Dir)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"zven3.ini"});
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <cstdlib>  // mkdtemp
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -48,7 +49,10 @@ class ReportFixture : public ::testing::Test {
     Dir = tmpl;
     WriteFile("zven3.ini", FixtureDict());
   }
-  void TearDown() override { std::system(("rm -rf '" + Dir + "'").c_str()); }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(Dir, ec);
+  }
 
   std::string UnixPath(const std::string& name) const { return Dir + "/" + name; }
   std::string DosPath(const std::string& name) const {

@@ -2,7 +2,11 @@
 // repeated names, and what a missing or unreadable file gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "xxlib/xxerror.h"
 #include "zven/zvenini.h"
@@ -14,6 +18,15 @@ TxxZvenIni FromText(const std::string& text) {
   TxxZvenIni ini;
   ini.LoadFromText(text);
   return ini;
+}
+
+// Everything a dictionary holds, in name order: each section's line count
+// and its keys with their values.
+std::map<std::string, std::pair<int32_t, std::map<std::string, std::string>>> Contents(const TxxZvenIni& ini) {
+  std::map<std::string, std::pair<int32_t, std::map<std::string, std::string>>> all;
+  for (const auto& [name, section] : ini.AllSections())
+    all[name] = {section.LineCount, std::map<std::string, std::string>(section.Keys.begin(), section.Keys.end())};
+  return all;
 }
 
 TEST(IniTest, LineEndsAndZeroByteFromFile) {
@@ -103,15 +116,52 @@ TEST(IniTest, UnreadableFileThrows) {
   EXPECT_THROW(TxxZvenIni(TestDataPath("zven")), EOSError);
 }
 
+// Whatever the bytes, what is read is found again by the same names, a zero
+// byte ends the text, and a section after the noise still reads. Two kinds
+// of noise: any bytes, and bytes that mostly mean something to the reader
+// (brackets, equals signs, line ends, blanks, comments), so that sections
+// and keys come out of it.
 TEST(IniTest, AnyBytesGiveADefinedResult) {
-  std::string text;
-  for (int i = 0; i < 4096; ++i) text += static_cast<char>((i * 7919 + i / 13) & 0xFF);
-  text += "\n[";
-  for (int cut = 0; cut < 64; ++cut) {
-    TxxZvenIni ini = FromText(text.substr(cut * 37 % text.size()));
-    (void)ini.SectionExists("x");
+  std::string anyBytes;
+  for (int i = 0; i < 4096; ++i) anyBytes += static_cast<char>((i * 7919 + i / 13) & 0xFF);
+  anyBytes += "\n[";
+  static const char kMeaningful[] = "[]=\r\n; \tab";
+  std::string meaningful;
+  uint32_t x = 12345;
+  for (int i = 0; i < 4096; ++i) {
+    x = x * 1103515245u + 12345u;
+    const uint32_t r = x >> 16;
+    meaningful += r % 4 != 0 ? kMeaningful[(r / 4) % (sizeof kMeaningful - 1)] : static_cast<char>(r & 0xFF);
   }
-  SUCCEED();
+  size_t keys = 0;
+  for (const std::string& text : {anyBytes, meaningful}) {
+    std::string noZero = text;
+    noZero.erase(std::remove(noZero.begin(), noZero.end(), '\0'), noZero.end());
+    for (int cut = 0; cut < 64; ++cut) {
+      const std::string from = text.substr(cut * 37 % text.size());
+      TxxZvenIni ini = FromText(from);
+      EXPECT_LE(ini.SectionCount(), static_cast<size_t>(std::count(from.begin(), from.end(), '['))) << cut;
+      for (const auto& [name, section] : ini.AllSections()) {
+        EXPECT_EQ(TxxZvenIni::FoldName(name), name) << cut;
+        EXPECT_EQ(ini.SectionExists(name), section.LineCount > 0) << cut;
+        for (const auto& [key, value] : section.Keys) {
+          EXPECT_EQ(TxxZvenIni::FoldName(key), key) << cut;
+          if (section.LineCount > 0) {
+            EXPECT_EQ(ini.ReadString(name, key, "\x01missing"), value) << cut;
+            ++keys;
+          }
+        }
+      }
+      const size_t zero = from.find('\0');
+      if (zero != std::string::npos) {
+        EXPECT_EQ(Contents(FromText(from.substr(0, zero))), Contents(ini)) << cut;
+      }
+      const std::string tail = noZero.substr(cut * 37 % noZero.size()) + "\n[Tail]\nkey = value\n";
+      EXPECT_EQ(FromText(tail).ReadString("tail", "KEY", "?"), "value") << cut;
+    }
+  }
+  // The noise gave keys to look up: the loop above had something to check.
+  EXPECT_GT(keys, 100u);
 }
 
 }  // namespace
