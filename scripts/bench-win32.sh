@@ -40,20 +40,28 @@ awk -v n="$docs" 'NR == 1 { print; next }
 # shellcheck source=wine32-env.sh
 . scripts/wine32-env.sh
 jx_wine32_init
-# peak KIND FILE: the emulated zvenhost's peak resident memory in kB for the
-# listing of FILE, and its wall time.
+# peak KIND FILE [COUNT]: the emulated zvenhost lists FILE (which holds COUNT
+# documents); its peak resident memory in kB and its wall time go to
+# $run/KIND.time. A run that fails, or lists another count, has no figure:
+# the script stops with its messages.
 peak() {
-  local log=$run/$1.time
+  local log=$run/$1.time rc=0 listed
   TZ=UTC /usr/bin/time -f '%M %e' -o "$log" "${JX_WINE_LOCALE[@]}" "$JX_QEMU" -R "$JX_QEMU_RESERVE" -L / \
-    "$JX_WINE32" "$run/zvenhost.exe" list "$2" --json --registry "$run/registry" </dev/null >"$run/$1.json"
-  grep -c '"user_data":' "$run/$1.json" >"$run/$1.count"
-  cat "$log"
+    "$JX_WINE32" "$run/zvenhost.exe" list "$2" --json --registry "$run/registry" </dev/null >"$run/$1.json" \
+    2>"$run/$1.err" || rc=$?
+  listed=$(grep -c '"user_data":' "$run/$1.json" || true)
+  if [ "$rc" != 0 ] || [ "$listed" != "${3:-$listed}" ]; then
+    echo "bench-win32: the listing of $2 ended with exit code $rc, $listed documents listed${3:+ of $3}:" >&2
+    sed 's/^/  /' "$run/$1.err" >&2
+    jx_wine32_stop
+    exit 1
+  fi
 }
-read -r small small_s < <(peak sample "$root/$sample")
-read -r large large_s < <(peak big "$root/$big")
+peak sample "$root/$sample"
+peak big "$root/$big" "$docs"
 jx_wine32_stop
-listed=$(cat "$run/big.count")
-[ "$listed" = "$docs" ] || { echo "bench-win32: $listed of $docs documents listed" >&2; exit 1; }
+read -r small small_s <"$run/sample.time"
+read -r large large_s <"$run/big.time"
 bytes=$(stat -c %s "$big")
 echo "file: $docs documents, $bytes bytes ($((bytes / docs)) per document)"
 echo "peak resident memory of the emulated zvenhost listing it: $((large / 1024)) MB (${large_s} s)"

@@ -9,18 +9,34 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DJX_TESTS=OFF -DJX_HOST=ON >/dev/null
 cmake --build build/bench -j "$(nproc)" --target bench_xxlib bench_parser bench_panel bench_report bench_live jxzven zvenhost >/dev/null
-echo "== text utilities (ns per byte at 1 MB and 10 MB; goal: within 30% of each other)"
-build/bench/bench_xxlib --benchmark_min_time=0.5 2>/dev/null | grep -E '^BM_'
-echo
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+# bench NAME ARGS...: runs build/bench/NAME, its output to standard output;
+# its messages are kept aside (the benchmark library's notes about the
+# machine are noise here) and shown when it fails, which ends the run.
+bench() {
+  local name=$1 rc=0
+  shift
+  "build/bench/$name" "$@" 2>"$out/$name.err" || rc=$?
+  if [ "$rc" != 0 ]; then
+    {
+      echo "bench: $name FAILED (exit code $rc); its messages:"
+      sed 's/^/  /' "$out/$name.err"
+    } >&2
+    exit 1
+  fi
+}
+echo "== text utilities (ns per byte at 1 MB and 10 MB; goal: within 30% of each other)"
+bench bench_xxlib --benchmark_min_time=0.5 >"$out/xxlib"
+grep -E '^BM_' "$out/xxlib"
+echo
 echo "== parser (baseline: the same bytes split in memory into string views)"
-build/bench/bench_parser --benchmark_min_time=1 2>/dev/null |
-  grep -E '^(best runs|listing|documents grouped|read from|taking turns)' | tee "$out/parser"
+bench bench_parser --benchmark_min_time=1 >"$out/parser.all"
+grep -E '^(best runs|listing|documents grouped|read from|taking turns)' "$out/parser.all" | tee "$out/parser"
 echo
 echo "== panel: open, list, page (baseline: read the same file into fresh memory and split it into views)"
 mkdir "$out/work"
-TMPDIR=$out/work JX_BENCH_KEEP=1 build/bench/bench_panel 2>/dev/null >"$out/panel"
+TMPDIR=$out/work JX_BENCH_KEEP=1 bench bench_panel >"$out/panel"
 grep -v '^kept for the host' "$out/panel"
 echo
 # zvenhost over the same file, through the exports, output to /dev/null: its
@@ -32,13 +48,32 @@ echo "== zvenhost over the same file (goal: time <= 1.5x ListDocs, peak <= 1.25x
 list=$(sed -n 's/^ListDocs: \([0-9.]*\) s.*/\1/p' "$out/panel")
 open=$(sed -n 's/^open (read + split + dictionary): \([0-9.]*\) s.*/\1/p' "$out/panel")
 peak=$(sed -n 's/^peak while open and listed: +\([0-9.]*\) MB.*/\1/p' "$out/panel")
+if [ -z "$list" ] || [ -z "$open" ] || [ -z "$peak" ]; then
+  echo "bench: bench_panel's output lacks the ListDocs, open or peak figure the ratios below need" >&2
+  exit 1
+fi
 dir=$(ls -d "$out"/work/jx-bench-panel-*)
 cp dist/*.lng "$dir/"
+# A run that fails has no figure: its time would flatter. list answers 0,
+# check 0 or, when the file holds documents with errors, 5.
+failed=()
 for cmd in "list --json" "check" "list"; do
+  rc=0
   # shellcheck disable=SC2086
   /usr/bin/time -f "%e %U %S %M" -o "$out/time" build/bench/zvenhost $cmd "$dir/docs.txt" --module-dir "$dir" \
-    --registry "$out/registry" >/dev/null 2>"$out/err" </dev/null || true
-  read -r wall user sys kb <"$out/time"
+    --registry "$out/registry" >/dev/null 2>"$out/err" </dev/null || rc=$?
+  case "$cmd:$rc" in
+    list*:0 | check:0 | check:5) ;;
+    *)
+      echo "zvenhost $cmd: FAILED (exit code $rc), no figure; its messages:"
+      sed 's/^/  /' "$out/err"
+      failed+=("$cmd")
+      continue
+      ;;
+  esac
+  # time writes a line of its own before the figures when the exit code is
+  # not 0.
+  read -r wall user sys kb < <(tail -n 1 "$out/time")
   # Processor time (user + system), as the module's figures are.
   awk -v c="$cmd" -v w="$wall" -v s="$(awk -v u="$user" -v y="$sys" 'BEGIN { print u + y }')" -v kb="$kb" \
     -v l="$list" -v o="$open" -v p="$peak" 'BEGIN {
@@ -47,13 +82,17 @@ for cmd in "list --json" "check" "list"; do
 done
 echo
 echo "== the interactive panel: first screen against the module's listing, one key press"
-build/bench/bench_live build/bench/jxzven.so 2>/dev/null
+bench bench_live build/bench/jxzven.so
 echo
 echo "== reports: check, export --csv, diff (against the module's own listing, each step in a process of its own)"
-build/bench/bench_report 2>/dev/null
+bench bench_report
 echo
 echo "== the three ratios"
 grep -E '^taking turns' "$out/parser" | grep -oE 'ParseLine costs [0-9.]+x the split \(goal[^)]*\)' || true
 grep -hoE '^open \+ ListDocs: .*' "$out/panel" || true
 grep -hoE '^peak while open and listed: [^;]*' "$out/panel" || true
 grep -hoE '^the same in the 32-bit .*' "$out/panel" || true
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "bench: zvenhost failed in: ${failed[*]}; those figures are missing above"
+  exit 1
+fi
