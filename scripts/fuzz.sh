@@ -17,6 +17,10 @@ build=${JX_FUZZ_BUILD:-$root/build/fuzz}
 work=${JX_FUZZ_CORPUS:-$build/corpus}
 jobs=${JX_JOBS:-$(nproc)}
 targets=${JX_FUZZ_TARGETS:-$(cd "$root/fuzz" && ls fuzz_*.cpp | sed 's/\.cpp$//')}
+if [ -z "${targets//[[:space:]]/}" ]; then
+  echo "fuzz: no targets (fuzz/fuzz_*.cpp or JX_FUZZ_TARGETS): nothing would be fuzzed" >&2
+  exit 1
+fi
 
 # The longest input each target gets: enough for the sample files its seeds
 # hold, short enough to keep the runs quick.

@@ -2,7 +2,8 @@
 # The Windows side: both cross builds and the distribution, the shipped DLL's
 # export and import tables, then the unit tests as Windows programs under wine
 # (x86-64 here; the 32-bit ones run in stage 45, under emulation).
-# JX_WIN_TESTS=OFF skips the wine runs.
+# JX_WIN_TESTS=OFF skips the wine runs: the stage then ends with exit code 77
+# after the builds, and scripts/test.sh counts it as skipped.
 set -euo pipefail
 JX_ROOT=${JX_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
 cd "$JX_ROOT"
@@ -31,8 +32,8 @@ grep -q '^jxzven/[^/]*\.hlf$' <<<"$listing" || fail "$zip lacks a help file"
 step "export tables and $zip"
 
 if [ "${JX_WIN_TESTS:-ON}" = OFF ]; then
-  echo "30-windows: wine runs skipped (JX_WIN_TESTS=OFF)"
-  exit 0
+  echo "30-windows: wine runs skipped (JX_WIN_TESTS=OFF); the builds and export tables were checked"
+  exit 77
 fi
 # shellcheck source=../wine-env.sh
 . scripts/wine-env.sh
@@ -49,12 +50,14 @@ ctest --test-dir "$build-x64" -L wine --no-tests=error --output-on-failure -j "$
 [ "$status" = 0 ] || { jx_wine_stop; fail "unit tests under wine"; }
 step "unit tests under wine"
 
-# The end-to-end cases again, with the Windows host emulator and module.
-if [ -f "$build-x64/zvenhost.exe" ] && [ -f tests/e2e/run.sh ]; then
-  fakemod=$(ls "$build-x64"/fakemod/*.dll 2>/dev/null | head -n1 || true)
-  ZVENHOST="bash $JX_ROOT/scripts/wine-env.sh run $build-x64/zvenhost.exe" JX_BUILD_DIR="$build-x64" \
-    JX_FAKEMOD="$fakemod" timeout -k 10 1200 bash tests/e2e/run.sh || status=$?
-  [ "$status" = 0 ] || { jx_wine_stop; fail "end-to-end cases under wine"; }
-  step "end-to-end cases under wine"
-fi
+# The end-to-end cases again, with the Windows host emulator and module; a
+# build without them fails here rather than passing unrun.
+fakemod=$build-x64/fakemod/zvenfake.dll
+for f in "$build-x64/zvenhost.exe" "$fakemod"; do
+  [ -f "$f" ] || { jx_wine_stop; fail "no $f: the end-to-end cases cannot run under wine"; }
+done
+ZVENHOST="bash $JX_ROOT/scripts/wine-env.sh run $build-x64/zvenhost.exe" JX_BUILD_DIR="$build-x64" \
+  JX_FAKEMOD="$fakemod" timeout -k 10 1200 bash tests/e2e/run.sh || status=$?
+[ "$status" = 0 ] || { jx_wine_stop; fail "end-to-end cases under wine"; }
+step "end-to-end cases under wine"
 jx_wine_stop

@@ -5,7 +5,8 @@
 # tests that drive the module through its exports and host services run as
 # one 32-bit program, then every end-to-end case runs through zvenhost batch
 # and its outputs and exit codes are compared byte for byte with the Linux
-# build's. Needs stages 10 and 30; JX_WIN_TESTS=OFF skips.
+# build's. Needs stages 10 and 30; JX_WIN_TESTS=OFF skips (exit code 77:
+# scripts/test.sh counts the stage as skipped).
 #
 # Each emulated start costs seconds of processor time before the program
 # runs, so the stage starts few processes: one for the unit tests, one batch
@@ -16,7 +17,7 @@ set -euo pipefail
 # machine, most of it the i686 build of the tests).
 if [ "${JX_WIN32_TESTS:-ON}" = OFF ]; then
   echo "45-win32: skipped (JX_WIN32_TESTS=OFF)"
-  exit 0
+  exit 77
 fi
 JX_ROOT=${JX_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
 cd "$JX_ROOT"
@@ -31,7 +32,7 @@ fail() { echo "45-win32: FAILED: $*" >&2; exit 1; }
 
 if [ "${JX_WIN_TESTS:-ON}" = OFF ]; then
   echo "45-win32: skipped (JX_WIN_TESTS=OFF)"
-  exit 0
+  exit 77
 fi
 
 # The tests that need console input cannot run here: 32-bit wine under the
