@@ -50,7 +50,16 @@ more_seeds() {
   esac
 }
 
+# The panel's settings lines begin with a setting's name: every name of the
+# settings table, read through the tool the dist check uses, goes into the
+# target's dictionary, so that the fuzzer sets each one, not only those its
+# seeds name.
 mkdir -p "$build/artifacts"
+${CXX:-c++} -std=c++17 -I"$root" "$root/scripts/cfgtable.cpp" -o "$build/cfgtable"
+"$build/cfgtable" | awk -F '\t' '$1 != "messages" && $5 != "-" { printf "\"%s=\"\n", $5 }' >"$build/fuzz_panel.dict"
+[ -s "$build/fuzz_panel.dict" ] || { echo "fuzz: the settings table gave no names" >&2; exit 1; }
+dict() { [ -f "$build/$1.dict" ] && echo "-dict=$build/$1.dict"; return 0; }
+
 failed=0
 for t in $targets; do
   regs=("$root/fuzz/regressions/$t"/*)
@@ -67,7 +76,7 @@ for t in $targets; do
   echo "fuzz: $t for $secs s"
   log="$build/artifacts/$t.log"
   if "$build/$t" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -max_len="$(max_len "$t")" \
-       -artifact_prefix="$build/artifacts/$t-" -print_final_stats=1 \
+       -artifact_prefix="$build/artifacts/$t-" -print_final_stats=1 $(dict "$t") \
        "$work/$t" "$root/fuzz/corpus/$t" $(more_seeds "$t") >"$log" 2>&1; then
     grep -E '^stat::number_of_executed_units|^Done' "$log" | tr '\n' ' '; echo
   else
