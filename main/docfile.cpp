@@ -17,8 +17,6 @@
 #include "xxlib/xxerror.h"
 #include "xxlib/xxstr.h"
 
-using oscall::RaiseLastError;
-using oscall::TxxHandle;
 
 namespace {
 
@@ -40,16 +38,7 @@ TPlugin::TPlugin(const std::string& AFileName) {
   AmountCol = -1;
   FileName = AFileName;
   LoadLines();
-  if (!Lines.empty()) {
-    HeaderLine = Lines[0];
-    Lines.PopFront();
-    for (size_t i = 0; i < Lines.size(); ++i) {
-      if (Lines.View(i).substr(0, 3) == "EOF") {
-        Lines.Truncate(i);
-        break;
-      }
-    }
-  }
+  Lines.TakeHeader(HeaderLine);
   // The host shows the title in its own code page, as it handed the name
   // over; the header is file text in the ANSI page.
   Title = FileName.substr(NameStart(FileName)) + " [" + AnsiToOemStr(HeaderLine) + "]";
@@ -64,26 +53,9 @@ TPlugin::~TPlugin() {
 }
 
 void TPlugin::LoadLines() {
-  HANDLE h = CreateFileA(FileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) RaiseLastError("cannot open ", FileName);
-  TxxHandle File(h);
-  DWORD High = 0;
-  SetLastError(NO_ERROR);
-  const DWORD Low = GetFileSize(h, &High);
-  if (Low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) RaiseLastError("cannot read ", FileName);
-  const uint64_t Size = (static_cast<uint64_t>(High) << 32) | Low;
-  if (Size >= SIZE_MAX) throw std::bad_alloc();
-  std::unique_ptr<char[]> Buf(new char[static_cast<size_t>(Size) + 1]);
-  size_t Got = 0;
-  while (Got < Size) {
-    const DWORD Chunk = static_cast<DWORD>(std::min<uint64_t>(Size - Got, 0x40000000));
-    DWORD Read = 0;
-    if (!ReadFile(h, Buf.get() + Got, Chunk, &Read, nullptr)) RaiseLastError("cannot read ", FileName);
-    if (Read == 0) break;
-    Got += Read;
-  }
-  Lines.Assign(std::move(Buf), Got);
+  TxxFileBytes File = ReadWholeFile(FileName);
+  if (File.Failed) oscall::RaiseError(File.Failed, FileName, File.Error);
+  Lines.Assign(std::move(File.Data), File.Size);
 }
 
 std::string TPlugin::FaultText(TxxZvenFault Fault, std::string_view Message) const {

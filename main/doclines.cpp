@@ -1,6 +1,12 @@
 #include "main/doclines.h"
 
+#include <windows.h>
+
+#include <algorithm>
 #include <cstring>
+#include <new>
+
+#include "main/oscall.h"
 
 namespace {
 
@@ -12,7 +18,47 @@ size_t FindChar(const char* Buf, size_t From, size_t End, char c) {
 
 bool IsTailByte(char c) { return c == '\0' || c == '\x1A' || c == '\r' || c == '\n'; }
 
+// The step that failed, with the system's error read before anything else
+// can touch it.
+TxxFileBytes Failure(const char* Step) {
+  TxxFileBytes r;
+  r.Failed = Step;
+  r.Error = GetLastError();
+  return r;
+}
+
 }  // namespace
+
+TxxFileBytes ReadWholeFile(const std::string& Path) {
+  HANDLE h = CreateFileA(Path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) return Failure("cannot open ");
+  oscall::TxxHandle File(h);
+  DWORD High = 0;
+  SetLastError(NO_ERROR);
+  const DWORD Low = GetFileSize(File.H, &High);
+  if (Low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return Failure("cannot read ");
+  const uint64_t Size = (static_cast<uint64_t>(High) << 32) | Low;
+  if (Size >= SIZE_MAX) throw std::bad_alloc();
+  TxxFileBytes r;
+  r.Data.reset(new char[static_cast<size_t>(Size) + 1]);
+  // One byte more than the size is asked for, to notice a file that grows.
+  size_t Got = 0;
+  for (;;) {
+    const size_t Want = static_cast<size_t>(Size) + 1 - Got;
+    if (Want == 0) break;
+    DWORD Read = 0;
+    if (!ReadFile(File.H, r.Data.get() + Got, static_cast<DWORD>(std::min<size_t>(Want, 0x40000000)), &Read,
+                  nullptr))
+      return Failure("cannot read ");
+    if (Read == 0) break;
+    Got += Read;
+  }
+  r.SizeChanged = Got != Size;
+  r.Size = std::min<size_t>(Got, static_cast<size_t>(Size));
+  r.Data[r.Size] = '\0';
+  return r;
+}
 
 void TxxDocLines::Assign(std::unique_ptr<char[]> Data, size_t Size) {
   Buf = std::move(Data);
@@ -62,6 +108,19 @@ void TxxDocLines::Assign(std::unique_ptr<char[]> Data, size_t Size) {
   Count = (Wide ? WideStart.size() : Start.size()) - 1;
   Start.shrink_to_fit();
   WideStart.shrink_to_fit();
+}
+
+void TxxDocLines::TakeHeader(std::string& Header) {
+  Header.clear();
+  if (Count == 0) return;
+  Header.assign(View(0));
+  PopFront();
+  for (size_t i = 0; i < Count; ++i) {
+    if (View(i).substr(0, 3) == "EOF") {
+      Truncate(i);
+      break;
+    }
+  }
 }
 
 void TxxDocLines::PopFront() {

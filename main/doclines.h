@@ -12,6 +12,23 @@
 #include <string_view>
 #include <vector>
 
+// A file read whole into fresh memory: Size bytes and a zero byte after them.
+struct TxxFileBytes {
+  std::unique_ptr<char[]> Data;
+  size_t Size = 0;
+  // The file held another number of bytes than its size said when it was
+  // opened: someone was writing it. The bytes up to that size are kept.
+  bool SizeChanged = false;
+  // When it could not be read: the step that failed ("cannot open ",
+  // "cannot read ") and the system's error code; null when it was read.
+  const char* Failed = nullptr;
+  uint32_t Error = 0;
+};
+
+// Reads the file at Path (a name as the system's file functions take it). A
+// file too large for this process's memory raises std::bad_alloc.
+TxxFileBytes ReadWholeFile(const std::string& Path);
+
 class TxxDocLines {
  public:
   TxxDocLines() = default;
@@ -34,6 +51,10 @@ class TxxDocLines {
   }
   std::string operator[](size_t i) const { return std::string(View(i)); }
   size_t Length(size_t i) const { return StartOf(First + i + 1) - StartOf(First + i); }
+
+  // A documents file's own lines: the first line is taken off as its header,
+  // and the documents end at the first line that begins with "EOF".
+  void TakeHeader(std::string& Header);
 
   // Drops the first line.
   void PopFront();

@@ -22,11 +22,15 @@ class TxxHandle {
   HANDLE H;
 };
 
+// An error of the system: what failed, on which file, and the system's code.
+[[noreturn]] inline void RaiseError(const char* What, const std::string& Name, DWORD code) {
+  throw EOSError(What + Name + " (system error " + IntToStr(code) + ")", code);
+}
+
 // The system's error of the call that just failed; read before anything else
 // can touch it.
 [[noreturn]] inline void RaiseLastError(const char* What, const std::string& Name) {
-  const DWORD code = GetLastError();
-  throw EOSError(What + Name + " (system error " + IntToStr(code) + ")", code);
+  RaiseError(What, Name, GetLastError());
 }
 
 }  // namespace oscall

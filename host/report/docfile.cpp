@@ -3,23 +3,14 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
 
+#include "host/term/stamp.h"
 #include "host/term/textconv.h"
 
 namespace host::report {
 
 namespace {
-
-// The closes a handle however the read ends.
-struct THandle {
-  HANDLE H;
-  explicit THandle(HANDLE h) : H(h) {}
-  ~THandle() {
-    if (H != INVALID_HANDLE_VALUE) CloseHandle(H);
-  }
-  THandle(const THandle&) = delete;
-  THandle& operator=(const THandle&) = delete;
-};
 
 std::string PathText(const std::string& path) { return Utf8Of(path, CpOem); }
 
@@ -122,52 +113,40 @@ std::string IsoDate(uint64_t fileTime) {
 }
 
 TDocSource::TDocSource(const std::string& Path, const std::string& DictPath,
-                       const std::vector<std::string>& Messages) {
-  HANDLE h = CreateFileA(Path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
-  if (h == INVALID_HANDLE_VALUE) throw EHost(ExitNotFound, PathText(Path) + " cannot be opened for reading");
-  THandle file(h);
-  DWORD high = 0;
-  SetLastError(NO_ERROR);
-  const DWORD low = GetFileSize(h, &high);
-  if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) throw EHost(ExitNotFound, PathText(Path) + " cannot be read");
-  const uint64_t size = (static_cast<uint64_t>(high) << 32) | low;
-  if (size >= SIZE_MAX / 2) throw EHost(ExitNotFound, PathText(Path) + " is too large to read");
-  std::unique_ptr<char[]> buf(new char[static_cast<size_t>(size) + 1]);
-  size_t got = 0;
-  for (;;) {
-    // One byte more than the size, to notice a file that grows meanwhile.
-    const size_t want = static_cast<size_t>(size) + 1 - got;
-    if (want == 0) break;
-    DWORD read = 0;
-    if (!ReadFile(h, buf.get() + got, static_cast<DWORD>(std::min<size_t>(want, 0x40000000)), &read, nullptr))
-      throw EHost(ExitNotFound, PathText(Path) + " cannot be read");
-    if (read == 0) break;
-    got += read;
+                       const std::vector<std::string>& Messages, const std::string& Shown) {
+  const std::string name = Shown.empty() ? PathText(Path) : Shown;
+  // Read as the module reads it, and stamped: a file that changes while it
+  // is read gives a reading of no one version of it.
+  TFileStamp before;
+  if (!StatFile(Path, before)) throw EHost(ExitNotFound, name + " cannot be opened for reading");
+  TxxFileBytes file;
+  try {
+    file = ReadWholeFile(Path);
+  } catch (const std::bad_alloc&) {
+    throw EHost(ExitNotFound, name + " is too large to read");
   }
-  if (got != size) throw EHost(ExitNotFound, PathText(Path) + " changed while it was read");
-  buf[got] = '\0';
+  if (file.Failed)
+    throw EHost(ExitNotFound, name + (file.Failed == std::string("cannot open ") ? " cannot be opened for reading"
+                                                                                : " cannot be read"));
+  TFileStamp after;
+  if (file.SizeChanged || !StatFile(Path, after) || !after.SameFile(before) || file.Size != before.Size)
+    throw EHost(ExitNotFound, name + " changed while it was read");
+  Stamp = before;
+  Stamp.Hash = ContentHash(file.Data.get(), file.Size);
+  Stamp.HasHash = true;
 
-  bool bom = got >= 3 && std::memcmp(buf.get(), "\xEF\xBB\xBF", 3) == 0;
-  if (!IsZvenData(buf.get())) {
-    if (!(bom && IsZvenData(buf.get() + 3)))
-      throw EHost(ExitRefused, PathText(Path) + " is not a documents file: its first line does not begin with ZVEN3:");
+  const char* bytes = file.Data.get();
+  bool bom = file.Size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0;
+  if (!IsZvenData(bytes)) {
+    if (!(bom && IsZvenData(bytes + 3)))
+      throw EHost(ExitRefused, name + " is not a documents file: its first line does not begin with ZVEN3:");
     FileWarnings.push_back(
         "the file begins with a UTF-8 byte-order mark, while documents are Windows-1251 text; the host does not "
         "open such a file by Enter");
   }
 
-  Lines.Assign(std::move(buf), got);
-  if (!Lines.empty()) {
-    HeaderLine = Lines[0];
-    Lines.PopFront();
-    for (size_t i = 0; i < Lines.size(); ++i) {
-      if (Lines.View(i).substr(0, 3) == "EOF") {
-        Lines.Truncate(i);
-        break;
-      }
-    }
-  }
+  Lines.Assign(std::move(file.Data), file.Size);
+  Lines.TakeHeader(HeaderLine);
 
   // The module treats a missing dictionary as an empty one; an unreadable one
   // stops it from opening the file, but a report is still worth having, so it

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/term/stamp.h"
 #include "host/term/streams.h"
 #include "main/doclines.h"
 #include "zven/zven.h"
@@ -67,15 +68,21 @@ class TDocSource {
   // the host names files) whole, as the module does: the first line is the
   // header, a line beginning with "EOF" ends the documents. DictPath is the
   // dictionary beside the module; Messages the module's message texts (OEM),
-  // whose 16 to 19 name the parse errors. EHost(ExitNotFound) when the file
+  // whose 16 to 19 name the parse errors (English ones stand in when there
+  // are none). EHost(ExitNotFound) when the file
   // cannot be read or changes while read, EHost(ExitRefused) when it is no
   // documents file.
-  TDocSource(const std::string& Path, const std::string& DictPath, const std::vector<std::string>& Messages);
+  // Its messages name the file as Shown (UTF-8), or by its full path.
+  TDocSource(const std::string& Path, const std::string& DictPath, const std::vector<std::string>& Messages,
+             const std::string& Shown = std::string());
   ~TDocSource();
   TDocSource(const TDocSource&) = delete;
   TDocSource& operator=(const TDocSource&) = delete;
 
   size_t Count() const { return Lines.size(); }
+  // What this reading saw of the file: its size, time and the hash of the
+  // bytes read.
+  const TFileStamp& FileStamp() const { return Stamp; }
   std::string_view LineBytes(size_t i) const { return Lines.View(i); }
   const std::string& Header() const { return HeaderLine; }
 
@@ -102,6 +109,7 @@ class TDocSource {
   void Describe(TxxZvenFault fault, std::string_view message, TDocRecord& r) const;
 
   TxxDocLines Lines;
+  TFileStamp Stamp;
   std::string HeaderLine;
   std::unique_ptr<TxxZvenParser> Parser;
   TDictState Dict = TDictState::Read;
