@@ -17,9 +17,9 @@
 #include "host/core/store.h"
 #include "host/live/livepanel.h"
 #include "host/panel/draw.h"
+#include "host/panel/figures.h"
 #include "host/panel/model.h"
 #include "host/panel/session.h"
-#include "host/panel/zvenpanel.h"
 #include "host/term/cleanup.h"
 #include "host/term/files.h"
 #include "host/term/interrupt.h"
@@ -71,9 +71,13 @@ TOpenRequest RequestOf(const TOptions& o) {
   return r;
 }
 
-// The module's folder and messages, for the reports.
+// The module's folder and messages, for the reports: without a language
+// file there, the parse errors are named in the report's own English.
 report::TModuleFiles ModuleFiles() {
-  return report::TModuleFiles{Setup().ModuleDir, []() -> const std::vector<std::string>& { return ModuleMessages(); }};
+  return report::TModuleFiles{Setup().ModuleDir, []() -> const std::vector<std::string>& {
+                                static const std::vector<std::string> none;
+                                return LangFileExists() ? ModuleMessages() : none;
+                              }};
 }
 
 int NoListing(const TPanelModel& p) {
@@ -87,24 +91,37 @@ int NoListing(const TPanelModel& p) {
 
 // ------------------------------------------------------------------ commands
 
+// The line under the listing: the host's own figures, or why there are none.
+std::string TotalsLine(const TDocFigures& f) {
+  return f.Read ? TotalsText(f.Tally) : Say(TText::TotalsNone, TerminalText(f.Failure)) + "\n";
+}
+
+// list: the module's rows as they come, and beside them the host's own
+// figures (the totals line, the filter), read before the module opens the
+// file and kept only when the module listed the same bytes.
 int CmdList(THostRun& run) {
   const TOptions& o = run.O;
+  const report::TDocFilter filter = report::FilterOf(o.Report);
+  if (filter.Active() && o.HasCommandLine) throw EHost(ExitUsage, Say(TText::FiltersNeedFile));
+  const bool figures = !o.Json || filter.Active();
   run.Module().Start();
   THostPanel panel(run.Module());
+  TDocFigures fig;
+  std::string path;
+  if (figures && !o.HasCommandLine) {
+    path = DosPathOfArg(o.Args[0]);
+    // What is no file is left to the opening to refuse, in its words.
+    if (KindOf(path) == TFileKind::File) fig = ReadFigures(path, Setup().ModuleDir, {}, filter, NameOf(ToUtf8(path, CP_OEMCP)));
+  }
   panel.Open(RequestOf(o));
   TPanelModel p;
   panel.Describe(p);
+  if (filter.Active() && !fig.Read) throw EHost(fig.FailureCode, fig.Failure);
   TPanelText text(stdout);
   TPanelJson json(stdout);
-  report::TDocFilter filter = report::FilterOf(o.Report);
-  std::unique_ptr<report::TListFilter> pass;
-  if (filter.Active()) {
-    if (o.HasCommandLine) throw EHost(ExitUsage, Say(TText::FiltersNeedFile));
-    pass = std::make_unique<report::TListFilter>(o.Args[0], ModuleFiles(), filter);
-  }
-  TTotals shown;
+  long long shown = 0;
   panel.List(
-      p, false,
+      p,
       [&](const TPanelModel& m) {
         if (o.Json)
           json.Header(m);
@@ -112,19 +129,27 @@ int CmdList(THostRun& run) {
           text.Header(m);
       },
       [&](const TPanelItem& it) {
-        if (pass && !pass->Match(static_cast<size_t>(it.Item.UserData))) return;
-        zvenpanel::Count(it, shown);
+        if (filter.Active() && !fig.Passes(static_cast<size_t>(it.Item.UserData))) return;
+        ++shown;
         if (o.Json)
           json.Item(it);
         else
           text.Item(it);
       });
+  if (figures && o.HasCommandLine && p.FindResult != 0) {
+    path = p.HostFile;
+    fig = ReadFigures(path, Setup().ModuleDir, {}, filter, NameOf(ToUtf8(path, CP_OEMCP)));
+  }
+  if (fig.Read && !panel.ReadSameBytes(path, fig.Stamp)) {
+    // The rows chosen by the filter were chosen by a reading of other bytes.
+    if (filter.Active()) throw EHost(ExitNotFound, Say(TText::FileChanged, NameOf(ToUtf8(path, CP_OEMCP))));
+    fig = TDocFigures::None(Say(TText::ListedOtherBytes), ExitNotFound);
+  }
   panel.Close();
-  p.Totals = shown;
-  if (pass && shown.Documents == 0) Note(Say(TText::NoMatch, filter.Describe()));
+  if (filter.Active() && shown == 0) Note(Say(TText::NoMatch, filter.Describe()));
   if (o.Json) json.Footer(p);
   if (p.FindResult == 0) return NoListing(p);
-  if (!o.Json) text.Footer(p);
+  if (!o.Json) text.Footer(TotalsLine(fig));
   return ExitOk;
 }
 
@@ -167,7 +192,7 @@ int CmdView(THostRun& run) {
   panel.Describe(p);
   TPanelItem chosen;
   bool found = false;
-  panel.List(p, false, nullptr, [&](const TPanelItem& it) {
+  panel.List(p, nullptr, [&](const TPanelItem& it) {
     if (found) return;
     if (o.HasNumber ? NameHasNumber(it.Name(), number) : it.Index == index) {
       chosen = it;
@@ -203,19 +228,12 @@ void NeedFiles(const TOptions& o) {
   }
 }
 
-int CmdReportCheck(THostRun& run) {
+// check, export and diff: the report the row names, over the files named,
+// read by the format core built into zvenhost.
+template <int (*Report)(const report::TReportArgs&, const report::TModuleFiles&)>
+int RunReport(THostRun& run) {
   NeedFiles(run.O);
-  return report::RunCheck(run.O.Report, ModuleFiles());
-}
-
-int CmdExport(THostRun& run) {
-  NeedFiles(run.O);
-  return report::RunExport(run.O.Report, ModuleFiles());
-}
-
-int CmdDiff(THostRun& run) {
-  NeedFiles(run.O);
-  return report::RunDiff(run.O.Report, ModuleFiles());
+  return Report(run.O.Report, ModuleFiles());
 }
 
 int CmdInfo(THostRun& run) {
@@ -267,36 +285,38 @@ int CmdLivePanel(THostRun& run) { return CmdPanel(run.Module(), RequestOf(run.O)
 int CmdBatch(THostRun& run) { return RunBatch(run.O.Args[0], run.O.OutDir, RunArgs); }
 
 const std::vector<TCommand> kCommands = {
-    {"list", "FILE", 1, OptJson | OptCommand | OptFilter, true, CmdList,
+    {"list", "FILE", 1, OptJson | OptCommand | OptFilter, TNeeds::Module, CmdList,
      {"open FILE as the host does (Enter on the file) and show the panel;\n"
       "--command TEXT: open through the command line (TEXT follows the prefix)",
       "открыть FILE, как это делает хост (Enter на файле), и показать панель;\n"
       "--command TEXT: открыть через командную строку (TEXT идет после префикса)"}},
-    {"view", "FILE INDEX", 2, OptEdit | OptRaw | OptCommand | OptNumber, true, CmdView,
+    {"view", "FILE INDEX", 2, OptEdit | OptRaw | OptCommand | OptNumber, TNeeds::Module, CmdView,
      {"the page of item INDEX (from 0), or of the first document numbered N\n"
       "(--number N), as F3 (F4 with --edit) gets it; --raw: its exact bytes",
       "страница элемента INDEX (от 0) или первого документа с номером N\n"
       "(--number N), как ее получает F3 (F4 с --edit); --raw: ее байты как есть"}},
-    {"check", "FILE", 1, OptJson | OptVerbose | OptFilter | OptGroupBy | OptOutput, true, CmdReportCheck,
+    {"check", "FILE", 1, OptJson | OptVerbose | OptFilter | OptGroupBy | OptOutput, TNeeds::Host,
+     RunReport<report::RunCheck>,
      {"the reconciliation report: totals, sums of clean documents and of those with\n"
       "errors, per type and per FIELD (type, payer, payee, creator, date), the documents\n"
       "with errors, duplicates and warnings; exit code 5 when any document has an error",
       "сверочный отчет: итоги, суммы документов без ошибок и с ошибками, по типам\n"
       "и по полю FIELD (type, payer, payee, creator, date), документы с ошибками,\n"
       "повторы и предупреждения; код выхода 5, если хоть в одном документе есть ошибка"}},
-    {"export", "FILE", 1, OptJson | OptCsv | OptOutput | OptEncoding | OptFilter, true, CmdExport,
+    {"export", "FILE", 1, OptJson | OptCsv | OptOutput | OptEncoding | OptFilter, TNeeds::Host,
+     RunReport<report::RunExport>,
      {"every document as a CSV row (--csv) or a JSON object (--json)",
       "каждый документ строкой CSV (--csv) или объектом JSON (--json)"}},
-    {"diff", "OLD NEW", 2, OptJson | OptOutput | OptFilter, true, CmdDiff,
+    {"diff", "OLD NEW", 2, OptJson | OptOutput | OptFilter, TNeeds::Host, RunReport<report::RunDiff>,
      {"documents added, removed and changed; exit code 7 when the files differ",
       "добавленные, удаленные и измененные документы; код выхода 7, если файлы различаются"}},
-    {"info", "", 0, OptJson, true, CmdInfo, {"what GetPluginInfo answers", "что отвечает GetPluginInfo"}},
-    {"config", "", 0, 0, true, CmdConfig,
+    {"info", "", 0, OptJson, TNeeds::Module, CmdInfo, {"what GetPluginInfo answers", "что отвечает GetPluginInfo"}},
+    {"config", "", 0, 0, TNeeds::Module, CmdConfig,
      {"Configure, answered by --script or at the terminal", "Configure, с ответами из --script или с терминала"}},
-    {"panel", "FILE", 1, OptCommand, true, CmdLivePanel,
+    {"panel", "FILE", 1, OptCommand, TNeeds::Module, CmdLivePanel,
      {"the panel on the whole terminal, used with the host's keys",
       "панель на весь терминал, с клавишами хоста"}},
-    {"batch", "FILE", 1, OptOut, false, CmdBatch,
+    {"batch", "FILE", 1, OptOut, TNeeds::Nothing, CmdBatch,
      {"the commands in FILE, one per line (as here, without zvenhost), in this one\n"
       "process, each meeting a freshly loaded module; each command's output, messages\n"
       "and exit code reported apart (with --out: DIR/N.out, N.err, N.rc for the N-th)",
@@ -445,7 +465,7 @@ std::string UsageText(const std::string& command) {
   std::string u;
   if (one) {
     u = Say(TText::UsageCommandHead, Synopsis(*one)) + "\n\n" + Indented(Say(one->Usage), "  ");
-    if (one->LoadsModule) u += "\n" + Say(TText::UsageOptions) + "\n" + RunOptionsText();
+    if (one->Needs != TNeeds::Nothing) u += "\n" + Say(TText::UsageOptions) + "\n" + RunOptionsText();
   } else {
     u = Say(TText::UsageHead) + "\n\n" + Say(TText::UsageIntro) + "\n\n" + Say(TText::UsageCommands) + "\n";
     for (const TCommand& c : kCommands) u += "  " + Synopsis(c) + "\n" + Indented(Say(c.Usage), "      ");
@@ -515,7 +535,7 @@ TOptions ParseCommandLine(int argc, char** argv, bool& help, bool& version) {
   }
   const TCommand& c = *FindCommand(o.Command);
   CLI::App* sub = app.get_subcommand(c.Name);
-  if (!c.LoadsModule)
+  if (c.Needs == TNeeds::Nothing)
     for (const char* run : {"--registry", "--set", "--module", "--module-dir", "--lang", "--script", "--trace"})
       if (app.count(run) > 0)
         throw EHost(ExitUsage, Say(TText::RunOptionRefused, o.Command, run));
@@ -550,7 +570,7 @@ int RunCommand(const TOptions& o) {
   // Inside a batch, the batch's own clean-up stays for the batch.
   const size_t outer = CleanupCount();
   const TCommand& cmd = *FindCommand(o.Command);
-  if (!cmd.LoadsModule) {
+  if (cmd.Needs == TNeeds::Nothing) {
     try {
       THostRun run(o, nullptr);
       return cmd.Run(run);
@@ -570,7 +590,9 @@ int RunCommand(const TOptions& o) {
     // The host's very first act: every file name from here on is OEM.
     SetFileApisToOEM();
     std::string modulePath = o.Module.empty() ? DefaultModule() : DosPathOfArg(o.Module);
-    if (!IsFile(modulePath)) throw EHost(ExitNotFound, Say(TText::NoModule, ToUtf8(modulePath, CP_OEMCP)));
+    // The reports read the module's folder alone: they run without the module.
+    if (cmd.Needs == TNeeds::Module && !IsFile(modulePath))
+      throw EHost(ExitNotFound, Say(TText::NoModule, ToUtf8(modulePath, CP_OEMCP)));
     std::string moduleDir = o.ModuleDir.empty() ? DirOf(modulePath) : DosPathOfArg(o.ModuleDir);
     if (!IsDir(moduleDir)) throw EHost(ExitNotFound, Say(TText::NoModuleFolder, ToUtf8(moduleDir, CP_OEMCP)));
     std::string moduleName = o.ModuleDir.empty() ? modulePath : JoinPath(moduleDir, NameOf(modulePath));
@@ -614,11 +636,14 @@ int RunCommand(const TOptions& o) {
     script.FeedKeys();
 
     int code = ExitOk;
-    {
+    if (cmd.Needs == TNeeds::Module) {
       THostModule module(modulePath);
       THostRun run(o, &module);
       code = cmd.Run(run);
       ReportLeftovers();
+    } else {
+      THostRun run(o, nullptr);
+      code = cmd.Run(run);
     }
     if (script.HasScript() && script.Unused() > 0)
       Note(std::to_string(script.Unused()) + " script line(s) left unused");

@@ -56,6 +56,14 @@ struct TOptions {
 
 class THostRun;
 
+// What a command needs of the host.
+enum class TNeeds {
+  Nothing,  // runs without the host and takes none of the run options (batch)
+  Host,     // the host set up as the run options say, the module not loaded:
+            // its folder's dictionary and language file are read (the reports)
+  Module,   // the module loaded and called as the host does
+};
+
 struct TCommand {
   const char* Name;
   // The arguments in the usage text, and how many there are; a FILE given
@@ -63,9 +71,7 @@ struct TCommand {
   const char* Args;
   int ArgCount;
   unsigned Options;     // TOptionBit
-  // false: the handler runs without the module and takes none of the run
-  // options (batch: each of its commands names its own)
-  bool LoadsModule;
+  TNeeds Needs;
   int (*Run)(THostRun& run);
   TWords Usage;         // what it does, for --help
 };
@@ -99,7 +105,7 @@ class THostRun {
  public:
   THostRun(const TOptions& o, THostModule* m) : O(o), M(m) {}
   const TOptions& O;
-  THostModule& Module() { return *M; }  // only for a row that loads it
+  THostModule& Module() { return *M; }  // only for a row that needs it
 
  private:
   THostModule* M;

@@ -565,6 +565,8 @@ const std::vector<std::string>& ModuleMessages() {
 
 std::string LangFilePath() { return LangFile; }
 
+bool LangFileExists() { return MessagesLoaded || !ChooseLangFile(Setup().ModuleDir, ".lng", Setup().Language).empty(); }
+
 void SwitchLanguage(const std::string& language) {
   static std::vector<std::vector<std::string>> earlier;
   earlier.push_back(std::move(Messages));

@@ -27,6 +27,8 @@ void MakeStartupInfo(PluginStartupInfo& info, FarStandardFunctions& fsf);
 // The module's messages as GetMsg serves them (the language file is read at
 // the first use); ends the run when no language file exists.
 const std::vector<std::string>& ModuleMessages();
+// Whether the module's folder holds a language file (GetMsg would serve).
+bool LangFileExists();
 // The language file in use (empty before the first use).
 std::string LangFilePath();
 // The interface language changes: later GetMsg calls read the new language's

@@ -75,28 +75,8 @@ std::u16string Fit(const std::u16string& text, int w, const std::string& type, b
 
 }  // namespace
 
-TLiveReport ReadLiveReport(const std::string& path, const std::string& moduleDir,
-                           const std::vector<std::string>& messages) {
-  TLiveReport r;
-  try {
-    report::TDocSource src(path, JoinPath(moduleDir, "zven3.ini"), messages);
-    report::TDocRecord doc;
-    r.Errors.resize(src.Count());
-    for (size_t i = 0; i < src.Count(); ++i) {
-      src.Summarize(i, doc);
-      r.Tally.Add(doc);
-      r.Errors[i] = doc.HasErrors();
-    }
-    r.Read = true;
-  } catch (const EHost& e) {
-    r = TLiveReport();
-    r.Failure = e.what();
-  }
-  return r;
-}
-
 bool ItemHasErrors(const TLiveModel& m, const PluginPanelItem& it) {
-  return it.UserData >= m.Report.Errors.size() || m.Report.Errors[it.UserData];
+  return m.Figures.HasErrors(static_cast<size_t>(it.UserData));
 }
 
 int ShownCount(const TLiveModel& m) { return static_cast<int>(m.Shown.size()) + (m.Dots ? 1 : 0); }
@@ -211,8 +191,8 @@ TLiveAction LiveKey(TLiveModel& m, const TKey& k, int rows) {
       case VK_F6: sort = TLiveSort::Size; break;
       case VK_F7: sort = TLiveSort::Unsorted; break;
       case 'L':
-        // A report that could not be read still shows, saying why.
-        if (!m.Report.Tried()) return TLiveAction::Report;
+        // Figures that could not be read still show, saying why.
+        if (!m.Figures.Tried()) return TLiveAction::Figures;
         m.Info = !m.Info;
         return TLiveAction::None;
       default: known = false;
@@ -241,7 +221,7 @@ TLiveAction LiveKey(TLiveModel& m, const TKey& k, int rows) {
     case VK_F3: return CursorItem(m) >= 0 ? TLiveAction::View : TLiveAction::None;
     case VK_F4: return CursorItem(m) >= 0 ? TLiveAction::Edit : TLiveAction::None;
     case VK_F7:
-      if (!m.ErrorsOnly && !m.Report.Read) return TLiveAction::Report;
+      if (!m.ErrorsOnly && !m.Figures.Read) return TLiveAction::Figures;
       m.ErrorsOnly = !m.ErrorsOnly;
       LiveArrange(m);
       break;
@@ -275,7 +255,7 @@ void DrawInfo(TScreen& s, const TLiveModel& m, int x1, int x2, int y2) {
     return TRow{U16(Say(label)), U16(value), warn};
   };
   std::vector<TRow> rows = {row(TText::InfoFile, ToUtf8(NameOf(m.HostFile), CP_OEMCP)), TRow{}};
-  const TLiveReport& r = m.Report;
+  const TDocFigures& r = m.Figures;
   if (r.Read) {
     const report::TTally& t = r.Tally;
     rows.push_back(row(TText::InfoDocuments, std::to_string(t.Documents)));
@@ -453,7 +433,11 @@ int HostBox(const std::vector<std::string>& lines, bool warning) {
 
 void TLiveSession::Open(const TOpenRequest& o) {
   if (!o.ByCommandLine && o.File.empty()) throw EHost(ExitUsage, Say(TText::PanelNeedsFile));
+  // The host's figures come later from a reading of its own, compared with
+  // the bytes the module reads now.
+  P.HashAtOpen(true);
   P.Open(o);
+  P.CheckUnchanged();
 }
 
 void TLiveSession::Close() {
@@ -538,6 +522,50 @@ std::string TLiveSession::Page(const TLiveModel& p, size_t k, bool edit, std::st
   return files.empty() ? std::string() : JoinPath(dir, files[0]);
 }
 
+namespace {
+
+// The panel closed and opened again, listed anew, the cursor kept on its
+// item; false when the module gave no listing.
+bool Reopen(TLiveSession& live, TLiveModel& p, const TOpenRequest& o) {
+  int keep = CursorItem(p);
+  live.Close();
+  live.Open(o);
+  live.Describe(p);
+  if (!live.List(p)) return false;
+  live.Describe(p);
+  KeepItem(p, keep);
+  return true;
+}
+
+// The host's figures of the file the panel shows, read now. Only a reading
+// of the bytes the module listed is kept: when the file changed since, the
+// panel is read again first, as F9 does, a few times at most; false when the
+// module then gave no listing.
+bool ReadPanelFigures(TLiveSession& live, TLiveModel& p, const TOpenRequest& o) {
+  TMessageBox reading;  // no buttons: it stays while the file is read
+  reading.Lines = {FromUtf8(Say(TText::PanelBoxTitle), CpOem), FromUtf8(Say(TText::ReadingFile), CpOem)};
+  for (int tries = 0;; ++tries) {
+    UiMessage(reading, std::string());
+    const std::string path = live.FilePath().empty() ? p.HostFile : live.FilePath();
+    TDocFigures f = ReadFigures(path, Setup().ModuleDir, ModuleMessages(), report::TDocFilter(),
+                                NameOf(ToUtf8(path, CP_OEMCP)));
+    if (!f.Read || live.ReadSameBytes(path, f.Stamp)) {
+      p.Figures = f;
+      return true;
+    }
+    if (tries == 2) {
+      p.Figures = TDocFigures::None(Say(TText::FileKeepsChanging), ExitNotFound);
+      return true;
+    }
+    HostBox({Say(TText::PanelBoxTitle), Say(TText::PanelReadAgain)}, false);
+    p.Figures = TDocFigures();
+    if (!Reopen(live, p, o)) return false;
+    Redraw(p);
+  }
+}
+
+}  // namespace
+
 int CmdPanel(THostModule& m, const TOpenRequest& o) {
   if (!Console().Open()) throw EHost(ExitUsage, Say(TText::PanelNeedsTerminal));
   AtCleanup([]() { Console().Close(); });
@@ -573,18 +601,13 @@ int CmdPanel(THostModule& m, const TOpenRequest& o) {
     TKey k;
     if (!Console().ReadKey(k)) break;
     TLiveAction a = LiveKey(p, k, rows);
-    if (a == TLiveAction::Report) {
+    if (a == TLiveAction::Figures) {
       // The file is read whole once, the first time the totals or the filter
       // are asked for; the key then does what it was pressed for.
-      if (!p.Report.Tried()) {
-        TMessageBox reading;  // no buttons: it stays while the file is read
-        reading.Lines = {FromUtf8(Say(TText::PanelBoxTitle), CpOem), FromUtf8(Say(TText::ReadingFile), CpOem)};
-        UiMessage(reading, std::string());
-        p.Report = ReadLiveReport(p.HostFile, Setup().ModuleDir, ModuleMessages());
-      }
+      if (!p.Figures.Tried() && !ReadPanelFigures(live, p, o)) break;
       a = LiveKey(p, k, rows);
-      if (a == TLiveAction::Report) {
-        HostBox({Say(TText::PanelBoxTitle), Say(TText::FilterNeedsReport, TerminalText(p.Report.Failure))},
+      if (a == TLiveAction::Figures) {
+        HostBox({Say(TText::PanelBoxTitle), Say(TText::FilterNeedsReport, TerminalText(p.Figures.Failure))},
                 true);
         continue;
       }
@@ -624,14 +647,15 @@ int CmdPanel(THostModule& m, const TOpenRequest& o) {
       p.Language = Setup().Language;
       SetHostLanguage(p.Language == "Russian" ? "ru" : "en");
       // The module's panel is opened again, so that its titles are made
-      // from the new language's messages.
-      int keep = CursorItem(p);
-      live.Close();
-      live.Open(o);
-      live.Describe(p);
-      if (!live.List(p)) break;
-      live.Describe(p);
-      KeepItem(p, keep);
+      // from the new language's messages. It reads the file again: figures
+      // of other bytes go, and are read anew if they were shown.
+      if (!Reopen(live, p, o)) break;
+      const std::string path = live.FilePath().empty() ? p.HostFile : live.FilePath();
+      if (p.Figures.Read && !live.ReadSameBytes(path, p.Figures.Stamp)) {
+        p.Figures = TDocFigures();
+        if (!ReadPanelFigures(live, p, o)) break;
+        LiveArrange(p);
+      }
     }
   }
   live.Close();

@@ -13,9 +13,9 @@
 
 #include "far/far.h"
 #include "host/core/console.h"
+#include "host/panel/figures.h"
 #include "host/panel/model.h"
 #include "host/panel/session.h"
-#include "host/report/checkreport.h"
 
 namespace host {
 
@@ -44,25 +44,6 @@ struct TLiveMode {
 
 enum class TLiveSort { Unsorted, Name, Time, Size };
 
-// The report's reading of the file the panel shows, made when the info panel
-// or the filter first needs it: the figures are check's own, never counted
-// again from the texts the columns show (a column too narrow for its amount
-// would make them wrong).
-struct TLiveReport {
-  bool Read = false;
-  std::string Failure;  // UTF-8: why the file could not be read
-  report::TTally Tally;
-  // By document index (the item's UserData): whether it has errors.
-  std::vector<bool> Errors;
-
-  bool Tried() const { return Read || !Failure.empty(); }
-};
-
-// Reads the documents file (a Windows path, OEM) as check does, over the
-// dictionary and messages of the module in moduleDir.
-TLiveReport ReadLiveReport(const std::string& path, const std::string& moduleDir,
-                           const std::vector<std::string>& messages);
-
 struct TLiveModel {
   std::string Title;  // OEM
   std::string HostFile;
@@ -85,10 +66,14 @@ struct TLiveModel {
   bool Searching = false;
   std::string Search;  // OEM, the quick search text
   std::string Language;  // the interface language shown in the key bar
-  TLiveReport Report;
+  // The host's reading of the file the panel shows, made when the info panel
+  // or the filter first needs it, and only of the bytes the module listed:
+  // the figures are check's own, never counted again from the texts the
+  // columns show (a column too narrow for its amount would make them wrong).
+  TDocFigures Figures;
 };
 
-// Whether the report found errors in the item's document; an item the report
+// Whether the host's reading found errors in the item's document; an item it
 // does not know is taken as one with errors, so the filter never hides it.
 bool ItemHasErrors(const TLiveModel& m, const PluginPanelItem& it);
 
@@ -101,9 +86,9 @@ int ShownCount(const TLiveModel& m);
 int CursorItem(const TLiveModel& m);
 
 // What a key asks of the host beyond the model.
-// Report: the key needs the report (m.Report), which is not read or could
-// not be; the key has done nothing yet.
-enum class TLiveAction { None, Quit, View, Edit, Setup, Help, Language, Report };
+// Figures: the key needs the host's figures (m.Figures), which are not read
+// or could not be; the key has done nothing yet.
+enum class TLiveAction { None, Quit, View, Edit, Setup, Help, Language, Figures };
 // The key changes the model; rows is the number of item rows on the screen.
 TLiveAction LiveKey(TLiveModel& m, const TKey& k, int rows);
 // The number of item rows the panel has on a screen of this height.
@@ -137,6 +122,11 @@ class TLiveSession {
   // (dir); the page's path, or empty when the module wrote none.
   std::string Page(const TLiveModel& p, size_t k, bool edit, std::string& dir);
   HANDLE Handle() const { return P.Handle(); }
+  // The file the panel was opened on (Windows path, OEM); empty when the
+  // module opened one through the command line.
+  std::string FilePath() const { return P.FilePath(); }
+  // Whether a reading of the file at path is of the bytes the module listed.
+  bool ReadSameBytes(const std::string& path, const TFileStamp& reading) const { return P.ReadSameBytes(path, reading); }
 
  private:
   void GiveBack();

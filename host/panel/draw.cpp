@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "host/core/setup.h"
-#include "host/panel/zvenpanel.h"
 #include "host/term/streams.h"
 #include "host/term/textconv.h"
 #include "host/texts/texts.h"
@@ -28,9 +27,6 @@ std::string Upper(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
 }
-
-// 8-bit text of the code page for the terminal, its control bytes escaped.
-std::string Shown(const std::string& text, UINT cp) { return ToUtf8(TerminalText(text), cp); }
 
 // A Windows file time in ISO 8601, UTC («2026-12-01T00:00:00Z»); empty for
 // none. Written by hand: a listing writes one for each of a million items.
@@ -249,11 +245,11 @@ void TPanelText::Item(const TPanelItem& c) {
   Put(Out, Row);
 }
 
-void TPanelText::Footer(const TPanelModel& p) {
+void TPanelText::Footer(const std::string& totals) {
   int inner = 0;
   for (int x : W) inner += x;
   inner += static_cast<int>(Cols.size()) - 1;
-  Put(Out, "╚" + Repeat("═", inner) + "╝\n" + TotalsText(p.Totals));
+  Put(Out, "╚" + Repeat("═", inner) + "╝\n" + totals);
 }
 
 // ------------------------------------------------------------- panel JSON
@@ -355,57 +351,13 @@ void TPanelJson::Footer(const TPanelModel&) { Put(Out, Written ? "\n  ]\n}\n" : 
 
 // ----------------------------------------------------------------- totals
 
-std::string TotalsText(const TTotals& t) {
-  std::string r = Say(TText::Totals, Num(t.Documents), Num(t.ParseErrors), Num(t.TagErrors));
-  r += (HostLanguage() == "ru" ? ", сумма: " : ", sum of amounts: ") + zvenpanel::AmountText(t.Hundredths);
-  if (t.Unreadable > 0) r += ", " + Say(TText::TotalsUnreadable, Num(t.Unreadable));
+std::string TotalsText(const report::TTally& t) {
+  int64_t sum = t.SumClean;
+  report::AddMoney(sum, t.SumWithErrors);
+  std::string r = Say(TText::Totals, Num(t.Documents), Num(t.WithParseError), Num(t.WithTagErrors),
+                      report::MoneyText(sum));
+  if (t.AmountsNotReadable > 0) r += ", " + Say(TText::TotalsUnreadable, Num(t.AmountsNotReadable));
   return r + "\n";
-}
-
-TJson TotalsJson(const TTotals& t) {
-  TJson j = TJson::object();
-  j["documents"] = t.Documents;
-  j["parse_errors"] = t.ParseErrors;
-  j["tag_errors"] = t.TagErrors;
-  j["amount"] = zvenpanel::AmountText(t.Hundredths);
-  j["unreadable_amounts"] = t.Unreadable;
-  return j;
-}
-
-// ------------------------------------------------------------------ check
-
-void TCheckReport::Document(const TPanelItem& c, const std::vector<std::string>* section) {
-  if (Json) {
-    TJson d = TJson::object();
-    d["index"] = c.Index;
-    d["name"] = JsonOf(c.Name(), CpAnsi);
-    d["description"] = JsonOf(c.Description, CpOem);
-    d["tags"] = JsonOf(c.Column(zvenpanel::kCountsColumn), CpOem);
-    if (section) {
-      TJson lines = TJson::array();
-      for (const auto& l : *section) lines.push_back(JsonOf(l, CpAnsi));
-      d["tag_errors"] = lines;
-    }
-    Put(Out, (Written++ ? ",\n    " : "{\n  \"documents\": [\n    ") + JsonText(d, 4));
-    return;
-  }
-  ++Written;
-  std::string text = "[" + Num(c.Index) + "] " + Shown(c.Name(), CpAnsi) + "  " + Say(TText::Tags) + " " +
-                      Shown(c.Column(zvenpanel::kCountsColumn), CpOem);
-  if (!c.Description.empty()) text += "  " + Shown(c.Description, CpOem);
-  text += "\n";
-  if (section)
-    for (const auto& l : *section) text += "    " + Shown(l, CpAnsi) + "\n";
-  Put(Out, text);
-}
-
-void TCheckReport::Footer(const TTotals& t) {
-  if (!Json) {
-    Put(Out, TotalsText(t));
-    return;
-  }
-  std::string head = Written ? "\n  ],\n" : "{\n  \"documents\": [],\n";
-  Put(Out, head + "  \"totals\": " + JsonText(TotalsJson(t), 2) + "\n}\n");
 }
 
 // ------------------------------------------------------------------- info

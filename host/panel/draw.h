@@ -1,10 +1,11 @@
-// How the host's panel and the reports over it are shown: as the 80-column
-// text of the host's panel, or as JSON. Each writer takes the model's header
-// first, then one item at a time, and writes as it goes, so a listing of any
-// length needs no more memory than one item.
+// How the host's panel is shown: as the 80-column text of the host's panel,
+// or as JSON; and the other answers of the module the commands show (what
+// GetPluginInfo says, a rendered page). Each panel writer takes the model's
+// header first, then one item at a time, and writes as it goes, so a listing
+// of any length needs no more memory than one item.
 //
 // Text output never passes a control character of a file or a dictionary to
-// the terminal (see Safe); JSON escapes them as JSON does.
+// the terminal (TerminalText); JSON escapes them as JSON does.
 #ifndef JX_HOST_PANEL_DRAW_H
 #define JX_HOST_PANEL_DRAW_H
 
@@ -15,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/panel/model.h"
+#include "host/report/checkreport.h"
 
 namespace host {
 
@@ -33,7 +35,7 @@ class TPanelText {
   explicit TPanelText(FILE* out) : Out(out) {}
   void Header(const TPanelModel& m);  // top frame with the title, column titles
   void Item(const TPanelItem& it);
-  void Footer(const TPanelModel& m);  // bottom frame and the totals line
+  void Footer(const std::string& totals);  // bottom frame and the totals line
 
  private:
   FILE* Out;
@@ -59,23 +61,9 @@ class TPanelJson {
 // One item as JSON (the members of a listing's "items").
 TJson ItemJson(const TPanelItem& it);
 
-// The totals line under a listing and at the end of check.
-std::string TotalsText(const TTotals& t);
-TJson TotalsJson(const TTotals& t);
-
-// check: the documents with errors, then the totals.
-class TCheckReport {
- public:
-  TCheckReport(FILE* out, bool json) : Out(out), Json(json) {}
-  // section: the page's tag-error lines (ANSI), when asked for.
-  void Document(const TPanelItem& it, const std::vector<std::string>* section);
-  void Footer(const TTotals& t);
-
- private:
-  FILE* Out;
-  bool Json;
-  long long Written = 0;
-};
+// The totals line under a listing: the host's own figures of the documents
+// shown, amounts not readable counted apart.
+std::string TotalsText(const report::TTally& t);
 
 // What GetPluginInfo answered, one record for both formats.
 struct TInfoRecord {

@@ -189,18 +189,27 @@ std::vector<std::string> TViewMode::Types() const {
   return cols;
 }
 
-std::vector<int> TViewMode::Widths(int panelWidth) const {
-  std::vector<std::string> types = Types();
-  std::vector<std::string> ws = SplitList(ColumnWidths);
-  std::vector<int> w(types.size(), 0);
-  for (size_t k = 0; k < types.size() && k < ws.size(); ++k) {
-    try {
-      w[k] = std::max(0, std::stoi(ws[k]));
-    } catch (...) {
-      w[k] = 0;
-    }
+std::vector<int> WidthsOf(const std::string& list, size_t n) {
+  std::vector<std::string> ws = SplitList(list);
+  std::vector<int> w(n, 0);
+  for (size_t k = 0; k < n && k < ws.size(); ++k) {
+    const std::string& t = ws[k];
+    if (!t.empty() && t.size() < 5 && t.find_first_not_of("0123456789") == std::string::npos) w[k] = std::stoi(t);
   }
-  return ShareWidths(w, panelWidth);
+  return w;
+}
+
+std::vector<int> TViewMode::Widths(int panelWidth) const {
+  return ShareWidths(WidthsOf(ColumnWidths, Types().size()), panelWidth);
+}
+
+std::vector<std::string> TViewMode::StatusTypes() const {
+  return SplitList(FromModule && !StatusColumnTypes.empty() ? StatusColumnTypes : ColumnTypes);
+}
+
+std::vector<int> TViewMode::StatusWidths(int panelWidth) const {
+  const bool own = FromModule && !StatusColumnTypes.empty();
+  return ShareWidths(WidthsOf(own ? StatusColumnWidths : ColumnWidths, StatusTypes().size()), panelWidth);
 }
 
 std::vector<int> ShareWidths(std::vector<int> w, int panelWidth) {

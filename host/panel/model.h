@@ -1,6 +1,7 @@
 // The host's panel: what the host holds of a plugin panel (its title, view
-// mode, items, the totals over them), apart from how it is drawn and from the
-// session that fills it (session.h).
+// mode and items), apart from how it is drawn (draw.h) and from the session
+// that fills it (session.h). The list command and the interactive panel
+// both hold a panel so.
 #ifndef JX_HOST_PANEL_MODEL_H
 #define JX_HOST_PANEL_MODEL_H
 
@@ -64,6 +65,23 @@ std::vector<std::string> SplitList(const std::string& text);
 // share what the others leave of its inside, each at least 1.
 std::vector<int> ShareWidths(std::vector<int> widths, int panelWidth);
 
+// The widths of a view mode's list for n columns: a width is up to four
+// digits; anything else, and a width not given, is 0 (the column shares
+// the rest).
+std::vector<int> WidthsOf(const std::string& list, size_t n);
+
+// The items of a listing where they stand: in the module's own array, which
+// the session holds until it lists again or closes (a million documents are
+// never copied before the first screen), or in items the host made.
+struct TListedItems {
+  const PluginPanelItem* Data = nullptr;
+  size_t Count = 0;
+
+  size_t size() const { return Count; }
+  bool empty() const { return Count == 0; }
+  const PluginPanelItem& operator[](size_t i) const { return Data[i]; }
+};
+
 // The view mode the panel is drawn in: the module's when it gave one with
 // both its column texts, else the host's own.
 struct TViewMode {
@@ -78,12 +96,10 @@ struct TViewMode {
   std::vector<std::string> Types() const;   // at most 20
   std::vector<int> Widths(int panelWidth) const;  // columns of width 0 share the rest
   std::string Title(size_t k) const;         // the module's title, else the host's
-};
-
-// The sums the host draws under the panel.
-struct TTotals {
-  long long Documents = 0, ParseErrors = 0, TagErrors = 0, Unreadable = 0;
-  long long Hundredths = 0;  // the amounts, in hundredths of the currency unit
+  // The status line's columns; without status columns of the module's own,
+  // the panel's columns stand there too.
+  std::vector<std::string> StatusTypes() const;
+  std::vector<int> StatusWidths(int panelWidth) const;
 };
 
 struct TPanelModel {
@@ -97,10 +113,7 @@ struct TPanelModel {
   int FindResult = 0;
   bool Cancelled = false;  // FindResult 0 after an Esc reached the module
   long long ItemCount = 0;
-  TTotals Totals;
-  std::vector<TPanelItem> Items;  // only when the session keeps them
-  // The item the cursor is on (a full-screen panel moves it).
-  size_t Current = 0;
+  TListedItems Items;  // while the session holds the listing (THostPanel::Hold)
 };
 
 // The code pages the host shows the panel's texts from.

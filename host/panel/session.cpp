@@ -3,13 +3,14 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "host/core/setup.h"
-#include "host/panel/zvenpanel.h"
 #include "host/term/cleanup.h"
 #include "host/term/files.h"
 #include "host/term/interrupt.h"
+#include "host/term/stamp.h"
 #include "host/term/streams.h"
 #include "host/term/textconv.h"
 #include "host/texts/texts.h"
@@ -23,7 +24,18 @@ constexpr size_t kFileHeadBytes = 128 * 1024;
 // View mode a panel starts in when the plugin does not choose one (medium).
 constexpr int kHostViewMode = 2;
 
+const char kMagic[] = "ZVEN3:";
+
 std::string Num(long long v) { return std::to_string(v); }
+
+// Why the module refused a file, in the operator's terms: the file (full
+// Windows path, OEM) and the head the host offered.
+std::string RefusalOf(const std::string& path, const std::string& head) {
+  std::string name = NameOf(ToUtf8(path, CP_OEMCP));
+  std::string why = Detail("OpenFilePlugin answered -1");
+  if (head.compare(0, sizeof kMagic - 1, kMagic) != 0) return Say(TText::NotDocuments, name) + why;
+  return Say(TText::ModuleRefused, name) + why;
+}
 
 std::string Str(const char* s) { return s ? std::string(s) : std::string(); }
 
@@ -57,9 +69,21 @@ std::vector<std::string> CommandPrefixes(THostModule& m, DWORD& flags) {
   return r;
 }
 
+// Now as a Windows file time, for comparing with a file's last write time.
+uint64_t NowFileTime() {
+  using namespace std::chrono;
+  const auto since1970 = duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
+  return (11644473600ULL * 1000000000ULL + static_cast<uint64_t>(since1970)) / 100;
+}
+
+// A file written this shortly before a panel was opened may have been
+// written while the module read it: file systems keep coarse times.
+constexpr uint64_t kTimeMargin = 2ULL * 10000000ULL;
+
 }  // namespace
 
 void THostPanel::Open(const TOpenRequest& o) {
+  OpenedAt = NowFileTime();
   if (o.ByCommandLine) {
     DWORD flags = 0;
     std::vector<std::string> prefixes = CommandPrefixes(M, flags);
@@ -81,8 +105,9 @@ void THostPanel::OpenFile(const std::string& path) {
   if (kind == TFileKind::Missing) throw EHost(ExitNotFound, Say(TText::NoSuchFile, shown));
   if (kind == TFileKind::Folder) throw EHost(ExitNotFound, Say(TText::IsFolder, shown));
   if (kind != TFileKind::File) throw EHost(ExitNotFound, Say(TText::NotAFile, shown));
+  if (!(HashOpen ? StampFile(path, Before) : StatFile(path, Before)))
+    throw EHost(ExitNotFound, Say(TText::FileChanged, NameOf(shown)));
   std::string head = ReadFileBytes(path, kFileHeadBytes);
-  SizeAtOpen = FileSizeOf(path);
   Path = path;
   HasFile = true;
   // Both are valid only during the call, as the host's are.
@@ -93,7 +118,7 @@ void THostPanel::OpenFile(const std::string& path) {
   HANDLE h = M.Exports().OpenFilePlugin(name.data(), data.data(), static_cast<int>(head.size()));
   INT_PTR v = reinterpret_cast<INT_PTR>(h);
   Trace("OpenFilePlugin answered " + Num(static_cast<long long>(v == -1 || v == -2 || v == 0 ? v : 1)));
-  if (v == -1) throw EHost(ExitRefused, zvenpanel::RefusalOf(path, head));
+  if (v == -1) throw EHost(ExitRefused, RefusalOf(path, head));
   if (v == -2) throw EHost(ExitRefused, Say(TText::OpenStopped, NameOf(shown)) + Detail("OpenFilePlugin answered -2"));
   if (v == 0) throw EHost(ExitHostFailure, Say(TText::AnsweredZero, "OpenFilePlugin"));
   H = h;
@@ -111,6 +136,7 @@ void THostPanel::OpenCommandLine(const std::string& text) {
 }
 
 void THostPanel::Close() {
+  GiveBack();
   if (H && M.Exports().ClosePlugin) M.Exports().ClosePlugin(H);
   H = nullptr;
 }
@@ -167,23 +193,18 @@ void THostPanel::Describe(TPanelModel& p) {
   }
 }
 
-void THostPanel::List(TPanelModel& p, bool keep, const std::function<void(const TPanelModel&)>& onHeader,
-                      const TItemFn& onItem) {
+PluginPanelItem* THostPanel::Fetch(TPanelModel& p, int& count) {
   const TExports& x = M.Exports();
   M.Need(reinterpret_cast<const void*>(x.GetFindData), "GetFindData");
   PluginPanelItem* items = nullptr;
-  int count = 0;
-  p.Items.clear();
-  p.Totals = TTotals();
+  count = 0;
+  p.Items = TListedItems();
   p.ItemCount = 0;
   unsigned long escapes = EscapesTaken();
   p.FindResult = x.GetFindData(H, &items, &count, 0);
   Trace("GetFindData answered " + Num(p.FindResult) + " with " + Num(count) + " items");
   p.Cancelled = p.FindResult == 0 && (EscapesTaken() != escapes || Interrupted());
-  if (p.FindResult == 0) {
-    if (onHeader) onHeader(p);
-    return;
-  }
+  if (p.FindResult == 0) return nullptr;
   std::string trouble;
   if (count < 0)
     trouble = "GetFindData gave " + Num(count) + " items";
@@ -192,6 +213,18 @@ void THostPanel::List(TPanelModel& p, bool keep, const std::function<void(const 
   if (!trouble.empty()) {
     if (x.FreeFindData) x.FreeFindData(H, items, count);
     throw EHost(ExitHostFailure, trouble);
+  }
+  p.ItemCount = count;
+  return items;
+}
+
+void THostPanel::List(TPanelModel& p, const std::function<void(const TPanelModel&)>& onHeader, const TItemFn& onItem) {
+  GiveBack();
+  int count = 0;
+  PluginPanelItem* items = Fetch(p, count);
+  if (p.FindResult == 0) {
+    if (onHeader) onHeader(p);
+    return;
   }
   // The module's array goes back however the items' consumer ends.
   struct TGiveBack {
@@ -202,22 +235,54 @@ void THostPanel::List(TPanelModel& p, bool keep, const std::function<void(const 
     ~TGiveBack() {
       if (X.FreeFindData) X.FreeFindData(H, Items, Count);
     }
-  } giveBack{x, H, items, count};
-  p.ItemCount = count;
+  } giveBack{M.Exports(), H, items, count};
   if (onHeader) onHeader(p);
-  if (keep) p.Items.reserve(static_cast<size_t>(count));
   TPanelItem one;
   for (int i = 0; i < count; ++i) {
-    TPanelItem& c = keep ? (p.Items.emplace_back(), p.Items.back()) : one;
     if (Interrupted()) throw EHost(ExitCancelled, Say(TText::ListingCancelled));
-    CopyPanelItem(items[i], i, c);
-    zvenpanel::Count(c, p.Totals);
-    if (onItem) onItem(c);
+    CopyPanelItem(items[i], i, one);
+    if (onItem) onItem(one);
   }
-  // The file must not have changed under the listing: a shorter or longer
-  // file read part way gives a listing that is neither.
-  if (HasFile && KindOf(Path) == TFileKind::File && FileSizeOf(Path) != SizeAtOpen)
+  CheckUnchanged();
+}
+
+bool THostPanel::Hold(TPanelModel& p) {
+  // The listing before is given back first: a second one of a million
+  // documents beside it would double what the module holds.
+  GiveBack();
+  int count = 0;
+  PluginPanelItem* items = Fetch(p, count);
+  if (p.FindResult == 0) return false;
+  Held = items;
+  HeldCount = count;
+  Holding = true;
+  p.Items = TListedItems{items, static_cast<size_t>(count)};
+  return true;
+}
+
+void THostPanel::GiveBack() {
+  if (Holding && M.Exports().FreeFindData) M.Exports().FreeFindData(H, Held, HeldCount);
+  Holding = false;
+  Held = nullptr;
+  HeldCount = 0;
+}
+
+void THostPanel::CheckUnchanged() const {
+  // The file must not have changed under the listing: a file read part way
+  // through a change gives a listing of neither version.
+  TFileStamp now;
+  if (HasFile && KindOf(Path) == TFileKind::File && (!StatFile(Path, now) || !now.SameFile(Before)))
     throw EHost(ExitNotFound, Say(TText::FileChanged, NameOf(ToUtf8(Path, CP_OEMCP))));
+}
+
+bool THostPanel::ReadSameBytes(const std::string& path, const TFileStamp& reading) const {
+  if (!reading.HasHash) return false;
+  TFileStamp now;
+  if (!HasFile) return reading.WriteTime + kTimeMargin < OpenedAt && StatFile(path, now) && now.SameFile(reading);
+  if (Before.HasHash) return reading.SameFile(Before);
+  // Stamped without its bytes: the reading is the module's when the file
+  // had its size and time before the open and has its bytes after it.
+  return reading.SameFile(Before) && StampFile(Path, now) && now.SameFile(reading) && now.Hash == reading.Hash;
 }
 
 int THostPanel::Page(TPanelItem& item, bool edit, std::string& page) {

@@ -7,12 +7,14 @@
 #ifndef JX_HOST_PANEL_SESSION_H
 #define JX_HOST_PANEL_SESSION_H
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "far/far.h"
 #include "host/core/module.h"
 #include "host/panel/model.h"
+#include "host/term/stamp.h"
 
 namespace host {
 
@@ -41,27 +43,56 @@ class THostPanel {
 
   // GetOpenPluginInfo into the model's header and view mode.
   void Describe(TPanelModel& model);
-  // GetFindData; each item is copied, counted into the totals and handed to
-  // onItem, then FreeFindData. onHeader runs once GetFindData answered and
-  // before the first item. keep: the model keeps every item as well.
+  // GetFindData; each item is copied and handed to onItem, then
+  // FreeFindData. onHeader runs once GetFindData answered and before the
+  // first item.
   using TItemFn = std::function<void(const TPanelItem&)>;
-  void List(TPanelModel& model, bool keep, const std::function<void(const TPanelModel&)>& onHeader,
-            const TItemFn& onItem);
+  void List(TPanelModel& model, const std::function<void(const TPanelModel&)>& onHeader, const TItemFn& onItem);
+  // GetFindData, the listing held where the module put it (model.Items)
+  // until it is given back: at the next Hold, at GiveBack and when the panel
+  // closes. False when the module gave no listing.
+  bool Hold(TPanelModel& model);
+  void GiveBack();
 
   // GetFiles for one item as F3 (F4 with edit) asks; answers the module's
   // result and, for 1, the page's bytes.
   int Page(TPanelItem& item, bool edit, std::string& page);
 
+  // Before a file is opened its stamp is taken: with the hash of its bytes
+  // when the host will compare a reading of its own with the module's (the
+  // interactive panel's figures), else its size and time.
+  void HashAtOpen(bool on) { HashOpen = on; }
+  // EHost(ExitNotFound) when the file the panel was opened on has changed
+  // since: the module read a file that was being written.
+  void CheckUnchanged() const;
+  // Whether a reading of the file at path (its stamp) is of the bytes the
+  // module read when it opened the panel. A file opened by Enter was stamped
+  // before the open; one the module opened through the command line is known
+  // only afterwards, and its bytes count as the module's when it was last
+  // written before the open.
+  bool ReadSameBytes(const std::string& path, const TFileStamp& reading) const;
+
   void Close();
   HANDLE Handle() const { return H; }
+  // The file opened by Enter (full Windows path, OEM); empty for a command line.
+  const std::string& FilePath() const { return Path; }
   THostModule& Module() { return M; }
 
  private:
   THostModule& M;
   HANDLE H = nullptr;
-  std::string Path;
-  unsigned long long SizeAtOpen = 0;
+  // GetFindData with its answer checked: the module's array, or null when
+  // it gave no listing (model.FindResult 0).
+  PluginPanelItem* Fetch(TPanelModel& model, int& count);
+
+  PluginPanelItem* Held = nullptr;
+  int HeldCount = 0;
+  bool Holding = false;
+  std::string Path;  // empty until a file is opened by Enter
   bool HasFile = false;
+  bool HashOpen = false;
+  TFileStamp Before;       // the file as it stood before the open
+  uint64_t OpenedAt = 0;   // when the panel was opened, as a file time
 };
 
 }  // namespace host

@@ -10,14 +10,14 @@ struct TEntry {
   const char* Ru;
 };
 
-// UTF-8; %1 to %3 are the arguments.
+// UTF-8; %1 to %4 are the arguments.
 const TEntry kTexts[] = {
     {TText::NoSuchFile, "%1: no such file", "%1: нет такого файла"},
     {TText::IsFolder, "%1 is a folder, not a documents file", "%1 - папка, а не файл документов"},
     {TText::NotAFile, "%1 is not a regular file (a pipe, a device or a terminal); name the documents file itself",
      "%1 - не обычный файл (канал, устройство или терминал); укажите сам файл документов"},
-    {TText::FileChanged, "%1 changed its size while it was being read; the listing would not be complete",
-     "%1 изменил размер во время чтения; список был бы неполным"},
+    {TText::FileChanged, "%1 changed while it was being read; the listing would be of neither version",
+     "%1 изменился во время чтения; список не был бы ни одной из версий"},
     {TText::NotDocuments, "%1 is not a documents file: its first line does not begin with ZVEN3:",
      "%1 - не файл документов: его первая строка не начинается с ZVEN3:"},
     {TText::ModuleRefused, "the module does not open %1", "модуль не открывает %1"},
@@ -42,9 +42,12 @@ const TEntry kTexts[] = {
     {TText::ItemNoColumnData, "item %1: %2 custom columns but no CustomColumnData",
      "элемент %1: %2 колонок, но нет CustomColumnData"},
     {TText::ItemUserBlock, "item %1: a user data block of %2 bytes", "элемент %1: блок данных в %2 байт"},
-    {TText::Totals, "documents: %1, with a parse error: %2, with tag errors: %3",
-     "документов: %1, с ошибкой разбора: %2, с ошибками тэгов: %3"},
-    {TText::TotalsUnreadable, "amounts not readable: %1", "сумм не прочитано: %1"},
+    {TText::Totals, "documents: %1, with a parse error: %2, with tag errors: %3, sum of amounts: %4",
+     "документов: %1, с ошибкой разбора: %2, с ошибками тэгов: %3, сумма: %4"},
+    {TText::TotalsUnreadable, "amounts not readable, so in no sum: %1", "сумм не прочитано, в сумму не вошли: %1"},
+    {TText::TotalsNone, "no totals: %1", "итогов нет: %1"},
+    {TText::ListedOtherBytes, "the file changed after the module listed it, so the host's reading is of other bytes",
+     "файл изменился после того, как модуль составил список, и хост прочитал уже другие байты"},
     {TText::Tags, "tags", "тэги"},
     {TText::SetNeverRead, "--set %1: the module never read this setting, so it had no effect (a misspelt name?)",
      "--set %1: модуль не читал эту настройку, она ни на что не повлияла (опечатка в имени?)"},
@@ -149,6 +152,10 @@ const TEntry kTexts[] = {
      "Чтение списка отменено: панель не открыта."},
     {TText::ViewBoxTitle, "View", "Просмотр"},
     {TText::PageNone, "The module wrote no page for this item.", "Модуль не записал страницу этого документа."},
+    {TText::PanelReadAgain, "The file changed after the panel read it: the panel is read again.",
+     "Файл изменился после того, как панель его прочитала: панель читается заново."},
+    {TText::FileKeepsChanging, "the file keeps changing, so its figures cannot be told",
+     "файл всё время меняется, и его итоги не определить"},
     {TText::ReadingFile, "Reading the documents for the totals...", "Чтение документов для итогов..."},
     {TText::KeyHelp, "Help", "Помощь"},
     {TText::KeyView, "View", "Просм"},
@@ -174,14 +181,15 @@ bool& Details() {
 void SetHostLanguage(const std::string& lang) { Lang() = lang == "ru" ? "ru" : "en"; }
 const std::string& HostLanguage() { return Lang(); }
 
-std::string Say(TText id, const std::string& a1, const std::string& a2, const std::string& a3) {
+std::string Say(TText id, const std::string& a1, const std::string& a2, const std::string& a3,
+                const std::string& a4) {
   const char* form = "";
   for (const TEntry& e : kTexts)
     if (e.Id == id) form = Lang() == "ru" ? e.Ru : e.En;
   std::string r;
   for (const char* p = form; *p; ++p) {
-    if (p[0] == '%' && p[1] >= '1' && p[1] <= '3') {
-      r += p[1] == '1' ? a1 : p[1] == '2' ? a2 : a3;
+    if (p[0] == '%' && p[1] >= '1' && p[1] <= '4') {
+      r += p[1] == '1' ? a1 : p[1] == '2' ? a2 : p[1] == '3' ? a3 : a4;
       ++p;
       continue;
     }

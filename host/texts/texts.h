@@ -29,6 +29,8 @@ enum class TText {
   ItemUserBlock,
   Totals,
   TotalsUnreadable,
+  TotalsNone,
+  ListedOtherBytes,
   Tags,
   SetNeverRead,
   SetSwitchWordIsOn,
@@ -103,6 +105,8 @@ enum class TText {
   PanelCancelled,
   ViewBoxTitle,
   PageNone,
+  PanelReadAgain,
+  FileKeepsChanging,
   ReadingFile,
   KeyHelp,
   KeyView,
@@ -124,9 +128,9 @@ struct TWords {
 void SetHostLanguage(const std::string& lang);
 const std::string& HostLanguage();
 
-// The text with %1, %2, %3 replaced by the arguments (UTF-8).
+// The text with %1 to %4 replaced by the arguments (UTF-8).
 std::string Say(TText id, const std::string& a1 = std::string(), const std::string& a2 = std::string(),
-                const std::string& a3 = std::string());
+                const std::string& a3 = std::string(), const std::string& a4 = std::string());
 
 // The row's text in the language of the run.
 std::string Say(const TWords& words);

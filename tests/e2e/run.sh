@@ -35,8 +35,8 @@ NOTDOC=$SAMPLES/notzven.txt
 CASES=(
   host_list host_view host_config host_lng host_missing_message host_misbehaviour host_crash
   host_command_line host_args host_batch
-  sample_list sample_list_text sample_view sample_check sample_tag_errors dictionary_exact_lengths
-  notdoc_refused missing_file
+  sample_list sample_list_text list_totals_ignore_widths sample_view sample_check sample_tag_errors
+  dictionary_exact_lengths notdoc_refused missing_file
   command_line_enabled command_line_refused set_is_for_one_run set_switch_word_is_on config_width config_apply_only
   info_default lang_ru module_dir_dictionary module_dir_without_lng esc_cancels_listing all_bytes
   small_files
@@ -332,6 +332,18 @@ case_sample_list() {
 case_sample_list_text() {
   real list list "$SAMPLE"
   rc_is list 0; quiet list; same list sample_list.txt
+}
+
+case_list_totals_ignore_widths() {
+  # The totals are the host's own reading: an amount column too narrow for
+  # its amounts (drawn as asterisks) changes no figure of the line under it.
+  real wide list "$SAMPLE"
+  rc_is wide 0
+  real narrow list "$SAMPLE" --set PanelDocsColumnWidths=13,6,5,0,1
+  rc_is narrow 0; quiet narrow
+  [ "$(tail -n 1 "$WORK/narrow.out")" = "$(tail -n 1 "$WORK/wide.out")" ] ||
+    fail "narrow: the totals line follows the column widths: $(tail -n 1 "$WORK/narrow.out")"
+  grep -qF '****' "$WORK/narrow.out" || fail "narrow: no amount is drawn as asterisks, so nothing was narrowed"
 }
 
 case_sample_view() {

@@ -110,16 +110,16 @@ TLiveModel Sample(const char* thirdAmount = "3.00") {
   return m;
 }
 
-// The sample with the report read: the third document has errors.
+// The sample with the host's figures read: the third document has errors.
 TLiveModel SampleReported(const char* thirdAmount = "3.00") {
   TLiveModel m = Sample(thirdAmount);
-  m.Report.Read = true;
-  m.Report.Errors = {false, false, true};
-  m.Report.Tally.Documents = 3;
-  m.Report.Tally.Clean = 2;
-  m.Report.Tally.WithTagErrors = 1;
-  m.Report.Tally.SumClean = 300;
-  m.Report.Tally.SumWithErrors = 3000000000000;
+  m.Figures.Read = true;
+  m.Figures.Errors = {false, false, true};
+  m.Figures.Tally.Documents = 3;
+  m.Figures.Tally.Clean = 2;
+  m.Figures.Tally.WithTagErrors = 1;
+  m.Figures.Tally.SumClean = 300;
+  m.Figures.Tally.SumWithErrors = 3000000000000;
   return m;
 }
 
@@ -138,7 +138,7 @@ TEST(LivePanel, SortKeysAndTheSameKeyAgainReverses) {
 TEST(LivePanel, FilterShowsOnlyTheDocumentsWithErrorsAndSaysSo) {
   TLiveModel m = Sample();
   // The errors are the report's: until it is read the key waits for it.
-  EXPECT_EQ(LiveKey(m, Key(VK_F7), 10), TLiveAction::Report);
+  EXPECT_EQ(LiveKey(m, Key(VK_F7), 10), TLiveAction::Figures);
   EXPECT_FALSE(m.ErrorsOnly);
   m = SampleReported();
   LiveKey(m, Key(VK_F7), 10);
@@ -166,12 +166,12 @@ TEST(LivePanel, MovingQuickSearchAndQuit) {
   EXPECT_EQ(LiveKey(m, Key(VK_F3), 10), TLiveAction::View);
 }
 
-// The info panel's figures are the report's, whatever the columns show
+// The info panel's figures are the host's own reading, whatever the columns show
 // (here an amount too wide for its column).
 TEST(LivePanel, TotalsKeepCleanAndBrokenApartAndShowUnreadableAmounts) {
   TLiveModel m = SampleReported("*****");
   EXPECT_EQ(LiveKey(m, Key('L', LEFT_CTRL_PRESSED), 10), TLiveAction::None);
-  m.Report.Tally.AmountsNotReadable = 1;
+  m.Figures.Tally.AmountsNotReadable = 1;
   TScreen s(100, 16);
   DrawLivePanel(s, m);
   auto row = [&](const std::string& label) {
@@ -193,15 +193,15 @@ TEST(LivePanel, TotalsKeepCleanAndBrokenApartAndShowUnreadableAmounts) {
   EXPECT_TRUE(red);
 }
 
-// A file the report cannot read: the info panel says why instead of figures,
+// A file the host cannot read: the info panel says why instead of figures,
 // and the filter is not turned on.
 TEST(LivePanel, TotalsOfAnUnreadableFileSayWhy) {
   TLiveModel m = Sample();
-  m.Report = ReadLiveReport("C:\\no\\such\\file.txt", "C:\\no\\such", {});
-  EXPECT_TRUE(m.Report.Tried());
-  EXPECT_FALSE(m.Report.Read);
-  EXPECT_FALSE(m.Report.Failure.empty());
-  EXPECT_EQ(LiveKey(m, Key(VK_F7), 10), TLiveAction::Report);
+  m.Figures = ReadFigures("C:\\no\\such\\file.txt", "C:\\no\\such", {}, report::TDocFilter(), "file.txt");
+  EXPECT_TRUE(m.Figures.Tried());
+  EXPECT_FALSE(m.Figures.Read);
+  EXPECT_FALSE(m.Figures.Failure.empty());
+  EXPECT_EQ(LiveKey(m, Key(VK_F7), 10), TLiveAction::Figures);
   EXPECT_FALSE(m.ErrorsOnly);
   EXPECT_EQ(LiveKey(m, Key('L', LEFT_CTRL_PRESSED), 10), TLiveAction::None);
   TScreen s(100, 16);
