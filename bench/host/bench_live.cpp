@@ -25,9 +25,11 @@
 #include "host/core/script.h"
 #include "host/core/services.h"
 #include "host/core/store.h"
-#include "host/live/livepanel.h"
+#include "host/live/draw.h"
+#include "host/live/model.h"
+#include "host/live/session.h"
 #include "host/panel/session.h"
-#include "host/term/cleanup.h"
+#include "host/core/context.h"
 #include "host/term/files.h"
 
 namespace {
@@ -71,14 +73,13 @@ int main(int argc, char** argv) {
     for (long i = 0; i < docs; ++i) out << lines[static_cast<size_t>(i) % lines.size()] << "\n";
   }
   try {
-    static TScript script;
+    TCommandContext context;
     THostSetup s;
     s.ModuleName = Dos(argv[1]);
     s.ModuleDir = DirOf(s.ModuleName);
     s.Language = "English";
     s.RootKey = SelectStore(dir + "/store");
-    s.Script = &script;
-    SetupHost(s);
+    UseSetup(s);
     THostModule module(s.ModuleName);
     module.Start();
     TOpenRequest o;
@@ -155,7 +156,6 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_live: %s\n", e.what());
   }
-  RunCleanup();
   std::string rm = "rm -rf '" + dir + "'";
   return std::system(rm.c_str()) == 0 ? 0 : 1;
 }

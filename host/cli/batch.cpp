@@ -240,7 +240,9 @@ int RunBatch(const std::string& batchFile, const std::string& outDir,
     {
       TCapture capture(FileOf(k, ".out"), FileOf(k, ".err"));
       State.Capture = &capture;
-      AtCleanup(OnEndInsideCommand);
+      // Only for a command that ends the process: its files are closed and
+      // its exit code written all the same.
+      TCleanup ending(OnEndInsideCommand);
       std::string folder = start;
       bool there = EnterFolder(start);
       if (there && !c.Folder.empty()) {
@@ -272,7 +274,7 @@ int RunBatch(const std::string& batchFile, const std::string& outDir,
       }
       std::fflush(stdout);
       State.CommandDone = true;
-      RunCleanup();
+      ending.Dismiss();
       capture.Restore();
       State.Capture = nullptr;
     }

@@ -15,7 +15,7 @@
 #include "host/core/script.h"
 #include "host/core/services.h"
 #include "host/core/store.h"
-#include "host/live/livepanel.h"
+#include "host/live/command.h"
 #include "host/panel/draw.h"
 #include "host/panel/figures.h"
 #include "host/panel/model.h"
@@ -205,7 +205,13 @@ int CmdView(THostRun& run) {
     throw EHost(ExitUsage, Say(TText::NoItem, Num(index), Num(p.ItemCount)));
   }
   std::string page;
-  int r = panel.Page(chosen, o.Edit, page);
+  int r = 0;
+  {
+    TPageFile written;
+    r = panel.Page(chosen.Item, chosen.Index, o.Edit, written);
+    if (r == 1 && written.Path().empty()) throw EHost(ExitHostFailure, "GetFiles answered 1 but wrote no file");
+    page = written.Bytes();
+  }
   panel.Close();
   if (r != 1) {
     Note(Say(TText::NoPage) + Detail("GetFiles answered " + Num(r)));
@@ -566,78 +572,124 @@ TOptions ParseCommandLine(int argc, char** argv, bool& help, bool& version) {
   return o;
 }
 
+namespace {
+
+// The command's failure as its exit code, and its message as one line on the
+// error stream after what the command wrote on its output.
+template <class F>
+int ExitCodeOf(F run) {
+  try {
+    return run();
+  } catch (const EHost& e) {
+    std::fflush(stdout);
+    Note(e.what());
+    return e.Code;
+  } catch (const std::exception& e) {
+    std::fflush(stdout);
+    Note(e.what());
+    return ExitHostFailure;
+  }
+}
+
+// The module as the run options name it: its file, the folder the host says
+// it lives in, and the name the host reports for it.
+struct TModulePlace {
+  std::string Path, Dir, Name;
+};
+
+TModulePlace PlaceOf(const TOptions& o, const TCommand& cmd) {
+  TModulePlace m;
+  m.Path = o.Module.empty() ? DefaultModule() : DosPathOfArg(o.Module);
+  // The reports read the module's folder alone: they run without the module.
+  if (cmd.Needs == TNeeds::Module && !IsFile(m.Path))
+    throw EHost(ExitNotFound, Say(TText::NoModule, ToUtf8(m.Path, CP_OEMCP)));
+  m.Dir = o.ModuleDir.empty() ? DirOf(m.Path) : DosPathOfArg(o.ModuleDir);
+  if (!IsDir(m.Dir)) throw EHost(ExitNotFound, Say(TText::NoModuleFolder, ToUtf8(m.Dir, CP_OEMCP)));
+  m.Name = o.ModuleDir.empty() ? m.Path : JoinPath(m.Dir, NameOf(m.Path));
+  if (m.Name.size() >= MAX_PATH)
+    throw EHost(ExitUsage, "the module's path is longer than the host's " + std::to_string(MAX_PATH - 1) +
+                               " characters");
+  return m;
+}
+
+// The host of this command set up as its options say: the store (or the
+// overlay of --set, which goes when overlay does its clean-up), where boxes
+// are shown, the script's answers or the terminal's, Ctrl+C.
+void SetUpHost(const TOptions& o, const TModulePlace& module, TCleanup& overlay) {
+  const bool config = o.Command == "config";
+  const bool panel = o.Command == "panel";
+  // The full-screen panel takes its keys itself; elsewhere Ctrl+C cancels.
+  if (!panel) CatchInterrupt();
+  THostSetup s;
+  s.ModuleName = module.Name;
+  s.ModuleDir = module.Dir;
+  s.Language = o.Lang == "ru" ? "Russian" : "English";
+  s.RootKey = SelectStore(o.Registry);
+  s.Screen = config ? stdout : stderr;
+  s.ShowProgress = config;
+  s.ProgressLine = !config && !panel && IsTerminal(STD_ERROR_HANDLE);
+  s.Trace = o.Trace;
+  TScript& script = Host().Script;
+  if (!o.Script.empty())
+    script.Load(ScriptLines(o.Script), s.Screen);
+  else
+    script.SetInteractive(StdinIsTerminal(), s.Screen);
+#ifndef _WIN32
+  // Esc on the terminal reaches the module's progress box as it would on
+  // the console.
+  if (!config && !panel && o.Script.empty() && StdinIsTerminal()) {
+    WinAttachTerminalInput(TRUE);
+    script.SetTerminalKeys(true);
+  }
+#endif
+  if (!o.Sets.empty()) {
+    for (const auto& kv : o.Sets)
+      if (SwitchGivenOffWord(kv.first, kv.second)) Note(Say(TText::SetSwitchWordIsOn, kv.first, kv.second));
+    std::vector<std::pair<std::string, std::string>> sets;
+    for (const auto& kv : o.Sets) sets.emplace_back(ArgText(kv.first, CpOem), ArgText(kv.second, CpOem));
+    s.RootKey = UseOverlay(s.RootKey, sets, overlay);
+  }
+  UseSetup(s);
+  script.FeedKeys();
+}
+
+// What the run has to say once the command is done: script lines left over,
+// --set names the module never read, a Save that went to the overlay.
+void SayAfterRun(const TOptions& o) {
+  const TScript& script = Host().Script;
+  if (script.HasScript() && script.Unused() > 0)
+    Note(std::to_string(script.Unused()) + " script line(s) left unused");
+  std::vector<std::string> unread;
+  if (SetsNeverRead(unread))
+    for (const auto& name : unread) Note(Say(TText::SetNeverRead, ToUtf8(name, CpOem)));
+  std::string where;
+  if (o.Command == "config" && OverlaySaved(where)) Note(Say(TText::SetSavedToOverlay, where));
+  std::fflush(stdout);
+}
+
+}  // namespace
+
 int RunCommand(const TOptions& o) {
-  // Inside a batch, the batch's own clean-up stays for the batch.
-  const size_t outer = CleanupCount();
   const TCommand& cmd = *FindCommand(o.Command);
-  if (cmd.Needs == TNeeds::Nothing) {
-    try {
+  if (cmd.Needs == TNeeds::Nothing)
+    return ExitCodeOf([&] {
       THostRun run(o, nullptr);
       return cmd.Run(run);
-    } catch (const EHost& e) {
-      Note(e.what());
-      return e.Code;
-    } catch (const std::exception& e) {
-      Note(e.what());
-      return ExitHostFailure;
-    }
-  }
-  static TScript script;
-  script = TScript();
+    });
+  // Everything of this command goes with its scope: its context, the overlay
+  // of its --set (after the module is unloaded), its temporary files.
+  TCommandContext context;
+  TCleanup overlay;
   SetHostLanguage(o.Lang);
   SetShowDetails(o.Verbose || o.Trace);
-  try {
+  return ExitCodeOf([&] {
     // The host's very first act: every file name from here on is OEM.
     SetFileApisToOEM();
-    std::string modulePath = o.Module.empty() ? DefaultModule() : DosPathOfArg(o.Module);
-    // The reports read the module's folder alone: they run without the module.
-    if (cmd.Needs == TNeeds::Module && !IsFile(modulePath))
-      throw EHost(ExitNotFound, Say(TText::NoModule, ToUtf8(modulePath, CP_OEMCP)));
-    std::string moduleDir = o.ModuleDir.empty() ? DirOf(modulePath) : DosPathOfArg(o.ModuleDir);
-    if (!IsDir(moduleDir)) throw EHost(ExitNotFound, Say(TText::NoModuleFolder, ToUtf8(moduleDir, CP_OEMCP)));
-    std::string moduleName = o.ModuleDir.empty() ? modulePath : JoinPath(moduleDir, NameOf(modulePath));
-    if (moduleName.size() >= MAX_PATH)
-      throw EHost(ExitUsage, "the module's path is longer than the host's " + std::to_string(MAX_PATH - 1) +
-                                 " characters");
-
-    bool config = o.Command == "config";
-    // The full-screen panel takes its keys itself; elsewhere Ctrl+C cancels.
-    if (o.Command != "panel") CatchInterrupt();
-    THostSetup s;
-    s.ModuleName = moduleName;
-    s.ModuleDir = moduleDir;
-    s.Language = o.Lang == "ru" ? "Russian" : "English";
-    s.RootKey = SelectStore(o.Registry);
-    s.Screen = config ? stdout : stderr;
-    s.ShowProgress = config;
-    s.ProgressLine = !config && o.Command != "panel" && IsTerminal(STD_ERROR_HANDLE);
-    s.Trace = o.Trace;
-    s.Script = &script;
-    if (!o.Script.empty())
-      script.Load(ScriptLines(o.Script), s.Screen);
-    else
-      script.SetInteractive(StdinIsTerminal(), s.Screen);
-#ifndef _WIN32
-    // Esc on the terminal reaches the module's progress box as it would on
-    // the console.
-    if (!config && o.Command != "panel" && o.Script.empty() && StdinIsTerminal()) {
-      WinAttachTerminalInput(TRUE);
-      script.SetTerminalKeys(true);
-    }
-#endif
-    if (!o.Sets.empty()) {
-      for (const auto& kv : o.Sets)
-        if (SwitchGivenOffWord(kv.first, kv.second)) Note(Say(TText::SetSwitchWordIsOn, kv.first, kv.second));
-      std::vector<std::pair<std::string, std::string>> sets;
-      for (const auto& kv : o.Sets) sets.emplace_back(ArgText(kv.first, CpOem), ArgText(kv.second, CpOem));
-      s.RootKey = UseOverlay(s.RootKey, sets);
-    }
-    SetupHost(s);
-    script.FeedKeys();
-
+    const TModulePlace place = PlaceOf(o, cmd);
+    SetUpHost(o, place, overlay);
     int code = ExitOk;
     if (cmd.Needs == TNeeds::Module) {
-      THostModule module(modulePath);
+      THostModule module(place.Path);
       THostRun run(o, &module);
       code = cmd.Run(run);
       ReportLeftovers();
@@ -645,27 +697,9 @@ int RunCommand(const TOptions& o) {
       THostRun run(o, nullptr);
       code = cmd.Run(run);
     }
-    if (script.HasScript() && script.Unused() > 0)
-      Note(std::to_string(script.Unused()) + " script line(s) left unused");
-    std::vector<std::string> unread;
-    if (SetsNeverRead(unread))
-      for (const auto& name : unread) Note(Say(TText::SetNeverRead, ToUtf8(name, CpOem)));
-    std::string where;
-    if (config && OverlaySaved(where)) Note(Say(TText::SetSavedToOverlay, where));
-    std::fflush(stdout);
-    RunCleanup(outer);
+    SayAfterRun(o);
     return code;
-  } catch (const EHost& e) {
-    std::fflush(stdout);
-    Note(e.what());
-    RunCleanup(outer);
-    return e.Code;
-  } catch (const std::exception& e) {
-    std::fflush(stdout);
-    Note(e.what());
-    RunCleanup(outer);
-    return ExitHostFailure;
-  }
+  });
 }
 
 int RunArgs(int argc, char** argv) {

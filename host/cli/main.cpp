@@ -83,6 +83,5 @@ int main(int argc, char** argv) {
   host::GuardCrashes();
   int code = host::RunArgs(argc, argv);
   std::fflush(stdout);
-  host::RunCleanup();
   return code;
 }

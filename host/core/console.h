@@ -15,6 +15,11 @@
 
 namespace host {
 
+// The screen the host's dialogs and panels assume when there is no console
+// to ask: an 80 by 25 console.
+constexpr int kScreenWidth = 80;
+constexpr int kScreenHeight = 25;
+
 // Console colour attributes: foreground in the low four bits, background in
 // the next four.
 constexpr WORD kColPanel = 0x1B;  // panel text: light cyan on blue

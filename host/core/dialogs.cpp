@@ -14,16 +14,11 @@
 #include "host/core/dialogs.h"
 #include "host/core/rules.h"
 #include "host/core/screens.h"
-#include "host/core/setup.h"
+#include "host/core/context.h"
 #include "host/term/streams.h"
 #include "host/term/textconv.h"
 
 namespace host {
-
-namespace {
-
-constexpr int kScreenW = 80;
-constexpr int kScreenH = 25;
 
 struct TDialog {
   std::vector<FarDialogItem> Items;  // the host's working copy
@@ -38,12 +33,14 @@ struct TDialog {
   int Result = -1;
 };
 
-std::vector<TDialog*> Active;
+namespace {
+
+std::vector<TDialog*>& Active() { return Host().Dialogs; }
 
 std::string Num(long long v) { return std::to_string(v); }
 
 TDialog* DialogOf(HANDLE h) {
-  for (TDialog* d : Active)
+  for (TDialog* d : Active())
     if (d == h) return d;
   return nullptr;
 }
@@ -524,7 +521,7 @@ void DrawDialog(TScreen& s, const TScreenDialogView& v) {
 namespace {
 }  // namespace
 
-int OpenDialogs() { return static_cast<int>(Active.size()); }
+int OpenDialogs() { return static_cast<int>(Active().size()); }
 
 int WINAPI HostDialogEx(int PluginNumber, int X1, int Y1, int X2, int Y2, const char* HelpTopic,
                         FarDialogItem* Item, int ItemsNumber, DWORD Reserved, DWORD Flags, FARWINDOWPROC DlgProc,
@@ -534,7 +531,7 @@ int WINAPI HostDialogEx(int PluginNumber, int X1, int Y1, int X2, int Y2, const 
         " items)");
   if (Item == nullptr || ItemsNumber <= 0 || X2 < 0 || Y2 < 0) return -1;
   auto d = std::make_unique<TDialog>();
-  int screenW = kScreenW, screenH = kScreenH;
+  int screenW = kScreenWidth, screenH = kScreenHeight;
   if (UiActive()) Console().Size(screenW, screenH);
   d->Rect = DialogRect(X1, Y1, X2, Y2, screenW, screenH);
   // A dialog wider or taller than the screen starts at its edge and is cut
@@ -555,9 +552,9 @@ int WINAPI HostDialogEx(int PluginNumber, int X1, int Y1, int X2, int Y2, const 
     d->Texts.push_back(ItemText(Item[i]));
     if (Item[i].Focus) d->Focus = i;
   }
-  Active.push_back(d.get());
+  Active().push_back(d.get());
   struct TPop {
-    ~TPop() { Active.pop_back(); }
+    ~TPop() { Active().pop_back(); }
   } pop;
 
   Send(d.get(), DN_INITDIALOG, 0, Param);
@@ -570,7 +567,7 @@ int WINAPI HostDialogEx(int PluginNumber, int X1, int Y1, int X2, int Y2, const 
   }
   while (!d->Closed) {
     TAnswer a;
-    if (!Setup().Script->Next(TAsk::Dialog, a)) {
+    if (!Host().Script.Next(TAsk::Dialog, a)) {
       TryClose(d.get(), -1);
       continue;
     }

@@ -6,15 +6,13 @@
 #include <set>
 
 #include "host/core/langfiles.h"
-#include "host/core/setup.h"
+#include "host/core/context.h"
 #include "host/term/files.h"
 #include "host/term/textconv.h"
 
 namespace host {
 
 namespace {
-
-bool Active = false;
 
 int Len(const std::u16string& s) { return static_cast<int>(s.size()); }
 
@@ -62,8 +60,8 @@ std::u16string Upper16(std::u16string s) {
 
 }  // namespace
 
-bool UiActive() { return Active; }
-void SetUiActive(bool on) { Active = on; }
+bool UiActive() { return Host().UiActive; }
+void SetUiActive(bool on) { Host().UiActive = on; }
 
 std::u16string U16(const std::string& utf8) {
   std::u16string r;
@@ -712,10 +710,7 @@ bool UiInputLine(const std::string& prompt, std::string& utf8) {
 // ---------------------------------------------------------- saved screens
 
 namespace {
-std::set<TScreen*>& Saved() {
-  static std::set<TScreen*> s;
-  return s;
-}
+std::set<TScreen*>& Saved() { return Host().SavedScreens; }
 }  // namespace
 
 void* UiSaveScreen() {

@@ -31,15 +31,7 @@ namespace host {
 
 namespace {
 
-std::vector<std::string> Messages;
-std::string LangFile;
-bool MessagesLoaded = false;
-TScreens Screens;
-bool ProgressDrawn = false;  // a progress line stands on stderr
 
-// The screen is an 80 by 25 console, as the host's dialogs and panels assume.
-constexpr int kScreenW = 80;
-constexpr int kScreenH = 25;
 
 std::string Num(long long v) { return std::to_string(v); }
 
@@ -69,17 +61,17 @@ void DrawProgressLine(const std::vector<std::string>& lines) {
   text += std::string(kProgressWidth - text.size(), ' ');
   Out(stderr, "\r" + ToUtf8(text, CpOem));
   std::fflush(stderr);
-  ProgressDrawn = true;
+  Host().ProgressDrawn = true;
 }
 
 void ClearProgressLine() {
-  if (!ProgressDrawn) return;
+  if (!Host().ProgressDrawn) return;
   Out(stderr, "\r" + std::string(kProgressWidth, ' ') + "\r");
   std::fflush(stderr);
-  ProgressDrawn = false;
+  Host().ProgressDrawn = false;
 }
 
-int Answer(TAsk ask, TAnswer& a) { return Setup().Script->Next(ask, a) ? 1 : 0; }
+int Answer(TAsk ask, TAnswer& a) { return Host().Script.Next(ask, a) ? 1 : 0; }
 
 // ------------------------------------------------------------------ GetMsg
 
@@ -90,7 +82,7 @@ const char* WINAPI SvcGetMsg(int PluginNumber, int MsgId) {
                                Num(kModuleNumber));
   const auto& msgs = ModuleMessages();
   if (MsgId < 0 || static_cast<size_t>(MsgId) >= msgs.size())
-    Fatal(ExitHostFailure, "Incorrect or damaged " + ToUtf8(LangFile, CP_OEMCP) + ": Message " + Num(MsgId) +
+    Fatal(ExitHostFailure, "Incorrect or damaged " + ToUtf8(Host().LangFile, CP_OEMCP) + ": Message " + Num(MsgId) +
                                " not found");
   if (Setup().Trace) Trace("GetMsg(" + Num(MsgId) + ") -> " + Quote(msgs[MsgId]));
   return msgs[MsgId].c_str();
@@ -216,10 +208,10 @@ int WINAPI SvcControl(HANDLE hPlugin, int Command, void* Param) {
       std::memset(pi, 0, sizeof *pi);
       bool active = Command == FCTL_GETPANELINFO;
       pi->PanelType = PTYPE_FILEPANEL;
-      pi->PanelRect.left = active ? 0 : kScreenW / 2;
+      pi->PanelRect.left = active ? 0 : kScreenWidth / 2;
       pi->PanelRect.top = 1;
-      pi->PanelRect.right = active ? kScreenW / 2 - 1 : kScreenW - 1;
-      pi->PanelRect.bottom = kScreenH - 3;
+      pi->PanelRect.right = active ? kScreenWidth / 2 - 1 : kScreenWidth - 1;
+      pi->PanelRect.bottom = kScreenHeight - 3;
       pi->Visible = 1;
       pi->Focus = active ? 1 : 0;
       pi->ViewMode = 2;
@@ -250,9 +242,9 @@ HANDLE WINAPI SvcSaveScreen(int X1, int Y1, int X2, int Y2) {
   HANDLE h;
   if (UiActive()) {
     h = UiSaveScreen();
-    Screens.Add(h);
+    Host().Screens.Add(h);
   } else {
-    h = Screens.Save();
+    h = Host().Screens.Save();
   }
   Trace("SaveScreen(" + Num(X1) + ", " + Num(Y1) + ", " + Num(X2) + ", " + Num(Y2) + ")");
   return h;
@@ -264,7 +256,7 @@ void WINAPI SvcRestoreScreen(HANDLE hScreen) {
   Trace(hScreen ? "RestoreScreen(saved)" : "RestoreScreen(null)");
   if (hScreen == nullptr) return;
   ClearProgressLine();
-  if (!Screens.Restore(hScreen)) {
+  if (!Host().Screens.Restore(hScreen)) {
     Note("RestoreScreen with a handle that SaveScreen did not give or that was restored already");
     return;
   }
@@ -327,7 +319,7 @@ int WINAPI SvcEditor(const char* FileName, const char* Title, int X1, int Y1, in
   }
   Show("editor " + QuoteOrNull(Title) + " at (" + Num(X1) + "," + Num(Y1) + ")-(" + Num(X2) + "," + Num(Y2) +
        "), flags " + Hex(Flags) + ", line " + Num(StartLine) + ", column " + Num(StartChar) + "\n");
-  if (Setup().Script->Interactive() && !Setup().Script->HasScript()) {
+  if (Host().Script.Interactive() && !Host().Script.HasScript()) {
     if (RunUserEditor(path) < 0) return EEC_OPEN_ERROR;
     std::string after = ReadFileBytes(path);
     return after != before ? EEC_MODIFIED : EEC_NOT_MODIFIED;
@@ -541,42 +533,36 @@ BOOL WINAPI FsfAddEndSlash(char* Path) {
 
 }  // namespace
 
-void SetupHost(const THostSetup& setup) {
-  UseSetup(setup);
-  Messages.clear();
-  LangFile.clear();
-  MessagesLoaded = false;
-  Screens.Clear();
-  ProgressDrawn = false;
-}
 const std::vector<std::string>& ModuleMessages() {
-  if (!MessagesLoaded) {
-    LangFile = ChooseLangFile(Setup().ModuleDir, ".lng", Setup().Language);
-    if (LangFile.empty())
+  THostContext& h = Host();
+  if (!h.MessagesLoaded) {
+    h.LangFile = ChooseLangFile(Setup().ModuleDir, ".lng", Setup().Language);
+    if (h.LangFile.empty())
       Fatal(ExitNotFound, "no language file (*.lng) in " + ToUtf8(Setup().ModuleDir, CP_OEMCP));
     int longLines = 0;
-    Messages = ParseLng(ReadFileBytes(LangFile), &longLines);
+    h.Messages = ParseLng(ReadFileBytes(h.LangFile), &longLines);
     if (longLines > 0)
-      Note(ToUtf8(LangFile, CP_OEMCP) + ": " + Num(longLines) + " line(s) longer than 1023 bytes, cut there");
-    MessagesLoaded = true;
+      Note(ToUtf8(h.LangFile, CP_OEMCP) + ": " + Num(longLines) + " line(s) longer than 1023 bytes, cut there");
+    h.MessagesLoaded = true;
   }
-  return Messages;
+  return h.Messages;
 }
 
-std::string LangFilePath() { return LangFile; }
+std::string LangFilePath() { return Host().LangFile; }
 
-bool LangFileExists() { return MessagesLoaded || !ChooseLangFile(Setup().ModuleDir, ".lng", Setup().Language).empty(); }
+bool LangFileExists() { return Host().MessagesLoaded || !ChooseLangFile(Setup().ModuleDir, ".lng", Setup().Language).empty(); }
 
 void SwitchLanguage(const std::string& language) {
-  static std::vector<std::vector<std::string>> earlier;
-  earlier.push_back(std::move(Messages));
-  Messages.clear();
-  MessagesLoaded = false;
+  THostContext& h = Host();
+  h.EarlierMessages.push_back(std::move(h.Messages));
+  h.Messages.clear();
+  h.MessagesLoaded = false;
   UseLanguage(language);
 }
 
 void ReportLeftovers() {
-  if (Screens.Open() > 0) Note(Num(static_cast<long long>(Screens.Open())) + " saved screen(s) never restored");
+  if (Host().Screens.Open() > 0)
+    Note(Num(static_cast<long long>(Host().Screens.Open())) + " saved screen(s) never restored");
   if (OpenDialogs() > 0) Note(Num(OpenDialogs()) + " dialog(s) still open");
 }
 

@@ -9,16 +9,13 @@
 #include <vector>
 
 #include "far/far.h"
-#include "host/core/setup.h"
+#include "host/core/context.h"
 
 namespace host {
 
 // The module's place in the host's plugin list: not 0, so a module that
 // passes a constant instead of its ModuleNumber is caught.
 constexpr int kModuleNumber = 1;
-
-// Each command meets the host afresh, as after a start of the host.
-void SetupHost(const THostSetup& setup);
 
 // Fills the startup record and the standard functions as the host hands them
 // to SetStartupInfo (info.FSF points at fsf).

@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "host/core/context.h"
 #include "host/core/watch.h"
 #include "host/term/cleanup.h"
 #include "host/term/files.h"
@@ -34,21 +35,7 @@ std::string Folded(const std::string& s) {
   return r;
 }
 
-struct TOverlay {
-  bool On = false;
-  std::string Where;     // for the user: the copy's file, or its registry branch
-  std::string Root;      // the plugin root inside the overlay
-  std::string Before;    // its settings as the run began
-  std::vector<std::string> Names;  // the --set names, as given
-  std::set<std::string> Read;      // the names the module asked for, folded
-  bool Written = false;            // the module set a value
-  bool Watched = false;
-};
-
-TOverlay& Overlay() {
-  static TOverlay o;
-  return o;
-}
+TOverlayState& Overlay() { return Host().Overlay; }
 
 void SetValue(const std::string& path, const std::string& name, const std::string& value) {
   TKey key;
@@ -99,7 +86,6 @@ std::string UnixOf(const std::string& dos) {
 
 std::string SelectStore(const std::string& registryArg) {
   static const std::string kRoot = "Software\\Far\\Plugins";
-  Overlay() = TOverlay();
   WatchRegistry(nullptr);
 #ifdef _WIN32
   if (registryArg.empty()) return kRoot;
@@ -128,9 +114,10 @@ std::string SelectStore(const std::string& registryArg) {
 #endif
 }
 
-std::string UseOverlay(const std::string& root, const std::vector<std::pair<std::string, std::string>>& sets) {
-  TOverlay& o = Overlay();
-  o = TOverlay();
+std::string UseOverlay(const std::string& root, const std::vector<std::pair<std::string, std::string>>& sets,
+                       TCleanup& gone) {
+  TOverlayState& o = Overlay();
+  o = TOverlayState();
   o.On = true;
   for (const auto& kv : sets) o.Names.push_back(kv.first);
   std::string from = root + "\\" + kSettingsKey;
@@ -139,8 +126,8 @@ std::string UseOverlay(const std::string& root, const std::vector<std::pair<std:
   o.Root = branch + "\\Plugins";
   o.Where = "HKEY_CURRENT_USER\\" + o.Root;
   std::string to = o.Root + "\\" + kSettingsKey;
-  // Registered first: the branch goes whatever happens while it is filled.
-  AtCleanup([branch, to]() {
+  // Set first: the branch goes whatever happens while it is filled.
+  gone.Set([branch, to]() {
     RegDeleteKeyA(HKEY_CURRENT_USER, to.c_str());
     RegDeleteKeyA(HKEY_CURRENT_USER, (branch + "\\Plugins").c_str());
     RegDeleteKeyA(HKEY_CURRENT_USER, branch.c_str());
@@ -163,7 +150,7 @@ std::string UseOverlay(const std::string& root, const std::vector<std::pair<std:
 #else
   o.Root = root;
   std::string dir = MakeTempDir("ZVS");
-  AtCleanup([dir]() {
+  gone.Set([dir]() {
     if (IsDir(dir)) RemoveTree(dir);
   });
   std::string copy = JoinPath(dir, "registry");
@@ -189,14 +176,14 @@ std::string UseOverlay(const std::string& root, const std::vector<std::pair<std:
 }
 
 bool OverlaySaved(std::string& where) {
-  TOverlay& o = Overlay();
+  TOverlayState& o = Overlay();
   if (!o.On) return false;
   where = o.Where;
   return o.Written || ValuesOf(o.Root + "\\" + kSettingsKey) != o.Before;
 }
 
 bool SetsNeverRead(std::vector<std::string>& names) {
-  TOverlay& o = Overlay();
+  TOverlayState& o = Overlay();
   names.clear();
   if (!o.On || !o.Watched) return false;
   WatchRegistry(nullptr);

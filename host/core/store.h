@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/term/cleanup.h"
+
 namespace host {
 
 // The module keeps its settings in this subkey of the host's plugin root.
@@ -30,8 +32,10 @@ constexpr const char* kSettingsKey = "JX-ZVEN";
 std::string SelectStore(const std::string& registryArg);
 
 // Puts the run on an overlay of the store holding these settings (OEM
-// names and values) and answers the plugin root the module is to use.
-std::string UseOverlay(const std::string& root, const std::vector<std::pair<std::string, std::string>>& sets);
+// names and values) and answers the plugin root the module is to use. The
+// overlay goes when gone does its clean-up (the end of the command).
+std::string UseOverlay(const std::string& root, const std::vector<std::pair<std::string, std::string>>& sets,
+                       TCleanup& gone);
 
 // After the run: whether the module saved settings into the overlay, and
 // where that is (for the user to read).

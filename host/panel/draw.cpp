@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "host/core/setup.h"
+#include "host/core/context.h"
 #include "host/term/streams.h"
 #include "host/term/textconv.h"
 #include "host/texts/texts.h"
@@ -61,23 +61,6 @@ std::string IsoTimeText(FILETIME ft) {
 TJson IsoTime(FILETIME ft) {
   std::string t = IsoTimeText(ft);
   return t.empty() ? TJson() : TJson(t);
-}
-
-// t: the column's type in capitals.
-bool RightAligned(const std::string& t) {
-  return !t.empty() && (t[0] == 'S' || t[0] == 'P');
-}
-
-// Fits 8-bit text into w cells; a cut name ends with the host's "}" mark.
-std::string Fit(const std::string& text, int w, bool right, bool markCut) {
-  size_t width = static_cast<size_t>(std::max(w, 0));
-  if (text.size() > width) {
-    std::string cut = text.substr(0, width);
-    if (markCut && width > 0) cut.back() = '}';
-    return cut;
-  }
-  std::string pad(width - text.size(), ' ');
-  return right ? pad + text : text + pad;
 }
 
 std::string Repeat(const std::string& s, int n) {
@@ -206,6 +189,28 @@ TJson JsonOf(const std::string& text, UINT cp) { return TJson(ToUtf8(text, cp));
 
 // ------------------------------------------------------------- panel text
 
+std::string FitCell(const std::string& text, int w, const std::string& type, bool rightNames) {
+  if (w <= 0) return std::string();
+  const size_t width = static_cast<size_t>(w);
+  const char kind = type.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(type[0])));
+  const bool right = kind == 'S' || kind == 'P' || (kind == 'N' && rightNames);
+  if (text.size() > width) {
+    if (kind == 'N' && rightNames) return "{" + text.substr(text.size() - width + 1);
+    std::string cut = text.substr(0, width);
+    if (kind == 'N') cut.back() = '}';
+    return cut;
+  }
+  std::string pad(width - text.size(), ' ');
+  return right ? pad + text : text + pad;
+}
+
+std::string TitleCell(const std::string& title, int w) {
+  const size_t width = static_cast<size_t>(std::max(w, 0));
+  const size_t used = std::min(title.size(), width);
+  const size_t left = (width - used) / 2;
+  return std::string(left, ' ') + title.substr(0, used) + std::string(width - left - used, ' ');
+}
+
 void TPanelText::Header(const TPanelModel& p) {
   const TViewMode& m = p.Mode;
   Cols = m.Types();
@@ -220,16 +225,8 @@ void TPanelText::Header(const TPanelModel& p) {
   int right = kPanelWidth - 2 - static_cast<int>(title.size()) - 2 - left;
   std::string out = "╔" + Repeat("═", left) + " " + ToUtf8(title, TitleCodePage()) + " " + Repeat("═", right) + "╗\n";
   std::string head = "║";
-  for (size_t k = 0; k < Cols.size(); ++k) {
-    std::string t = TerminalText(m.Title(k));
-    std::string cell = Fit(t, W[k], false, false);
-    // Titles stand in the middle of their column.
-    size_t used = std::min(t.size(), cell.size());
-    size_t lpad = (static_cast<size_t>(W[k]) - used) / 2;
-    cell = std::string(lpad, ' ') + t.substr(0, used);
-    cell += std::string(static_cast<size_t>(W[k]) - cell.size(), ' ');
-    head += (k ? "│" : "") + ToUtf8(cell, CpOem);
-  }
+  for (size_t k = 0; k < Cols.size(); ++k)
+    head += (k ? "│" : "") + ToUtf8(TitleCell(TerminalText(m.Title(k)), W[k]), CpOem);
   Put(Out, out + head + "║\n");
 }
 
@@ -237,9 +234,8 @@ void TPanelText::Item(const TPanelItem& c) {
   Row.assign("║");
   for (size_t k = 0; k < Cols.size(); ++k) {
     auto cell = ItemCell(c.Item, Cols[k]);
-    bool isName = !Cols[k].empty() && Cols[k][0] == 'N';
     if (k) Row += "│";
-    Row += ToUtf8(Fit(TerminalText(cell.first), W[k], RightAligned(Cols[k]), isName), cell.second);
+    Row += ToUtf8(FitCell(TerminalText(cell.first), W[k], Cols[k], false), cell.second);
   }
   Row += "║\n";
   Put(Out, Row);

@@ -29,6 +29,14 @@ std::string JsonText(const TJson& j, int indent = 0);
 // 8-bit text of the code page as a JSON string value (UTF-8).
 TJson JsonOf(const std::string& text, UINT cp);
 
+// A cell's 8-bit text fitted to w cells as the host's panel shows it: sizes
+// stand on the right, names too when the module asks for it (rightNames); a
+// name cut short shows the host's mark, "}" at its end ("{" at its start
+// when it stands on the right). type: the column's type.
+std::string FitCell(const std::string& text, int w, const std::string& type, bool rightNames);
+// A column's title, centred in its w cells.
+std::string TitleCell(const std::string& title, int w);
+
 // The panel as the host draws it, 80 columns wide.
 class TPanelText {
  public:

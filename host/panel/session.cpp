@@ -6,8 +6,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "host/core/setup.h"
-#include "host/term/cleanup.h"
+#include "host/core/context.h"
 #include "host/term/files.h"
 #include "host/term/interrupt.h"
 #include "host/term/stamp.h"
@@ -285,31 +284,29 @@ bool THostPanel::ReadSameBytes(const std::string& path, const TFileStamp& readin
   return reading.SameFile(Before) && StampFile(Path, now) && now.SameFile(reading) && now.Hash == reading.Hash;
 }
 
-int THostPanel::Page(TPanelItem& item, bool edit, std::string& page) {
+std::string TPageFile::Bytes() const { return File.empty() ? std::string() : ReadFileBytes(File); }
+
+int THostPanel::Page(const PluginPanelItem& item, int index, bool edit, TPageFile& page) {
   M.Need(reinterpret_cast<const void*>(M.Exports().GetFiles), "GetFiles");
-  std::string dir = MakeTempDir("ZVH");
+  page.Dir = MakeTempDir("ZVH");
   // Also when the run ends inside the module's GetFiles.
-  AtCleanup([dir]() {
+  page.Gone.Set([dir = page.Dir]() {
     if (IsDir(dir)) RemoveTree(dir);
   });
-  std::vector<char> dest(dir.begin(), dir.end());
+  std::vector<char> dest(page.Dir.begin(), page.Dir.end());
   // The host's buffer: MAX_PATH bytes, or more for a longer folder name.
-  dest.resize(std::max<size_t>(MAX_PATH, dir.size() + 1), '\0');
+  dest.resize(std::max<size_t>(MAX_PATH, page.Dir.size() + 1), '\0');
   int opMode = OPM_SILENT | (edit ? OPM_EDIT : OPM_VIEW);
-  TPanelItem copy = item;  // the host's own copy goes to the module
+  // The item goes to the module as the host's own copy, texts in host memory.
+  TPanelItem copy;
+  CopyPanelItem(item, index, copy);
   int r = M.Exports().GetFiles(H, &copy.Item, 1, 0, dest.data(), opMode);
-  if (r == 1) {
-    std::vector<std::string> files;
-    for (const auto& e : ListDir(dir))
-      if (!e.Dir) files.push_back(e.Name);
-    std::sort(files.begin(), files.end());
-    if (files.empty()) {
-      RemoveTree(dir);
-      throw EHost(ExitHostFailure, "GetFiles answered 1 but wrote no file");
-    }
-    page = ReadFileBytes(JoinPath(dir, files[0]));
-  }
-  RemoveTree(dir);
+  if (r != 1) return r;
+  std::vector<std::string> files;
+  for (const auto& e : ListDir(page.Dir))
+    if (!e.Dir) files.push_back(e.Name);
+  std::sort(files.begin(), files.end());
+  if (!files.empty()) page.File = JoinPath(page.Dir, files[0]);
   return r;
 }
 

@@ -14,6 +14,7 @@
 #include "far/far.h"
 #include "host/core/module.h"
 #include "host/panel/model.h"
+#include "host/term/cleanup.h"
 #include "host/term/stamp.h"
 
 namespace host {
@@ -24,6 +25,24 @@ struct TOpenRequest {
   std::string File;
   bool ByCommandLine = false;
   std::string CommandLine;
+};
+
+// A page GetFiles wrote: its file in a folder of its own in the temporary
+// folder, which goes with this object (and with a run that ends at once
+// meanwhile).
+class TPageFile {
+ public:
+  TPageFile() = default;
+  TPageFile(const TPageFile&) = delete;
+  TPageFile& operator=(const TPageFile&) = delete;
+  // The page's file (full Windows path, OEM); empty when the module wrote none.
+  const std::string& Path() const { return File; }
+  std::string Bytes() const;
+
+ private:
+  friend class THostPanel;
+  std::string Dir, File;
+  TCleanup Gone;
 };
 
 // Opens one panel of the module and lists it.
@@ -54,9 +73,9 @@ class THostPanel {
   bool Hold(TPanelModel& model);
   void GiveBack();
 
-  // GetFiles for one item as F3 (F4 with edit) asks; answers the module's
-  // result and, for 1, the page's bytes.
-  int Page(TPanelItem& item, bool edit, std::string& page);
+  // GetFiles for one item (index: its place in the listing) as F3 (F4 with
+  // edit) asks, into a fresh folder; answers the module's result.
+  int Page(const PluginPanelItem& item, int index, bool edit, TPageFile& page);
 
   // Before a file is opened its stamp is taken: with the hash of its bytes
   // when the host will compare a reading of its own with the module's (the

@@ -59,7 +59,7 @@ int RunCheck(const TReportArgs& a, const TModuleFiles& module) {
     groups.push_back(f);
   }
   auto src = OpenSource(a.Files[0], module);
-  AtCleanup([] { RemovePendingOutputs(); });
+  TCleanup pending(RemovePendingOutputs);
   TOutput out(a.Output);
   TCheckReport rep(out, a.Json, groups, ShownName(a.Files[0]));
   rep.Begin();
@@ -82,7 +82,7 @@ int RunExport(const TReportArgs& a, const TModuleFiles& module) {
     throw EHost(ExitUsage, Say(TText::EncodingChoice, a.Encoding));
   TDocFilter filter = FilterOf(a);
   auto src = OpenSource(a.Files[0], module);
-  AtCleanup([] { RemovePendingOutputs(); });
+  TCleanup pending(RemovePendingOutputs);
   TOutput out(a.Output);
   TExporter ex(out, a.Json, enc);
   TDocRecord r;
@@ -104,7 +104,7 @@ int RunDiff(const TReportArgs& a, const TModuleFiles& module) {
   TDocFilter filter = FilterOf(a);
   auto oldSrc = OpenSource(a.Files[0], module);
   auto newSrc = OpenSource(a.Files[1], module);
-  AtCleanup([] { RemovePendingOutputs(); });
+  TCleanup pending(RemovePendingOutputs);
   TDiff d(*oldSrc, *newSrc, filter);
   TOutput out(a.Output);
   d.Write(out, a.Json, ShownName(a.Files[0]), ShownName(a.Files[1]), filter);

@@ -1,33 +1,49 @@
 #include "host/term/cleanup.h"
 
-#include <vector>
-
 namespace host {
 
 namespace {
-
-std::vector<std::function<void()>>& Cleanups() {
-  static std::vector<std::function<void()>> list;
-  return list;
-}
-
+TCleanup* Newest = nullptr;
 }  // namespace
 
-void AtCleanup(std::function<void()> fn) { Cleanups().push_back(std::move(fn)); }
+void TCleanup::Set(std::function<void()> fn) {
+  Fn = std::move(fn);
+  if (Listed) return;
+  Older = Newest;
+  if (Newest) Newest->Newer = this;
+  Newest = this;
+  Listed = true;
+}
 
-size_t CleanupCount() { return Cleanups().size(); }
+void TCleanup::Unlist() {
+  if (!Listed) return;
+  if (Newer)
+    Newer->Older = Older;
+  else
+    Newest = Older;
+  if (Older) Older->Newer = Newer;
+  Older = Newer = nullptr;
+  Listed = false;
+}
 
-void RunCleanup(size_t keep) {
-  auto& list = Cleanups();
-  while (list.size() > keep) {
-    auto fn = std::move(list.back());
-    list.pop_back();
-    try {
-      fn();
-    } catch (...) {
-      // Clean-up is best effort; the run's own outcome is what gets reported.
-    }
+void TCleanup::Run() {
+  if (!Listed) return;
+  Unlist();
+  std::function<void()> fn = std::move(Fn);
+  try {
+    if (fn) fn();
+  } catch (...) {
+    // Clean-up is best effort; the run's own outcome is what gets reported.
   }
+}
+
+void TCleanup::Dismiss() {
+  Unlist();
+  Fn = nullptr;
+}
+
+void RunCleanup() {
+  while (Newest) Newest->Run();
 }
 
 }  // namespace host

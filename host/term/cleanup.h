@@ -1,19 +1,42 @@
-// The clean-up that must run however a run ends: temporary folders, the
-// settings given for one run, outputs not yet in place.
+// The clean-up that must happen however a run ends: temporary folders, the
+// settings given for one run, outputs not yet in place, the terminal.
+//
+// Each is a TCleanup, which does its work when its scope ends. While it
+// stands it is also in the list the crash path runs: a run that ends at once
+// (Fatal, a crash of the module) unwinds no scope, so RunCleanup does what
+// the standing scopes would have done, the newest first.
 #ifndef JX_HOST_TERM_CLEANUP_H
 #define JX_HOST_TERM_CLEANUP_H
 
-#include <cstddef>
 #include <functional>
 
 namespace host {
 
-// Runs fn when the run ends, normally or through Fatal; the latest first.
-// RunCleanup(keep) runs all but the first keep of them: a command inside a
-// batch cleans up after itself and leaves the batch's own to the batch.
-void AtCleanup(std::function<void()> fn);
-size_t CleanupCount();
-void RunCleanup(size_t keep = 0);
+class TCleanup {
+ public:
+  TCleanup() = default;
+  explicit TCleanup(std::function<void()> fn) { Set(std::move(fn)); }
+  ~TCleanup() { Run(); }
+  TCleanup(const TCleanup&) = delete;
+  TCleanup& operator=(const TCleanup&) = delete;
+
+  // What to do: from now until it is done (a scope may learn it late).
+  void Set(std::function<void()> fn);
+  // Does it now, once; the end of the scope then does nothing.
+  void Run();
+  // Leaves it undone: for work that only a run ending at once needs.
+  void Dismiss();
+
+ private:
+  void Unlist();
+  std::function<void()> Fn;
+  TCleanup* Older = nullptr;
+  TCleanup* Newer = nullptr;
+  bool Listed = false;
+};
+
+// For a run that ends now: does every clean-up still standing, newest first.
+void RunCleanup();
 
 }  // namespace host
 

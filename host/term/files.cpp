@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <atomic>
 #include <ctime>
+#include <memory>
 
+#include "host/term/stamp.h"
 #include "host/term/streams.h"
 #include "host/term/textconv.h"
 #include "host/texts/texts.h"
@@ -120,11 +122,6 @@ TFileKind KindOf(const std::string& path) {
   return GetFileType(f.H) == FILE_TYPE_DISK ? TFileKind::File : TFileKind::Other;
 }
 
-unsigned long long FileSizeOf(const std::string& path) {
-  WIN32_FILE_ATTRIBUTE_DATA d;
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &d)) return 0;
-  return (static_cast<unsigned long long>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
-}
 #else
 namespace {
 bool StatOf(const std::string& path, struct stat& st) {
@@ -139,11 +136,6 @@ TFileKind KindOf(const std::string& path) {
   if (!StatOf(path, st)) return TFileKind::Missing;
   if (S_ISDIR(st.st_mode)) return TFileKind::Folder;
   return S_ISREG(st.st_mode) ? TFileKind::File : TFileKind::Other;
-}
-
-unsigned long long FileSizeOf(const std::string& path) {
-  struct stat st;
-  return StatOf(path, st) && S_ISREG(st.st_mode) ? static_cast<unsigned long long>(st.st_size) : 0;
 }
 #endif
 
@@ -231,6 +223,53 @@ void RemoveTree(const std::string& dir) {
       DeleteFileA(p.c_str());
   }
   RemoveDirectoryA(dir.c_str());
+}
+
+#ifdef _WIN32
+bool StatFile(const std::string& path, TFileStamp& stamp) {
+  WIN32_FILE_ATTRIBUTE_DATA d;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &d)) return false;
+  stamp = TFileStamp();
+  stamp.Size = (static_cast<uint64_t>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
+  stamp.WriteTime = (static_cast<uint64_t>(d.ftLastWriteTime.dwHighDateTime) << 32) | d.ftLastWriteTime.dwLowDateTime;
+  return true;
+}
+#else
+bool StatFile(const std::string& path, TFileStamp& stamp) {
+  struct stat st;
+  if (!StatOf(path, st)) return false;
+  stamp = TFileStamp();
+  stamp.Size = static_cast<uint64_t>(st.st_size);
+  // As the Windows API tells it: 100 ns since 1601.
+  stamp.WriteTime = (static_cast<uint64_t>(st.st_mtim.tv_sec) + 11644473600ULL) * 10000000ULL +
+                    static_cast<uint64_t>(st.st_mtim.tv_nsec) / 100;
+  return true;
+}
+#endif
+
+bool StampFile(const std::string& path, TFileStamp& stamp) {
+  TFileStamp before;
+  if (!StatFile(path, before)) return false;
+  TFile f(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (f.H == INVALID_HANDLE_VALUE) return false;
+  TContentHash h;
+  const size_t kChunk = 1 << 20;
+  std::unique_ptr<char[]> buf(new char[kChunk]);
+  uint64_t got = 0;
+  for (;;) {
+    DWORD n = 0;
+    if (!ReadFile(f.H, buf.get(), static_cast<DWORD>(kChunk), &n, nullptr)) return false;
+    if (n == 0) break;
+    h.Add(buf.get(), n);
+    got += n;
+  }
+  TFileStamp after;
+  if (!StatFile(path, after) || !after.SameFile(before) || got != before.Size) return false;
+  stamp = before;
+  stamp.Hash = h.Value();
+  stamp.HasHash = true;
+  return true;
 }
 
 }  // namespace host

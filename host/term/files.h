@@ -24,8 +24,6 @@ bool IsFile(const std::string& path);
 // terminal may block or give other bytes each time.
 enum class TFileKind { Missing, Folder, File, Other };
 TFileKind KindOf(const std::string& path);
-// The size of a file in bytes (0 when it cannot be told).
-unsigned long long FileSizeOf(const std::string& path);
 
 // The file's bytes, at most max of them. EHost(ExitNotFound) when it cannot
 // be read.

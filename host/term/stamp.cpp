@@ -1,13 +1,6 @@
 #include "host/term/stamp.h"
 
-#include <windows.h>
-#ifndef _WIN32
-#include <winlinux.h>
-#include <sys/stat.h>
-#endif
-
 #include <cstring>
-#include <memory>
 
 namespace host {
 
@@ -26,17 +19,6 @@ uint64_t Final(uint64_t h) {
   h *= 0xC4CEB9FE1A85EC53ULL;
   return h ^ (h >> 33);
 }
-
-// Closes the handle however the reading ends.
-struct THandle {
-  HANDLE H;
-  explicit THandle(HANDLE h) : H(h) {}
-  ~THandle() {
-    if (H != INVALID_HANDLE_VALUE) CloseHandle(H);
-  }
-  THandle(const THandle&) = delete;
-  THandle& operator=(const THandle&) = delete;
-};
 
 }  // namespace
 
@@ -74,55 +56,6 @@ uint64_t ContentHash(const char* data, size_t n) {
   TContentHash h;
   h.Add(data, n);
   return h.Value();
-}
-
-#ifdef _WIN32
-bool StatFile(const std::string& path, TFileStamp& stamp) {
-  WIN32_FILE_ATTRIBUTE_DATA d;
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &d)) return false;
-  stamp = TFileStamp();
-  stamp.Size = (static_cast<uint64_t>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
-  stamp.WriteTime = (static_cast<uint64_t>(d.ftLastWriteTime.dwHighDateTime) << 32) | d.ftLastWriteTime.dwLowDateTime;
-  return true;
-}
-#else
-bool StatFile(const std::string& path, TFileStamp& stamp) {
-  char unixPath[4096];
-  DWORD n = WinDosToUnixPath(path.c_str(), unixPath, sizeof unixPath);
-  struct stat st;
-  if (n == 0 || n >= sizeof unixPath || stat(unixPath, &st) != 0) return false;
-  stamp = TFileStamp();
-  stamp.Size = static_cast<uint64_t>(st.st_size);
-  // As the Windows API tells it: 100 ns since 1601.
-  stamp.WriteTime = (static_cast<uint64_t>(st.st_mtim.tv_sec) + 11644473600ULL) * 10000000ULL +
-                    static_cast<uint64_t>(st.st_mtim.tv_nsec) / 100;
-  return true;
-}
-#endif
-
-bool StampFile(const std::string& path, TFileStamp& stamp) {
-  TFileStamp before;
-  if (!StatFile(path, before)) return false;
-  THandle f(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                        FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (f.H == INVALID_HANDLE_VALUE) return false;
-  TContentHash h;
-  const size_t kChunk = 1 << 20;
-  std::unique_ptr<char[]> buf(new char[kChunk]);
-  uint64_t got = 0;
-  for (;;) {
-    DWORD n = 0;
-    if (!ReadFile(f.H, buf.get(), static_cast<DWORD>(kChunk), &n, nullptr)) return false;
-    if (n == 0) break;
-    h.Add(buf.get(), n);
-    got += n;
-  }
-  TFileStamp after;
-  if (!StatFile(path, after) || !after.SameFile(before) || got != before.Size) return false;
-  stamp = before;
-  stamp.Hash = h.Value();
-  stamp.HasHash = true;
-  return true;
 }
 
 }  // namespace host

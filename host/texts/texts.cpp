@@ -202,6 +202,8 @@ std::string Say(const TWords& words) { return Lang() == "ru" ? words.Ru : words.
 
 void SetShowDetails(bool on) { Details() = on; }
 
+bool ShowsDetails() { return Details(); }
+
 std::string Detail(const std::string& what) { return Details() ? " (" + what + ")" : std::string(); }
 
 }  // namespace host

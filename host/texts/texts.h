@@ -138,6 +138,7 @@ std::string Say(const TWords& words);
 // The interface terms behind a message (an export and its answer), shown
 // only to who asked for them with --verbose or --trace: " (what)" or "".
 void SetShowDetails(bool on);
+bool ShowsDetails();
 std::string Detail(const std::string& what);
 
 }  // namespace host

@@ -10,7 +10,9 @@
 #include "host/core/dialogs.h"
 #include "host/core/screens.h"
 #include "host/core/services.h"
-#include "host/live/livepanel.h"
+#include "host/live/draw.h"
+#include "host/live/model.h"
+#include "host/panel/figures.h"
 #include "host/term/textconv.h"
 #include "host/texts/texts.h"
 
@@ -86,11 +88,14 @@ struct TSampleItems {
 TLiveModel Sample(const char* thirdAmount = "3.00") {
   TLiveModel m;
   m.Dots = true;
-  m.Mode.Types = {"N", "C0"};
-  m.Mode.Widths = {10, 0};
-  m.Mode.Titles = {"Name", "Amount"};
-  m.Mode.StatusTypes = {"N"};
-  m.Mode.StatusWidths = {0};
+  TViewMode& mode = m.Panel.Mode;
+  mode.FromModule = true;
+  mode.ColumnTypes = "N,C0";
+  mode.ColumnWidths = "10,0";
+  mode.HasTitles = true;
+  mode.Titles = {{true, "Name"}, {true, "Amount"}};
+  mode.StatusColumnTypes = "N";
+  mode.StatusColumnWidths = "0";
   const char* names[] = {"b", "a", "c"};
   const char* amounts[] = {"2.00", "1.00", thirdAmount};
   auto own = std::make_shared<TSampleItems>();
@@ -104,7 +109,7 @@ TLiveModel Sample(const char* thirdAmount = "3.00") {
     it.Relink();
     own->Items.push_back(it.Item);
   }
-  m.Items = TLiveItems{own->Items.data(), own->Items.size()};
+  m.Panel.Items = TListedItems{own->Items.data(), own->Items.size()};
   m.Held = own;
   LiveArrange(m);
   return m;
@@ -245,7 +250,7 @@ TEST(LivePanel, OwnTextsFollowTheLanguage) {
 // The module's title is OEM text, as the host shows titles everywhere.
 TEST(LivePanel, CyrillicTitleShowsRight) {
   TLiveModel m = Sample();
-  m.Title = "ZVEN3:\x8f\x80\x8a\x85\x92 0017";  // ПАКЕТ in code page 866
+  m.Panel.Title = "ZVEN3:\x8f\x80\x8a\x85\x92 0017";  // ПАКЕТ in code page 866
   TScreen s(100, 12);
   DrawLivePanel(s, m);
   EXPECT_NE(s.RowUtf8(0).find(" ZVEN3:ПАКЕТ 0017 "), std::string::npos) << s.RowUtf8(0);
@@ -255,8 +260,8 @@ TEST(LivePanel, CyrillicTitleShowsRight) {
 // the room of the error count under the cursor.
 TEST(LivePanel, StatusColumnOfWidthZeroTakesTheRestOfTheLine) {
   TLiveModel m = Sample();
-  m.Mode.StatusTypes = {"N", "C4"};
-  m.Mode.StatusWidths = {14, 0};
+  m.Panel.Mode.StatusColumnTypes = "N,C4";
+  m.Panel.Mode.StatusColumnWidths = "14,0";
   LiveKey(m, Key(VK_END), 10);
   TScreen s(40, 12);  // half of it: a panel 20 wide, 18 inside
   DrawLivePanel(s, m);

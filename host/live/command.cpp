@@ -1,0 +1,204 @@
+#include "host/live/command.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "host/core/console.h"
+#include "host/core/screens.h"
+#include "host/core/services.h"
+#include "host/core/context.h"
+#include "host/live/draw.h"
+#include "host/live/model.h"
+#include "host/live/session.h"
+#include "host/panel/figures.h"
+#include "host/term/cleanup.h"
+#include "host/term/files.h"
+#include "host/term/streams.h"
+#include "host/term/textconv.h"
+#include "host/texts/texts.h"
+
+namespace host {
+
+namespace {
+
+void Redraw(const TLiveModel& p) {
+  int w = 80, h = 25;
+  Console().Size(w, h);
+  TScreen s(w, h);
+  DrawLivePanel(s, p);
+  Console().Show(s);
+}
+
+// A message box of the host's own (UTF-8 lines) over the screen.
+int HostBox(const std::vector<std::string>& lines, bool warning) {
+  TMessageBox b;
+  for (const auto& l : lines) b.Lines.push_back(FromUtf8(l, CpOem));
+  b.Buttons = {"Ok"};
+  b.Warning = warning;
+  return UiMessage(b, std::string());
+}
+
+// What the panel works with while it runs.
+struct TRun {
+  THostModule& Module;
+  const TOpenRequest& Request;
+  TLiveSession Live;
+  TLiveModel Panel;
+};
+
+// The panel listed anew, the cursor kept on its item; false when the module
+// gave no listing.
+bool ListAgain(TRun& r) {
+  int keep = CursorItem(r.Panel);
+  r.Live.Describe(r.Panel);
+  if (!r.Live.List(r.Panel)) return false;
+  r.Live.Describe(r.Panel);
+  KeepItem(r.Panel, keep);
+  return true;
+}
+
+// The panel closed and opened again, then listed anew.
+bool Reopen(TRun& r) {
+  r.Live.Close();
+  r.Live.Open(r.Request);
+  return ListAgain(r);
+}
+
+// The host's figures of the file the panel shows, read now. Only a reading
+// of the bytes the module listed is kept: when the file changed since, the
+// panel is read again first, a few times at most; false when the module then
+// gave no listing.
+bool ReadPanelFigures(TRun& r) {
+  TMessageBox reading;  // no buttons: it stays while the file is read
+  reading.Lines = {FromUtf8(Say(TText::PanelBoxTitle), CpOem), FromUtf8(Say(TText::ReadingFile), CpOem)};
+  for (int tries = 0;; ++tries) {
+    UiMessage(reading, std::string());
+    const std::string path = r.Live.FileOf(r.Panel);
+    TDocFigures f = ReadFigures(path, Setup().ModuleDir, ModuleMessages(), report::TDocFilter(),
+                                NameOf(ToUtf8(path, CP_OEMCP)));
+    if (!f.Read || r.Live.ReadSameBytes(path, f.Stamp)) {
+      r.Panel.Figures = f;
+      return true;
+    }
+    if (tries == 2) {
+      r.Panel.Figures = TDocFigures::None(Say(TText::FileKeepsChanging), ExitNotFound);
+      return true;
+    }
+    HostBox({Say(TText::PanelBoxTitle), Say(TText::PanelReadAgain)}, false);
+    r.Panel.Figures = TDocFigures();
+    if (!Reopen(r)) return false;
+    Redraw(r.Panel);
+  }
+}
+
+// F3, F4: the item's page in the host's viewer, or in the user's editor.
+void ShowPage(TRun& r, bool edit) {
+  int item = CursorItem(r.Panel);
+  TPageFile page;
+  if (r.Live.Page(r.Panel, static_cast<size_t>(item), edit, page) != 1 || page.Path().empty()) {
+    HostBox({Say(TText::ViewBoxTitle), Say(TText::PageNone)}, true);
+  } else if (!edit) {
+    UiViewer(MakeViewer(ToUtf8(NameOf(page.Path()), CP_OEMCP), page.Bytes()));
+  } else {
+    // As the host does it: through its own editor service.
+    PluginStartupInfo info;
+    FarStandardFunctions fsf;
+    MakeStartupInfo(info, fsf);
+    info.Editor(page.Path().c_str(), page.Path().c_str(), 0, 0, -1, -1, 0, 0, 0);
+  }
+  r.Live.Describe(r.Panel);
+}
+
+// F9: the module's settings. The module answers 0 even after Save or Apply,
+// yet its names, sizes and view mode follow the settings: the host reads the
+// panel again whatever the answer.
+bool Configure(TRun& r) {
+  r.Module.Need(reinterpret_cast<const void*>(r.Module.Exports().Configure), "Configure");
+  r.Module.Exports().Configure(0);
+  return ListAgain(r);
+}
+
+// F2: the other interface language. The module's panel is opened again, so
+// that its titles are made from the new language's messages; it reads the
+// file again, so figures of other bytes go, and are read anew if they were
+// shown.
+bool SwitchPanelLanguage(TRun& r) {
+  SwitchLanguage(Setup().Language == "Russian" ? "English" : "Russian");
+  r.Panel.Language = Setup().Language;
+  SetHostLanguage(r.Panel.Language == "Russian" ? "ru" : "en");
+  if (!Reopen(r)) return false;
+  const TDocFigures& f = r.Panel.Figures;
+  if (f.Read && !r.Live.ReadSameBytes(r.Live.FileOf(r.Panel), f.Stamp)) {
+    r.Panel.Figures = TDocFigures();
+    if (!ReadPanelFigures(r)) return false;
+    LiveArrange(r.Panel);
+  }
+  return true;
+}
+
+// One key: false when the panel ends.
+bool OnKey(TRun& r, const TKey& k, int rows) {
+  TLiveAction a = LiveKey(r.Panel, k, rows);
+  if (a == TLiveAction::Figures) {
+    // The file is read whole once, the first time the totals or the filter
+    // are asked for; the key then does what it was pressed for.
+    if (!r.Panel.Figures.Tried() && !ReadPanelFigures(r)) return false;
+    a = LiveKey(r.Panel, k, rows);
+    if (a == TLiveAction::Figures) {
+      HostBox({Say(TText::PanelBoxTitle), Say(TText::FilterNeedsReport, TerminalText(r.Panel.Figures.Failure))},
+              true);
+      return true;
+    }
+  }
+  switch (a) {
+    case TLiveAction::Quit: return false;
+    case TLiveAction::View:
+    case TLiveAction::Edit: ShowPage(r, a == TLiveAction::Edit); return true;
+    case TLiveAction::Help: UiHelp("Contents"); return true;
+    case TLiveAction::Setup: return Configure(r);
+    case TLiveAction::Language: return SwitchPanelLanguage(r);
+    default: return true;
+  }
+}
+
+}  // namespace
+
+int CmdPanel(THostModule& m, const TOpenRequest& o) {
+  if (!Console().Open()) throw EHost(ExitUsage, Say(TText::PanelNeedsTerminal));
+  // The terminal is given back as it was however the panel ends, once.
+  TCleanup screen([] {
+    SetUiActive(false);
+    Console().Close();
+  });
+  SetUiActive(true);
+  TRun r{m, o, TLiveSession(m), TLiveModel()};
+  r.Panel.Language = Setup().Language;
+  // The empty panel shows while the module reads the file and draws its
+  // progress over it.
+  Redraw(r.Panel);
+  m.Start();
+  r.Live.Open(o);
+  r.Live.Describe(r.Panel);
+  if (!r.Live.List(r.Panel)) {
+    r.Live.Close();
+    Redraw(r.Panel);
+    HostBox({Say(TText::PanelBoxTitle), Say(TText::PanelCancelled)}, true);
+    throw EHost(ExitCancelled, Say(TText::ListingCancelled));
+  }
+  r.Live.Describe(r.Panel);
+  for (;;) {
+    int w = 80, h = 25;
+    Console().Size(w, h);
+    int rows = LiveRows(h);
+    LiveKey(r.Panel, TKey{0, 0, 0, true}, rows);
+    Redraw(r.Panel);
+    TKey k;
+    if (!Console().ReadKey(k) || !OnKey(r, k, rows)) break;
+  }
+  r.Live.Close();
+  return ExitOk;
+}
+
+}  // namespace host

@@ -1,0 +1,237 @@
+#include "host/live/draw.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cwctype>
+
+#include "host/core/screens.h"
+#include "host/panel/draw.h"
+#include "host/report/docfile.h"
+#include "host/term/files.h"
+#include "host/term/textconv.h"
+#include "host/texts/texts.h"
+
+namespace host {
+
+namespace {
+
+// Where the panel stands on the screen: its frame's columns, its lower frame
+// line, and its columns' types and widths.
+struct TPanelPlace {
+  int X1 = 0, X2 = 0, Width = 0;
+  int Bottom = 0;  // the lower frame line
+  std::vector<std::string> Types;
+  std::vector<int> Widths;
+  bool RightNames = false;
+};
+
+bool IsNameColumn(const std::string& type) {
+  return !type.empty() && std::toupper(static_cast<unsigned char>(type[0])) == 'N';
+}
+
+// An item's cell of a column, fitted as the text panel fits it, on the
+// screen's characters.
+std::u16string Cell(const PluginPanelItem& it, const std::string& type, int w, bool rightNames) {
+  auto cell = ItemCell(it, type);
+  std::u16string r = Wide(FitCell(cell.first, w, type, rightNames), cell.second);
+  r.resize(static_cast<size_t>(std::max(0, w)), u' ');
+  return r;
+}
+
+// The ".." item's cell: its name, blank elsewhere.
+std::u16string DotsCell(int w) {
+  std::u16string r = Wide(FitCell("..", w, "Z", false), CpOem);
+  r.resize(static_cast<size_t>(std::max(0, w)), u' ');
+  return r;
+}
+
+// The frame, the column titles and the lines between the columns.
+void DrawColumns(TScreen& s, const TLiveModel& m, const TPanelPlace& p) {
+  s.Fill(p.X1, 0, p.Width, p.Bottom + 1, u' ', kColPanel);
+  s.Frame(p.X1, 0, p.X2, p.Bottom, kColPanelBox, true);
+  int x = p.X1 + 1;
+  std::vector<int> sepX;
+  for (size_t k = 0; k < p.Types.size(); ++k) {
+    if (k > 0) {
+      sepX.push_back(x);
+      ++x;
+    }
+    s.Text(x, 1, kColPanelTitle, Wide(TitleCell(m.Panel.Mode.Title(k), p.Widths[k]), CpOem), std::max(0, p.X2 - x));
+    x += p.Widths[k];
+  }
+  for (int sx : sepX) {
+    if (sx >= p.X2) continue;
+    for (int y = 1; y < p.Bottom - 2; ++y) s.Set(sx, y, u'│', kColPanelBox);
+    s.Set(sx, 0, u'╤', kColPanelBox);
+    s.Set(sx, p.Bottom - 2, u'┴', kColPanelBox);
+  }
+  // The line above the status line.
+  for (int xx = p.X1 + 1; xx < p.X2; ++xx)
+    if (s.At(xx, p.Bottom - 2).Ch != u'┴') s.Set(xx, p.Bottom - 2, u'─', kColPanelBox);
+  s.Set(p.X1, p.Bottom - 2, u'╟', kColPanelBox);
+  s.Set(p.X2, p.Bottom - 2, u'╢', kColPanelBox);
+}
+
+// The shown items from the top line on, the cursor's line marked.
+void DrawItems(TScreen& s, const TLiveModel& m, const TPanelPlace& p, int rows) {
+  int n = ShownCount(m);
+  for (int r = 0; r < rows; ++r) {
+    int line = m.Top + r;
+    if (line >= n) break;
+    int y = 2 + r;
+    bool cur = line == m.Cursor;
+    WORD attr = cur ? kColPanelCursor : kColPanel;
+    int idx = m.Dots ? line - 1 : line;
+    int x = p.X1 + 1;
+    for (size_t k = 0; k < p.Types.size(); ++k) {
+      if (k > 0) {
+        if (cur) s.Set(x, y, u'│', attr);
+        ++x;
+      }
+      const int w = p.Widths[k];
+      std::u16string cell;
+      if (idx >= 0)
+        cell = Cell(m.Items()[static_cast<size_t>(m.Shown[static_cast<size_t>(idx)])], p.Types[k], w, p.RightNames);
+      else
+        cell = IsNameColumn(p.Types[k]) ? DotsCell(w) : std::u16string(static_cast<size_t>(std::max(0, w)), u' ');
+      bool mark = idx >= 0 && !cur && p.Types[k] == "C5";
+      s.Text(x, y, mark ? kColPanelMark : attr, cell, std::max(0, p.X2 - x));
+      x += w;
+    }
+  }
+}
+
+// The panel title on the upper frame line, the sort mode at its left corner.
+void DrawTitle(TScreen& s, const TLiveModel& m, const TPanelPlace& p) {
+  std::u16string title = u" " + Wide(m.Panel.Title, TitleCodePage()) + u" ";
+  if (static_cast<int>(title.size()) > p.Width - 4) title.resize(static_cast<size_t>(std::max(0, p.Width - 4)));
+  s.Text(p.X1 + (p.Width - static_cast<int>(title.size())) / 2, 0, kColPanelHead, title);
+  static const char16_t kSortMark[4] = {u'u', u'n', u't', u's'};
+  char16_t sm = kSortMark[static_cast<int>(m.Sort)];
+  s.Set(p.X1 + 1, 0, m.Reverse ? static_cast<char16_t>(std::towupper(sm)) : sm, kColPanelBox);
+}
+
+// The status line: the status columns of the item under the cursor, one
+// blank between the cells, as one line stands between the panel's columns.
+void DrawStatus(TScreen& s, const TLiveModel& m, const TPanelPlace& p) {
+  const int item = CursorItem(m);
+  const std::vector<std::string> types = m.Panel.Mode.StatusTypes();
+  const std::vector<int> sw = m.Panel.Mode.StatusWidths(p.Width);
+  int x = p.X1 + 1;
+  for (size_t k = 0; k < types.size() && x < p.X2; ++k) {
+    std::u16string cell;
+    if (item >= 0)
+      cell = Cell(m.Items()[static_cast<size_t>(item)], types[k], sw[k], p.RightNames);
+    else
+      cell = k == 0 ? DotsCell(sw[k]) : std::u16string(static_cast<size_t>(std::max(0, sw[k])), u' ');
+    s.Text(x, p.Bottom - 1, kColPanel, cell, p.X2 - x);
+    x += sw[k] + 1;
+  }
+}
+
+// The filter on the lower frame line, the quick search over the status line.
+void DrawFilterAndSearch(TScreen& s, const TLiveModel& m, const TPanelPlace& p) {
+  if (m.ErrorsOnly) {
+    std::u16string f =
+        U16(" " + Say(TText::FilterShown, std::to_string(m.Shown.size()), std::to_string(m.Items().size())) + " ");
+    s.Text(p.X1 + 2, p.Bottom, kColPanelHead, f, p.Width - 4);
+  }
+  if (m.Searching) {
+    std::u16string q = U16(" " + Say(TText::SearchText, ToUtf8(m.Search, CpOem)) + " ");
+    s.Text(p.X1 + 2, p.Bottom - 1, kColDialog, q, p.Width - 4);
+  }
+}
+
+// The info panel: the file and the host's figures of it, or why there are
+// none; amounts not readable in the warning colour, so they are not read past.
+void DrawInfo(TScreen& s, const TLiveModel& m, int x1, int x2, int y2) {
+  s.Fill(x1, 0, x2 - x1 + 1, y2 + 1, u' ', kColPanel);
+  s.Frame(x1, 0, x2, y2, kColPanelBox, true);
+  std::u16string title = U16(" " + Say(TText::InfoTitle) + " ");
+  s.Text(x1 + (x2 - x1 + 1 - static_cast<int>(title.size())) / 2, 0, kColPanelHead, title);
+  int width = x2 - x1 - 3;
+  struct TRow {
+    std::u16string Label, Value;
+    bool Warn;
+  };
+  auto row = [](TText label, const std::string& value, bool warn = false) {
+    return TRow{U16(Say(label)), U16(value), warn};
+  };
+  std::vector<TRow> rows = {row(TText::InfoFile, ToUtf8(NameOf(m.Panel.HostFile), CP_OEMCP)), TRow{}};
+  const TDocFigures& r = m.Figures;
+  if (r.Read) {
+    const report::TTally& t = r.Tally;
+    rows.push_back(row(TText::InfoDocuments, std::to_string(t.Documents)));
+    rows.push_back(row(TText::InfoClean, std::to_string(t.Clean)));
+    rows.push_back(row(TText::InfoParseError, std::to_string(t.WithParseError)));
+    rows.push_back(row(TText::InfoTagErrors, std::to_string(t.WithTagErrors)));
+    rows.push_back(TRow{});
+    rows.push_back(row(TText::InfoSumClean, report::MoneyText(t.SumClean)));
+    rows.push_back(row(TText::InfoSumErrors, report::MoneyText(t.SumWithErrors)));
+    if (t.AmountsNotReadable > 0)
+      rows.push_back(row(TText::InfoUnreadable, std::to_string(t.AmountsNotReadable), true));
+  } else {
+    // Why there are no figures, cut into lines of the panel's width.
+    std::u16string why = U16(Say(TText::InfoNoTotals, TerminalText(r.Failure)));
+    for (size_t at = 0; at < why.size() && width > 0; at += static_cast<size_t>(width))
+      rows.push_back(TRow{why.substr(at, static_cast<size_t>(width)), u"", true});
+  }
+  for (size_t i = 0; i < rows.size() && static_cast<int>(i) + 2 < y2; ++i) {
+    const std::u16string &l = rows[i].Label, &v = rows[i].Value;
+    int y = 2 + static_cast<int>(i);
+    s.Text(x1 + 2, y, rows[i].Warn && v.empty() ? kColWarning : kColPanel, l, width);
+    int rx = x1 + 2 + std::max(static_cast<int>(l.size()) + 1, width - static_cast<int>(v.size()));
+    s.Text(rx, y, rows[i].Warn ? kColWarning : kColPanelTitle, v, x2 - rx);
+  }
+}
+
+
+// The command line (the file's folder) and the key bar.
+void DrawCommandLineAndKeys(TScreen& s, const TLiveModel& m) {
+  const int W = s.Width(), H = s.Height();
+  const std::string& file = m.Panel.HostFile;
+  s.Text(0, H - 2, kColCmdLine, Wide(file.empty() ? std::string() : DirOf(file) + ">", CP_OEMCP), W);
+  std::u16string lang = m.Language == "Russian" ? u"Lang:ru" : u"Lang:en";
+  DrawKeyBar(s, {U16(Say(TText::KeyHelp)), lang, U16(Say(TText::KeyView)), U16(Say(TText::KeyEdit)), u"", u"",
+                 U16(Say(m.ErrorsOnly ? TText::KeyAll : TText::KeyErrors)), u"", U16(Say(TText::KeySetup)),
+                 U16(Say(TText::KeyQuit))});
+}
+
+}  // namespace
+
+void DrawLivePanel(TScreen& s, const TLiveModel& m) {
+  const int W = s.Width(), H = s.Height();
+  s.Fill(0, 0, W, H, u' ', kColCmdLine);
+  const bool full = m.Panel.Mode.FullScreen != 0;
+  TPanelPlace p;
+  p.Width = full ? W : W / 2;
+  p.X1 = 0;
+  p.X2 = p.Width - 1;
+  p.Bottom = H - 3;
+  p.Types = m.Panel.Mode.Types();
+  for (auto& t : p.Types)
+    for (auto& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  p.Widths = m.Panel.Mode.Widths(p.Width);
+  p.RightNames = (m.Panel.Flags & OPIF_SHOWRIGHTALIGNNAMES) != 0;
+  DrawColumns(s, m, p);
+  DrawItems(s, m, p, LiveRows(H));
+  DrawTitle(s, m, p);
+  DrawStatus(s, m, p);
+  DrawFilterAndSearch(s, m, p);
+  // The other half: the info panel, or the other (empty) panel.
+  if (!full || m.Info) {
+    int ox1 = full ? W / 2 : p.Width, ox2 = W - 1;
+    if (m.Info) {
+      DrawInfo(s, m, ox1, ox2, p.Bottom);
+    } else {
+      s.Fill(ox1, 0, ox2 - ox1 + 1, p.Bottom + 1, u' ', kColPanel);
+      s.Frame(ox1, 0, ox2, p.Bottom, kColPanelBox, true);
+    }
+  }
+  DrawCommandLineAndKeys(s, m);
+  s.CursorVisible = false;
+}
+
+}  // namespace host

@@ -1,0 +1,200 @@
+#include "host/live/model.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cwctype>
+
+#include "host/term/textconv.h"
+
+namespace host {
+
+namespace {
+
+// Names in the host's order: letters of either case alike.
+bool NameBefore(const PluginPanelItem& a, const PluginPanelItem& b) {
+  const char* x = a.FindData.cFileName;
+  const char* y = b.FindData.cFileName;
+  for (size_t i = 0; i < MAX_PATH; ++i) {
+    int c = std::toupper(static_cast<unsigned char>(x[i]));
+    int d = std::toupper(static_cast<unsigned char>(y[i]));
+    if (c != d) return c < d;
+    if (c == 0) break;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ItemHasErrors(const TLiveModel& m, const PluginPanelItem& it) {
+  return m.Figures.HasErrors(static_cast<size_t>(it.UserData));
+}
+
+int ShownCount(const TLiveModel& m) { return static_cast<int>(m.Shown.size()) + (m.Dots ? 1 : 0); }
+
+int CursorItem(const TLiveModel& m) {
+  int k = m.Cursor - (m.Dots ? 1 : 0);
+  return k >= 0 && k < static_cast<int>(m.Shown.size()) ? m.Shown[static_cast<size_t>(k)] : -1;
+}
+
+void LiveArrange(TLiveModel& m) {
+  int keep = CursorItem(m);
+  m.Shown.clear();
+  m.Shown.reserve(m.Items().size());
+  for (size_t i = 0; i < m.Items().size(); ++i)
+    if (!m.ErrorsOnly || ItemHasErrors(m, m.Items()[i])) m.Shown.push_back(static_cast<int>(i));
+  const auto& items = m.Items();
+  auto by = [&](auto key) {
+    std::stable_sort(m.Shown.begin(), m.Shown.end(), [&](int a, int b) {
+      return key(items[static_cast<size_t>(a)]) < key(items[static_cast<size_t>(b)]);
+    });
+  };
+  switch (m.Sort) {
+    case TLiveSort::Name:
+      std::stable_sort(m.Shown.begin(), m.Shown.end(), [&](int a, int b) {
+        return NameBefore(items[static_cast<size_t>(a)], items[static_cast<size_t>(b)]);
+      });
+      break;
+    case TLiveSort::Time:
+      by([](const PluginPanelItem& it) { return ItemTime(it.FindData.ftLastWriteTime); });
+      break;
+    case TLiveSort::Size: by([](const PluginPanelItem& it) { return ItemSize(it); }); break;
+    case TLiveSort::Unsorted: break;
+  }
+  if (m.Reverse) std::reverse(m.Shown.begin(), m.Shown.end());
+  m.Cursor = 0;
+  if (keep >= 0) {
+    auto it = std::find(m.Shown.begin(), m.Shown.end(), keep);
+    if (it != m.Shown.end()) m.Cursor = static_cast<int>(it - m.Shown.begin()) + (m.Dots ? 1 : 0);
+  }
+  m.Top = 0;
+}
+
+int LiveRows(int height) { return std::max(1, height - 2 - 5); }
+
+void KeepItem(TLiveModel& m, int item) {
+  if (item < 0) return;
+  auto it = std::find(m.Shown.begin(), m.Shown.end(), item);
+  if (it != m.Shown.end()) m.Cursor = static_cast<int>(it - m.Shown.begin()) + (m.Dots ? 1 : 0);
+}
+
+namespace {
+
+void KeepCursorShown(TLiveModel& m, int rows) {
+  int n = ShownCount(m);
+  m.Cursor = std::clamp(m.Cursor, 0, std::max(0, n - 1));
+  if (m.Cursor < m.Top) m.Top = m.Cursor;
+  if (m.Cursor >= m.Top + rows) m.Top = m.Cursor - rows + 1;
+  m.Top = std::clamp(m.Top, 0, std::max(0, n - rows));
+}
+
+// The first shown item from the cursor on whose name begins with the text,
+// ignoring case.
+bool QuickFind(TLiveModel& m, const std::string& text, bool fromNext) {
+  int n = static_cast<int>(m.Shown.size());
+  int base = m.Dots ? 1 : 0;
+  int start = std::max(0, m.Cursor - base + (fromNext ? 1 : 0));
+  std::u16string want = Wide(text, CpOem);
+  for (auto& c : want) c = static_cast<char16_t>(std::towupper(c));
+  for (int i = 0; i < n; ++i) {
+    int k = (start + i) % n;
+    std::u16string name = Wide(ItemName(m.Items()[static_cast<size_t>(m.Shown[static_cast<size_t>(k)])]), CpAnsi);
+    for (auto& c : name) c = static_cast<char16_t>(std::towupper(c));
+    if (name.compare(0, want.size(), want) == 0) {
+      m.Cursor = k + base;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+TLiveAction LiveKey(TLiveModel& m, const TKey& k, int rows) {
+  if (k.Resize) {
+    KeepCursorShown(m, rows);
+    return TLiveAction::None;
+  }
+  if (m.Searching) {
+    if (k.Vk == VK_ESCAPE || k.Vk == VK_RETURN) {
+      m.Searching = false;
+      return TLiveAction::None;
+    }
+    if (k.Vk == VK_BACK) {
+      if (!m.Search.empty()) m.Search.pop_back();
+      return TLiveAction::None;
+    }
+    if (k.Ch != 0 && static_cast<unsigned char>(k.Ch) >= 32 && k.Plain()) {
+      std::string next = m.Search + k.Ch;
+      // A letter that matches no name is not taken, as the host does.
+      if (QuickFind(m, next, false)) m.Search = next;
+      KeepCursorShown(m, rows);
+      return TLiveAction::None;
+    }
+    if (k.Vk == VK_DOWN && k.Ctrls()) {
+      QuickFind(m, m.Search, true);
+      KeepCursorShown(m, rows);
+      return TLiveAction::None;
+    }
+    m.Searching = false;  // any other key ends the search and acts as ever
+  }
+  int n = ShownCount(m);
+  if (k.Ctrls() && !k.Alts()) {
+    TLiveSort sort = m.Sort;
+    bool known = true;
+    switch (k.Vk) {
+      case VK_F3: sort = TLiveSort::Name; break;
+      case VK_F5: sort = TLiveSort::Time; break;
+      case VK_F6: sort = TLiveSort::Size; break;
+      case VK_F7: sort = TLiveSort::Unsorted; break;
+      case 'L':
+        // Figures that could not be read still show, saying why.
+        if (!m.Figures.Tried()) return TLiveAction::Figures;
+        m.Info = !m.Info;
+        return TLiveAction::None;
+      default: known = false;
+    }
+    if (known) {
+      // The same sort again turns the order round.
+      m.Reverse = sort == m.Sort ? !m.Reverse : false;
+      m.Sort = sort;
+      LiveArrange(m);
+      KeepCursorShown(m, rows);
+      return TLiveAction::None;
+    }
+  }
+  if (k.Vk == VK_F9 && (k.Plain() || (k.Alts() && k.Shifts()))) return TLiveAction::Setup;
+  if (!k.Plain()) return TLiveAction::None;
+  switch (k.Vk) {
+    case VK_DOWN: ++m.Cursor; break;
+    case VK_UP: --m.Cursor; break;
+    case VK_NEXT: m.Cursor += rows - 1; break;
+    case VK_PRIOR: m.Cursor -= rows - 1; break;
+    case VK_HOME: m.Cursor = 0; break;
+    case VK_END: m.Cursor = n - 1; break;
+    case VK_F10: return TLiveAction::Quit;
+    case VK_F1: return TLiveAction::Help;
+    case VK_F2: return TLiveAction::Language;
+    case VK_F3: return CursorItem(m) >= 0 ? TLiveAction::View : TLiveAction::None;
+    case VK_F4: return CursorItem(m) >= 0 ? TLiveAction::Edit : TLiveAction::None;
+    case VK_F7:
+      if (!m.ErrorsOnly && !m.Figures.Read) return TLiveAction::Figures;
+      m.ErrorsOnly = !m.ErrorsOnly;
+      LiveArrange(m);
+      break;
+    case VK_RETURN:
+      if (m.Dots && m.Cursor == 0) return TLiveAction::Quit;
+      break;
+    default:
+      if (k.Ch == '/') {
+        m.Searching = true;
+        m.Search.clear();
+      }
+      break;
+  }
+  KeepCursorShown(m, rows);
+  return TLiveAction::None;
+}
+
+}  // namespace host
