@@ -291,44 +291,17 @@ int CmdLivePanel(THostRun& run) { return CmdPanel(run.Module(), RequestOf(run.O)
 int CmdBatch(THostRun& run) { return RunBatch(run.O.Args[0], run.O.OutDir, RunArgs); }
 
 const std::vector<TCommand> kCommands = {
-    {"list", "FILE", 1, OptJson | OptCommand | OptFilter, TNeeds::Module, CmdList,
-     {"open FILE as the host does (Enter on the file) and show the panel;\n"
-      "--command TEXT: open through the command line (TEXT follows the prefix)",
-      "открыть FILE, как это делает хост (Enter на файле), и показать панель;\n"
-      "--command TEXT: открыть через командную строку (TEXT идет после префикса)"}},
-    {"view", "FILE INDEX", 2, OptEdit | OptRaw | OptCommand | OptNumber, TNeeds::Module, CmdView,
-     {"the page of item INDEX (from 0), or of the first document numbered N\n"
-      "(--number N), as F3 (F4 with --edit) gets it; --raw: its exact bytes",
-      "страница элемента INDEX (от 0) или первого документа с номером N\n"
-      "(--number N), как ее получает F3 (F4 с --edit); --raw: ее байты как есть"}},
+    {"list", "FILE", 1, OptJson | OptCommand | OptFilter, TNeeds::Module, CmdList, TText::UsageList},
+    {"view", "FILE INDEX", 2, OptEdit | OptRaw | OptCommand | OptNumber, TNeeds::Module, CmdView, TText::UsageView},
     {"check", "FILE", 1, OptJson | OptVerbose | OptFilter | OptGroupBy | OptOutput, TNeeds::Host,
-     RunReport<report::RunCheck>,
-     {"the reconciliation report: totals, sums of clean documents and of those with\n"
-      "errors, per type and per FIELD (type, payer, payee, creator, date), the documents\n"
-      "with errors, duplicates and warnings; exit code 5 when any document has an error",
-      "сверочный отчет: итоги, суммы документов без ошибок и с ошибками, по типам\n"
-      "и по полю FIELD (type, payer, payee, creator, date), документы с ошибками,\n"
-      "повторы и предупреждения; код выхода 5, если хоть в одном документе есть ошибка"}},
+     RunReport<report::RunCheck>, TText::UsageCheck},
     {"export", "FILE", 1, OptJson | OptCsv | OptOutput | OptEncoding | OptFilter, TNeeds::Host,
-     RunReport<report::RunExport>,
-     {"every document as a CSV row (--csv) or a JSON object (--json)",
-      "каждый документ строкой CSV (--csv) или объектом JSON (--json)"}},
-    {"diff", "OLD NEW", 2, OptJson | OptOutput | OptFilter, TNeeds::Host, RunReport<report::RunDiff>,
-     {"documents added, removed and changed; exit code 7 when the files differ",
-      "добавленные, удаленные и измененные документы; код выхода 7, если файлы различаются"}},
-    {"info", "", 0, OptJson, TNeeds::Module, CmdInfo, {"what GetPluginInfo answers", "что отвечает GetPluginInfo"}},
-    {"config", "", 0, 0, TNeeds::Module, CmdConfig,
-     {"Configure, answered by --script or at the terminal", "Configure, с ответами из --script или с терминала"}},
-    {"panel", "FILE", 1, OptCommand, TNeeds::Module, CmdLivePanel,
-     {"the panel on the whole terminal, used with the host's keys",
-      "панель на весь терминал, с клавишами хоста"}},
-    {"batch", "FILE", 1, OptOut, TNeeds::Nothing, CmdBatch,
-     {"the commands in FILE, one per line (as here, without zvenhost), in this one\n"
-      "process, each meeting a freshly loaded module; each command's output, messages\n"
-      "and exit code reported apart (with --out: DIR/N.out, N.err, N.rc for the N-th)",
-      "команды из FILE, по одной в строке (как здесь, без zvenhost), в этом одном\n"
-      "процессе, каждая со свежезагруженным модулем; вывод, сообщения и код выхода\n"
-      "каждой команды отдельно (с --out: DIR/N.out, N.err, N.rc для N-й)"}},
+     RunReport<report::RunExport>, TText::UsageExport},
+    {"diff", "OLD NEW", 2, OptJson | OptOutput | OptFilter, TNeeds::Host, RunReport<report::RunDiff>, TText::UsageDiff},
+    {"info", "", 0, OptJson, TNeeds::Module, CmdInfo, TText::UsageInfo},
+    {"config", "", 0, 0, TNeeds::Module, CmdConfig, TText::UsageConfig},
+    {"panel", "FILE", 1, OptCommand, TNeeds::Module, CmdLivePanel, TText::UsagePanel},
+    {"batch", "FILE", 1, OptOut, TNeeds::Nothing, CmdBatch, TText::UsageBatch},
 };
 
 struct TOptionDef {
@@ -343,6 +316,14 @@ const TOptionDef kCommandOptions[] = {
     {OptCsv, "--csv", nullptr}, {OptOutput, "--output", "PATH"}, {OptEncoding, "--encoding", "utf-8|utf-8-bom|cp1251"},
     {OptOut, "--out", "DIR"},
 };
+
+// What a command does, for --help: its row's text, the fields of --group-by
+// named from their table.
+std::string UsageOf(const TCommand& c) {
+  std::string fields;
+  for (const std::string& f : report::GroupFieldNames()) fields += (fields.empty() ? "" : ", ") + f;
+  return Say(c.Usage, fields);
+}
 
 // A command's name, arguments and options, as the usage text shows them.
 std::string Synopsis(const TCommand& c) {
@@ -470,11 +451,11 @@ std::string UsageText(const std::string& command) {
   const TCommand* one = FindCommand(command);
   std::string u;
   if (one) {
-    u = Say(TText::UsageCommandHead, Synopsis(*one)) + "\n\n" + Indented(Say(one->Usage), "  ");
+    u = Say(TText::UsageCommandHead, Synopsis(*one)) + "\n\n" + Indented(UsageOf(*one), "  ");
     if (one->Needs != TNeeds::Nothing) u += "\n" + Say(TText::UsageOptions) + "\n" + RunOptionsText();
   } else {
     u = Say(TText::UsageHead) + "\n\n" + Say(TText::UsageIntro) + "\n\n" + Say(TText::UsageCommands) + "\n";
-    for (const TCommand& c : kCommands) u += "  " + Synopsis(c) + "\n" + Indented(Say(c.Usage), "      ");
+    for (const TCommand& c : kCommands) u += "  " + Synopsis(c) + "\n" + Indented(UsageOf(c), "      ");
     u += "\n" + Say(TText::UsageRunOptions) + "\n" + RunOptionsText();
   }
   return u + "\n" + Say(TText::UsageExitCodes) + "\n";

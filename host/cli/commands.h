@@ -73,7 +73,7 @@ struct TCommand {
   unsigned Options;     // TOptionBit
   TNeeds Needs;
   int (*Run)(THostRun& run);
-  TWords Usage;         // what it does, for --help
+  TText Usage;          // what it does, for --help (%1: the fields of --group-by)
 };
 
 const std::vector<TCommand>& Commands();

@@ -121,8 +121,8 @@ void TConsole::Close() {
 }
 
 void TConsole::Size(int& width, int& height) const {
-  width = 80;
-  height = 25;
+  width = kScreenWidth;
+  height = kScreenHeight;
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (Out && GetConsoleScreenBufferInfo(Out, &info)) {
     width = info.srWindow.Right - info.srWindow.Left + 1;

@@ -591,7 +591,9 @@ int WINAPI HostDialogEx(int PluginNumber, int X1, int Y1, int X2, int Y2, const 
 
 int WINAPI HostDialog(int PluginNumber, int X1, int Y1, int X2, int Y2, const char* HelpTopic, FarDialogItem* Item,
                       int ItemsNumber) {
+  HOST_SERVICE_BEGIN
   return HostDialogEx(PluginNumber, X1, Y1, X2, Y2, HelpTopic, Item, ItemsNumber, 0, 0, nullptr, 0);
+  HOST_SERVICE_END("Dialog")
 }
 
 LONG_PTR WINAPI HostSendDlgMessage(HANDLE hDlg, int Msg, int Param1, LONG_PTR Param2) {

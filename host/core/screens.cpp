@@ -39,7 +39,7 @@ void CentredBox(TScreen& s, int innerW, int innerH, WORD attr, const std::u16str
 // The screen the box goes over, brought to the console's size now.
 TScreen Base() {
   TScreen b = Console().Shown();
-  int w = 80, h = 25;
+  int w = kScreenWidth, h = kScreenHeight;
   Console().Size(w, h);
   if (b.Width() == w && b.Height() == h) return b;
   TScreen n(w, h);
@@ -63,29 +63,7 @@ std::u16string Upper16(std::u16string s) {
 bool UiActive() { return Host().UiActive; }
 void SetUiActive(bool on) { Host().UiActive = on; }
 
-std::u16string U16(const std::string& utf8) {
-  std::u16string r;
-  for (size_t i = 0; i < utf8.size();) {
-    unsigned char c = static_cast<unsigned char>(utf8[i]);
-    char32_t cp = c;
-    size_t n = 1;
-    if (c >= 0xF0 && i + 3 < utf8.size() + 0) {
-      n = 4;
-      cp = c & 0x07;
-    } else if (c >= 0xE0) {
-      n = 3;
-      cp = c & 0x0F;
-    } else if (c >= 0xC0) {
-      n = 2;
-      cp = c & 0x1F;
-    }
-    if (i + n > utf8.size()) n = utf8.size() - i;
-    for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    r += cp < 0x10000 ? static_cast<char16_t>(cp) : u'?';
-    i += n;
-  }
-  return r;
-}
+std::u16string U16(const std::string& utf8) { return Wide(utf8, CP_UTF8); }
 
 void DrawKeyBar(TScreen& s, const std::vector<std::u16string>& labels) {
   int y = s.Height() - 1;
@@ -275,120 +253,149 @@ int UiMenu(TMenuBox m, const std::string& helpTopic) {
 
 // -------------------------------------------------------------------- help
 
+namespace {
+
+// One line of a topic's source, read: its characters with their kind (#...#
+// highlights, ~text~@Topic@ links, a doubled mark stands for itself), and
+// whether it is a header line ("$", kept on top) or centred ("^"). The
+// targets of its links are added to links.
+struct THelpLine {
+  std::vector<THelpChar> Chars;
+  bool Header = false;
+  bool Centred = false;
+};
+
+THelpLine ParseHelpLine(const std::string& line, bool inHeader, std::vector<std::string>& links) {
+  THelpLine r;
+  r.Header = inHeader && !line.empty() && line[0] == '$';
+  size_t from = r.Header ? 1 : 0;
+  if (from < line.size() && line[from] == '^') {
+    r.Centred = true;
+    ++from;
+  }
+  char kind = 'n';
+  std::u16string text = Oem(line.substr(from));
+  for (size_t i = 0; i < text.size(); ++i) {
+    char16_t c = text[i];
+    char16_t next = i + 1 < text.size() ? text[i + 1] : 0;
+    if ((c == u'#' || c == u'~' || c == u'@') && next == c) {
+      r.Chars.push_back({c, kind, kind == 'l' ? static_cast<int>(links.size()) : -1});
+      ++i;
+      continue;
+    }
+    if (c == u'#' && kind != 'l') {
+      kind = kind == 'b' ? 'n' : 'b';
+      continue;
+    }
+    if (c == u'~' && kind != 'l') {
+      kind = 'l';
+      continue;
+    }
+    if (c == u'~' && kind == 'l') {
+      // The target follows between two "@".
+      size_t a = i + 1;
+      std::u16string target;
+      if (a < text.size() && text[a] == u'@') {
+        size_t b = text.find(u'@', a + 1);
+        if (b != std::u16string::npos) {
+          target = text.substr(a + 1, b - a - 1);
+          i = b;
+        }
+      }
+      links.push_back(Narrow(target, CpOem));
+      kind = 'n';
+      continue;
+    }
+    r.Chars.push_back({c, kind, kind == 'l' ? static_cast<int>(links.size()) : -1});
+  }
+  return r;
+}
+
+// Blanks before the characters that stand them in the middle of the width.
+void Centre(std::vector<THelpChar>& chars, int width) {
+  int pad = std::max(0, (width - static_cast<int>(chars.size())) / 2);
+  chars.insert(chars.begin(), static_cast<size_t>(pad), THelpChar{u' ', 'n', -1});
+}
+
+// The topic's text laid out: lines joined into paragraphs (unless "@-" says
+// otherwise until "@+"), a paragraph ending at a blank, indented or centred
+// line, and each paragraph wrapped greedily at blanks to the width.
+class THelpLayout {
+ public:
+  THelpLayout(std::vector<std::vector<THelpChar>>& out, int width) : Out(out), Width(width) {}
+
+  void Join(bool on) {
+    Flush();
+    Joining = on;
+  }
+  void Add(const THelpLine& l) {
+    if (l.Chars.empty()) {
+      Flush();
+      Out.push_back({});
+      return;
+    }
+    bool indented = l.Chars[0].Ch == u' ';
+    if (!Joining || indented || l.Centred || Para.empty()) {
+      Flush();
+      Centred = l.Centred;
+      Para = l.Chars;
+      if (!Joining) Flush();
+      return;
+    }
+    Para.push_back({u' ', 'n', -1});
+    Para.insert(Para.end(), l.Chars.begin(), l.Chars.end());
+  }
+  void Flush() {
+    size_t i = 0;
+    while (i < Para.size()) {
+      size_t end = std::min(Para.size(), i + static_cast<size_t>(Width));
+      if (end < Para.size()) {
+        size_t b = end;
+        while (b > i && Para[b].Ch != u' ') --b;
+        if (b > i) end = b;
+      }
+      std::vector<THelpChar> line(Para.begin() + static_cast<long>(i), Para.begin() + static_cast<long>(end));
+      if (Centred) Centre(line, Width);
+      Out.push_back(line);
+      i = end;
+      while (end < Para.size() && i < Para.size() && Para[i].Ch == u' ') ++i;
+    }
+    Para.clear();
+  }
+
+ private:
+  std::vector<std::vector<THelpChar>>& Out;
+  int Width;
+  std::vector<THelpChar> Para;
+  bool Joining = true;
+  bool Centred = false;
+};
+
+}  // namespace
+
 THelpPage LayoutHelp(const std::string& topic, const std::vector<std::string>& source, int width) {
   THelpPage p;
   p.Topic = topic;
   width = std::max(width, 10);
-  std::vector<THelpChar> para;
-  bool join = true;
-  bool paraCentred = false;
-  auto flush = [&](std::vector<std::vector<THelpChar>>& out) {
-    if (para.empty()) return;
-    // Greedy wrapping at blanks.
-    size_t i = 0;
-    while (i < para.size()) {
-      size_t end = std::min(para.size(), i + static_cast<size_t>(width));
-      if (end < para.size()) {
-        size_t b = end;
-        while (b > i && para[b].Ch != u' ') --b;
-        if (b > i) end = b;
-      }
-      std::vector<THelpChar> line(para.begin() + static_cast<long>(i), para.begin() + static_cast<long>(end));
-      if (paraCentred) {
-        int pad = std::max(0, (width - static_cast<int>(line.size())) / 2);
-        line.insert(line.begin(), static_cast<size_t>(pad), THelpChar{u' ', 'n', -1});
-      }
-      out.push_back(line);
-      i = end;
-      while (end < para.size() && i < para.size() && para[i].Ch == u' ') ++i;
-    }
-    para.clear();
-  };
+  THelpLayout layout(p.Lines, width);
   bool inHeader = true;
   for (const std::string& raw : source) {
     std::string line = raw;
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-    if (line == "@-") {
-      flush(p.Lines);
-      join = false;
+    if (line == "@-" || line == "@+") {
+      layout.Join(line == "@+");
       continue;
     }
-    if (line == "@+") {
-      flush(p.Lines);
-      join = true;
+    THelpLine l = ParseHelpLine(line, inHeader, p.Links);
+    if (!l.Header) {
+      inHeader = false;
+      layout.Add(l);
       continue;
     }
-    bool header = inHeader && !line.empty() && line[0] == '$';
-    if (!header) inHeader = false;
-    size_t from = header ? 1 : 0;
-    bool centred = false;
-    if (from < line.size() && line[from] == '^') {
-      centred = true;
-      ++from;
-    }
-    // Characters with their kind: #...# highlights, ~text~@Topic@ links.
-    std::vector<THelpChar> chars;
-    char kind = 'n';
-    std::u16string text = Oem(line.substr(from));
-    for (size_t i = 0; i < text.size(); ++i) {
-      char16_t c = text[i];
-      char16_t next = i + 1 < text.size() ? text[i + 1] : 0;
-      if ((c == u'#' || c == u'~' || c == u'@') && next == c) {
-        chars.push_back({c, kind, kind == 'l' ? static_cast<int>(p.Links.size()) : -1});
-        ++i;
-        continue;
-      }
-      if (c == u'#' && kind != 'l') {
-        kind = kind == 'b' ? 'n' : 'b';
-        continue;
-      }
-      if (c == u'~' && kind != 'l') {
-        kind = 'l';
-        continue;
-      }
-      if (c == u'~' && kind == 'l') {
-        // The target follows between two "@".
-        size_t a = i + 1;
-        std::u16string target;
-        if (a < text.size() && text[a] == u'@') {
-          size_t b = text.find(u'@', a + 1);
-          if (b != std::u16string::npos) {
-            target = text.substr(a + 1, b - a - 1);
-            i = b;
-          }
-        }
-        p.Links.push_back(Narrow(target, CpOem));
-        kind = 'n';
-        continue;
-      }
-      chars.push_back({c, kind, kind == 'l' ? static_cast<int>(p.Links.size()) : -1});
-    }
-    if (header) {
-      if (centred) {
-        int pad = std::max(0, (width - static_cast<int>(chars.size())) / 2);
-        chars.insert(chars.begin(), static_cast<size_t>(pad), THelpChar{u' ', 'n', -1});
-      }
-      p.Header.push_back(chars);
-      continue;
-    }
-    bool blank = chars.empty();
-    bool indented = !blank && chars[0].Ch == u' ';
-    if (blank) {
-      flush(p.Lines);
-      p.Lines.push_back({});
-      continue;
-    }
-    if (!join || indented || centred || para.empty()) {
-      flush(p.Lines);
-      paraCentred = centred;
-      para = chars;
-      if (!join) flush(p.Lines);
-      continue;
-    }
-    para.push_back({u' ', 'n', -1});
-    para.insert(para.end(), chars.begin(), chars.end());
+    if (l.Centred) Centre(l.Chars, width);
+    p.Header.push_back(l.Chars);
   }
-  flush(p.Lines);
+  layout.Flush();
   while (!p.Lines.empty() && p.Lines.back().empty()) p.Lines.pop_back();
   if (!p.Links.empty()) p.Link = 0;
   return p;

@@ -106,7 +106,8 @@ void UiRestoreScreen(void* saved);
 // The key bar at the screen's last row: labels of F1 to F12 (empty: none).
 void DrawKeyBar(TScreen& s, const std::vector<std::u16string>& labels);
 
-// UTF-8 text to the screen's characters.
+// UTF-8 text to the screen's characters (the system's own decoding: a byte
+// that belongs to no character shows as the replacement character).
 std::u16string U16(const std::string& utf8);
 
 }  // namespace host

@@ -366,18 +366,37 @@ int WINAPI SvcViewer(const char* FileName, const char* Title, int X1, int Y1, in
 
 // ------------------------------------------------------- the rest of the record
 
+// The services this host does not emulate answer as a failed call does, and
+// say so in the trace: a module that leans on them shows there why it got
+// nothing.
+void NotEmulated(const std::string& call, const std::string& answer) {
+  Trace(call + ": not emulated by this host; answered " + answer);
+}
+
 int WINAPI SvcGetDirList(const char* Dir, PluginPanelItem** pPanelItem, int* pItemsNumber) {
+  HOST_SERVICE_BEGIN
   if (pPanelItem) *pPanelItem = nullptr;
   if (pItemsNumber) *pItemsNumber = 0;
+  NotEmulated("GetDirList(" + QuoteOrNull(Dir) + ")", "FALSE with no items");
   return FALSE;
+  HOST_SERVICE_END("GetDirList")
 }
 
 int WINAPI SvcGetPluginDirList(int PluginNumber, HANDLE hPlugin, const char* Dir, PluginPanelItem** pPanelItem,
                                int* pItemsNumber) {
-  return SvcGetDirList(Dir, pPanelItem, pItemsNumber);
+  HOST_SERVICE_BEGIN
+  if (pPanelItem) *pPanelItem = nullptr;
+  if (pItemsNumber) *pItemsNumber = 0;
+  NotEmulated("GetPluginDirList(" + QuoteOrNull(Dir) + ")", "FALSE with no items");
+  return FALSE;
+  HOST_SERVICE_END("GetPluginDirList")
 }
 
-void WINAPI SvcFreeDirList(const PluginPanelItem* PanelItem) {}
+void WINAPI SvcFreeDirList(const PluginPanelItem* PanelItem) {
+  HOST_SERVICE_BEGIN
+  NotEmulated("FreeDirList", "nothing");
+  HOST_SERVICE_END("FreeDirList")
+}
 
 bool WildMatch(const char* p, const char* s) {
   for (; *p; ++p, ++s) {
@@ -405,11 +424,25 @@ int WINAPI SvcCmpName(const char* Pattern, const char* String, int SkipPath) {
   HOST_SERVICE_END("CmpName")
 }
 
-int WINAPI SvcCharTable(int Command, char* Buffer, int BufferSize) { return -1; }
+int WINAPI SvcCharTable(int Command, char* Buffer, int BufferSize) {
+  HOST_SERVICE_BEGIN
+  NotEmulated("CharTable(" + Num(Command) + ")", "-1");
+  return -1;
+  HOST_SERVICE_END("CharTable")
+}
 
-void WINAPI SvcText(int X, int Y, int Color, const char* Str) {}
+void WINAPI SvcText(int X, int Y, int Color, const char* Str) {
+  HOST_SERVICE_BEGIN
+  NotEmulated("Text(" + Num(X) + ", " + Num(Y) + ", " + QuoteOrNull(Str) + ")", "nothing drawn");
+  HOST_SERVICE_END("Text")
+}
 
-int WINAPI SvcEditorControl(int Command, void* Param) { return 0; }
+int WINAPI SvcEditorControl(int Command, void* Param) {
+  HOST_SERVICE_BEGIN
+  NotEmulated("EditorControl(" + Num(Command) + ")", "0");
+  return 0;
+  HOST_SERVICE_END("EditorControl")
+}
 
 BOOL WINAPI SvcShowHelp(const char* ModuleName, const char* Topic, DWORD Flags) {
   HOST_SERVICE_BEGIN
@@ -420,8 +453,10 @@ BOOL WINAPI SvcShowHelp(const char* ModuleName, const char* Topic, DWORD Flags) 
 }
 
 int WINAPI SvcAdvControl(int ModuleNumber, int Command, void* Param) {
+  HOST_SERVICE_BEGIN
   Trace("AdvControl(" + Num(Command) + ")");
   return Command == ACTL_GETFARVERSION ? FARMANAGERVERSION : 0;
+  HOST_SERVICE_END("AdvControl")
 }
 
 int WINAPI SvcInputBox(const char* Title, const char* SubTitle, const char* HistoryName, const char* SrcText,
@@ -468,67 +503,92 @@ char* WINAPI FsfMkTemp(char* Dest, const char* Prefix) {
   HOST_SERVICE_END("MkTemp")
 }
 
-int WINAPI FsfAtoi(const char* s) { return s ? std::atoi(s) : 0; }
-LONGLONG WINAPI FsfAtoi64(const char* s) { return s ? std::atoll(s) : 0; }
+int WINAPI FsfAtoi(const char* s) {
+  HOST_SERVICE_BEGIN
+  return s ? std::atoi(s) : 0;
+  HOST_SERVICE_END("FSF.atoi")
+}
+
+LONGLONG WINAPI FsfAtoi64(const char* s) {
+  HOST_SERVICE_BEGIN
+  return s ? std::atoll(s) : 0;
+  HOST_SERVICE_END("FSF.atoi64")
+}
 
 int __cdecl FsfSprintf(char* Buffer, const char* Format, ...) {
+  HOST_SERVICE_BEGIN
   if (!Buffer || !Format) return -1;
   va_list ap;
   va_start(ap, Format);
   int r = std::vsprintf(Buffer, Format, ap);
   va_end(ap);
   return r;
+  HOST_SERVICE_END("FSF.sprintf")
 }
 
 int __cdecl FsfSscanf(const char* Buffer, const char* Format, ...) {
+  HOST_SERVICE_BEGIN
   if (!Buffer || !Format) return -1;
   va_list ap;
   va_start(ap, Format);
   int r = std::vsscanf(Buffer, Format, ap);
   va_end(ap);
   return r;
+  HOST_SERVICE_END("FSF.sscanf")
 }
 
 void WINAPI FsfQsort(void* base, size_t nelem, size_t width, FARSTDSORTCMP fcmp) {
+  HOST_SERVICE_BEGIN
   if (base && fcmp) std::qsort(base, nelem, width, fcmp);
+  HOST_SERVICE_END("FSF.qsort")
 }
 
 void* WINAPI FsfBsearch(const void* key, const void* base, size_t nelem, size_t width, FARSTDSORTCMP fcmp) {
+  HOST_SERVICE_BEGIN
   return base && fcmp ? std::bsearch(key, base, nelem, width, fcmp) : nullptr;
+  HOST_SERVICE_END("FSF.bsearch")
 }
 
 int WINAPI FsfLStricmp(const char* a, const char* b) {
+  HOST_SERVICE_BEGIN
   if (!a || !b) return a == b ? 0 : (a ? 1 : -1);
   for (;; ++a, ++b) {
     int ca = std::toupper(static_cast<unsigned char>(*a)), cb = std::toupper(static_cast<unsigned char>(*b));
     if (ca != cb || !ca) return ca - cb;
   }
+  HOST_SERVICE_END("FSF.LStricmp")
 }
 
 int WINAPI FsfLStrnicmp(const char* a, const char* b, int n) {
+  HOST_SERVICE_BEGIN
   if (!a || !b) return a == b ? 0 : (a ? 1 : -1);
   for (int i = 0; i < n; ++i, ++a, ++b) {
     int ca = std::toupper(static_cast<unsigned char>(*a)), cb = std::toupper(static_cast<unsigned char>(*b));
     if (ca != cb || !ca) return ca - cb;
   }
   return 0;
+  HOST_SERVICE_END("FSF.LStrnicmp")
 }
 
 char* WINAPI FsfPointToName(const char* Path) {
+  HOST_SERVICE_BEGIN
   if (!Path) return nullptr;
   const char* r = Path;
   for (const char* p = Path; *p; ++p)
     if (*p == '\\' || *p == '/' || *p == ':') r = p + 1;
   return const_cast<char*>(r);
+  HOST_SERVICE_END("FSF.PointToName")
 }
 
 BOOL WINAPI FsfAddEndSlash(char* Path) {
+  HOST_SERVICE_BEGIN
   if (!Path) return FALSE;
   size_t n = std::strlen(Path);
   if (n > 0 && Path[n - 1] == '\\') return TRUE;
   Path[n] = '\\';
   Path[n + 1] = '\0';
   return TRUE;
+  HOST_SERVICE_END("FSF.AddEndSlash")
 }
 
 }  // namespace

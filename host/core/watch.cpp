@@ -1,5 +1,7 @@
 #include "host/core/watch.h"
 
+#include "host/core/boundary.h"
+
 #ifdef _WIN32
 #include <cstring>
 #include <map>
@@ -55,33 +57,45 @@ void Tell(HKEY key, LPCSTR valueName, bool write) {
 
 // The module's registry functions: each makes the real call (through the
 // host's own imports, which stay as the loader made them) and tells it.
+// The module calls these in place of the registry's own: like every service
+// of the host they let no failure of the host's reach its frames.
 LONG WINAPI WatchedOpenKeyEx(HKEY key, LPCSTR subKey, DWORD options, REGSAM sam, PHKEY result) {
+  HOST_SERVICE_BEGIN
   LONG rc = RegOpenKeyExA(key, subKey, options, sam, result);
   if (rc == ERROR_SUCCESS && result != nullptr) Remember(key, subKey, *result);
   return rc;
+  HOST_SERVICE_END("RegOpenKeyExA")
 }
 
 LONG WINAPI WatchedCreateKeyEx(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR cls, DWORD options, REGSAM sam,
                                LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition) {
+  HOST_SERVICE_BEGIN
   LONG rc = RegCreateKeyExA(key, subKey, reserved, cls, options, sam, security, result, disposition);
   if (rc == ERROR_SUCCESS && result != nullptr) Remember(key, subKey, *result);
   return rc;
+  HOST_SERVICE_END("RegCreateKeyExA")
 }
 
 LONG WINAPI WatchedQueryValueEx(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD size) {
+  HOST_SERVICE_BEGIN
   Tell(key, name, false);
   return RegQueryValueExA(key, name, reserved, type, data, size);
+  HOST_SERVICE_END("RegQueryValueExA")
 }
 
 LONG WINAPI WatchedSetValueEx(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
+  HOST_SERVICE_BEGIN
   Tell(key, name, true);
   return RegSetValueExA(key, name, reserved, type, data, size);
+  HOST_SERVICE_END("RegSetValueExA")
 }
 
 LONG WINAPI WatchedCloseKey(HKEY key) {
+  HOST_SERVICE_BEGIN
   // A handle value comes back for another key once closed.
   Keys().Paths.erase(key);
   return RegCloseKey(key);
+  HOST_SERVICE_END("RegCloseKey")
 }
 
 struct TRedirect {
@@ -141,8 +155,11 @@ bool RedirectImports(HMODULE module) {
 
 #else
 
+// win/ calls this inside the module's registry call.
 void WINAPI Tell(LPCSTR keyPath, LPCSTR valueName, BOOL write) {
+  HOST_SERVICE_BEGIN
   if (Watcher() != nullptr) Watcher()(keyPath ? keyPath : "", valueName ? valueName : "", write != FALSE);
+  HOST_SERVICE_END("the registry watch")
 }
 
 #endif

@@ -24,7 +24,7 @@ namespace host {
 namespace {
 
 void Redraw(const TLiveModel& p) {
-  int w = 80, h = 25;
+  int w = kScreenWidth, h = kScreenHeight;
   Console().Size(w, h);
   TScreen s(w, h);
   DrawLivePanel(s, p);
@@ -189,7 +189,7 @@ int CmdPanel(THostModule& m, const TOpenRequest& o) {
   }
   r.Live.Describe(r.Panel);
   for (;;) {
-    int w = 80, h = 25;
+    int w = kScreenWidth, h = kScreenHeight;
     Console().Size(w, h);
     int rows = LiveRows(h);
     LiveKey(r.Panel, TKey{0, 0, 0, true}, rows);

@@ -57,12 +57,6 @@ std::string IsoTimeText(FILETIME ft) {
   return std::string(buf, static_cast<size_t>(p - buf));
 }
 
-// The same as a JSON value: null for none.
-TJson IsoTime(FILETIME ft) {
-  std::string t = IsoTimeText(ft);
-  return t.empty() ? TJson() : TJson(t);
-}
-
 std::string Repeat(const std::string& s, int n) {
   std::string r;
   for (int i = 0; i < n; ++i) r += s;
@@ -282,26 +276,9 @@ void TPanelJson::Header(const TPanelModel& p) {
   Written = 0;
 }
 
-TJson ItemJson(const TPanelItem& c) {
-  TJson it = TJson::object();
-  it["name"] = JsonOf(c.Name(), CpAnsi);
-  it["size"] = static_cast<long long>(c.Size());
-  it["creation_time"] = static_cast<long long>(c.CreationTime());
-  it["creation_time_iso"] = IsoTime(c.Item.FindData.ftCreationTime);
-  it["description"] = JsonOf(c.Description, CpOem);
-  if (c.UserBlock.empty())
-    it["user_data"] = static_cast<long long>(c.Item.UserData);
-  else
-    it["user_data"] = "block of " + Num(static_cast<long long>(c.UserBlock.size())) + " bytes";
-  TJson cols = TJson::array();
-  for (size_t k = 0; k < 6; ++k) cols.push_back(JsonOf(c.Column(k), ColumnPage(k)));
-  it["columns"] = cols;
-  return it;
-}
-
-// The same text as JsonText(ItemJson(c), 4), written straight into one
-// buffer: a listing writes a million of these, and building each as a JSON
-// value first costs more than the module's own work per item.
+// One item of a listing's "items" as JSON, four blanks in, written straight
+// into one buffer: a listing writes a million of these, and building each as
+// a JSON value first costs more than the module's own work per item.
 namespace {
 void ItemJsonText(const TPanelItem& c, std::string& out) {
   auto number = [&out](auto v) {

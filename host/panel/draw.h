@@ -66,9 +66,6 @@ class TPanelJson {
   std::string Buffer;
 };
 
-// One item as JSON (the members of a listing's "items").
-TJson ItemJson(const TPanelItem& it);
-
 // The totals line under a listing: the host's own figures of the documents
 // shown, amounts not readable counted apart.
 std::string TotalsText(const report::TTally& t);

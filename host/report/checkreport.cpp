@@ -83,6 +83,12 @@ const char* GroupFieldName(TGroupField field) {
   return "";
 }
 
+std::vector<std::string> GroupFieldNames() {
+  std::vector<std::string> r;
+  for (const auto& f : kFields) r.push_back(f.Name);
+  return r;
+}
+
 const std::string& GroupValue(const TDocRecord& r, TGroupField field) {
   switch (field) {
     case TGroupField::Type: return r.Type;

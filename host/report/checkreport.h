@@ -35,6 +35,8 @@ enum class TGroupField { Type, Payer, Payee, Creator, Date };
 // "type", "payer", "payee", "creator" or "date"; false for any other.
 bool ParseGroupField(const std::string& name, TGroupField& field);
 const char* GroupFieldName(TGroupField field);
+// Every field's name, in the table's order.
+std::vector<std::string> GroupFieldNames();
 // The document's value of the field (payer, payee and creator are the
 // client codes of the summary).
 const std::string& GroupValue(const TDocRecord& r, TGroupField field);

@@ -154,7 +154,17 @@ size_t TExporter::ColumnOf(size_t k, const std::string& code) {
 
 void TExporter::Add(const TDocRecord& r, const TxxZvenTagArr& tags) {
   const size_t stamp = RowCount + 1;
-  for (size_t k = 0; k < tags.size() && !Json; ++k) {
+  ++RowCount;
+  if (Json) {
+    AddJson(r, tags);
+    return;
+  }
+  FillTagCells(tags, stamp);
+  AddCsvRow(r, stamp);
+}
+
+void TExporter::FillTagCells(const TxxZvenTagArr& tags, size_t stamp) {
+  for (size_t k = 0; k < tags.size(); ++k) {
     const TxxZvenTag& t = tags[k];
     const size_t before = Codes.size();
     const size_t col = ColumnOf(k, t.Code);
@@ -175,29 +185,31 @@ void TExporter::Add(const TDocRecord& r, const TxxZvenTagArr& tags) {
     c.Joined += "\n";
     AppendUtf8(c.Joined, t.Value, CpAnsi);
   }
-  ++RowCount;
-  if (Json) {
-    TJsonValue d;
-    d["index"] = r.Index;
-    d["line"] = r.Line;
-    d["signature"] = r.Signature;
-    d["number"] = r.Number;
-    d["type"] = r.Type;
-    d["subtype"] = r.SubType;
-    d["date"] = r.Date;
-    d["amount"] = AmountJson(r);
-    d["creator"] = r.Creator;
-    d["payer"] = r.Payer;
-    d["payee"] = r.Payee;
-    d["tags"] = r.TagCount;
-    d["errors"] = r.Errors;
-    d["parse_error"] = r.ParseError.empty() ? TJsonValue(nullptr) : TJsonValue(r.ParseError);
-    TJsonValue values = TJsonValue::array();
-    for (const auto& t : tags) values.push_back({{"code", Utf8Of(t.Code, CpAnsi)}, {"value", Utf8Of(t.Value, CpAnsi)}});
-    d["tag_values"] = values;
-    Out.Write(std::string(RowCount > 1 ? ",\n" : "\n") + JsonText(d));
-    return;
-  }
+}
+
+void TExporter::AddJson(const TDocRecord& r, const TxxZvenTagArr& tags) {
+  TJsonValue d;
+  d["index"] = r.Index;
+  d["line"] = r.Line;
+  d["signature"] = r.Signature;
+  d["number"] = r.Number;
+  d["type"] = r.Type;
+  d["subtype"] = r.SubType;
+  d["date"] = r.Date;
+  d["amount"] = AmountJson(r);
+  d["creator"] = r.Creator;
+  d["payer"] = r.Payer;
+  d["payee"] = r.Payee;
+  d["tags"] = r.TagCount;
+  d["errors"] = r.Errors;
+  d["parse_error"] = r.ParseError.empty() ? TJsonValue(nullptr) : TJsonValue(r.ParseError);
+  TJsonValue values = TJsonValue::array();
+  for (const auto& t : tags) values.push_back({{"code", Utf8Of(t.Code, CpAnsi)}, {"value", Utf8Of(t.Value, CpAnsi)}});
+  d["tag_values"] = values;
+  Out.Write(std::string(RowCount > 1 ? ",\n" : "\n") + JsonText(d));
+}
+
+void TExporter::AddCsvRow(const TDocRecord& r, size_t stamp) {
   // Rows go straight into the pending bytes unless they are to be recoded.
   const bool recode = Encoding == TCsvEncoding::Cp1251;
   std::string& row = recode ? Row : Pending;

@@ -49,6 +49,10 @@ class TExporter {
   size_t Lost() const { return LostChars; }
 
  private:
+  // The document's tags into the cells of their columns, for row stamp.
+  void FillTagCells(const TxxZvenTagArr& Tags, size_t Stamp);
+  void AddJson(const TDocRecord& r, const TxxZvenTagArr& Tags);
+  void AddCsvRow(const TDocRecord& r, size_t Stamp);
   void Emit(const std::string& utf8, std::FILE* to);
   void CopyBody();
   // Appends a text of the file (ANSI) as one CSV field in UTF-8.

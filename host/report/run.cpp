@@ -55,7 +55,7 @@ int RunCheck(const TReportArgs& a, const TModuleFiles& module) {
   for (const auto& g : a.GroupBy) {
     TGroupField f;
     if (!ParseGroupField(g, f))
-      throw EHost(ExitUsage, Say(TText::GroupByChoice, g));
+      throw EHost(ExitUsage, Say(TText::GroupByChoice, Alternatives(GroupFieldNames()), g));
     groups.push_back(f);
   }
   auto src = OpenSource(a.Files[0], module);

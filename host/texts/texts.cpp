@@ -87,6 +87,45 @@ const TEntry kTexts[] = {
     {TText::UsageIntro, "Drives the module through its ten exports as FAR Manager 1.70 does.",
      "Вызывает модуль через его десять экспортов, как это делает FAR Manager 1.70."},
     {TText::UsageCommands, "commands:", "команды:"},
+    {TText::UsageList,
+     "open FILE as the host does (Enter on the file) and show the panel;\n"
+     "--command TEXT: open through the command line (TEXT follows the prefix)",
+     "открыть FILE, как это делает хост (Enter на файле), и показать панель;\n"
+     "--command TEXT: открыть через командную строку (TEXT идет после префикса)"},
+    {TText::UsageView,
+     "the page of item INDEX (from 0), or of the first document numbered N\n"
+     "(--number N), as F3 (F4 with --edit) gets it; --raw: its exact bytes",
+     "страница элемента INDEX (от 0) или первого документа с номером N\n"
+     "(--number N), как ее получает F3 (F4 с --edit); --raw: ее байты как есть"},
+    {TText::UsageCheck,
+     "the reconciliation report: totals, sums of clean documents and of those with\n"
+     "errors, per type and per FIELD (%1), the documents\n"
+     "with errors, duplicates and warnings; exit code 5 when any document has an error",
+     "сверочный отчет: итоги, суммы документов без ошибок и с ошибками, по типам\n"
+     "и по полю FIELD (%1), документы с ошибками,\n"
+     "повторы и предупреждения; код выхода 5, если хоть в одном документе есть ошибка"},
+    {TText::UsageExport,
+     "every document as a CSV row (--csv) or a JSON object (--json)",
+     "каждый документ строкой CSV (--csv) или объектом JSON (--json)"},
+    {TText::UsageDiff,
+     "documents added, removed and changed; exit code 7 when the files differ",
+     "добавленные, удаленные и измененные документы; код выхода 7, если файлы различаются"},
+    {TText::UsageInfo,
+     "what GetPluginInfo answers",
+     "что отвечает GetPluginInfo"},
+    {TText::UsageConfig,
+     "Configure, answered by --script or at the terminal",
+     "Configure, с ответами из --script или с терминала"},
+    {TText::UsagePanel,
+     "the panel on the whole terminal, used with the host's keys",
+     "панель на весь терминал, с клавишами хоста"},
+    {TText::UsageBatch,
+     "the commands in FILE, one per line (as here, without zvenhost), in this one\n"
+     "process, each meeting a freshly loaded module; each command's output, messages\n"
+     "and exit code reported apart (with --out: DIR/N.out, N.err, N.rc for the N-th)",
+     "команды из FILE, по одной в строке (как здесь, без zvenhost), в этом одном\n"
+     "процессе, каждая со свежезагруженным модулем; вывод, сообщения и код выхода\n"
+     "каждой команды отдельно (с --out: DIR/N.out, N.err, N.rc для N-й)"},
     {TText::UsageRunOptions, "options of every command but batch:", "параметры всех команд, кроме batch:"},
     {TText::UsageOptions, "options:", "параметры:"},
     {TText::UsageExitCodes,
@@ -128,8 +167,8 @@ const TEntry kTexts[] = {
     {TText::NumberInDigits, "--number takes the document's number in digits: %1",
      "--number: нужен номер документа цифрами: %1"},
     {TText::IndexFromZero, "INDEX must be a number from 0: %1", "INDEX должен быть числом от 0: %1"},
-    {TText::GroupByChoice, "--group-by takes type, payer, payee, creator or date, not %1",
-     "--group-by: type, payer, payee, creator или date, а не %1"},
+    {TText::GroupByChoice, "--group-by takes %1, not %2", "--group-by: %1, а не %2"},
+    {TText::Or, " or ", " или "},
     {TText::ExportOneFormat, "export takes one of --csv and --json", "export: нужен один из --csv и --json"},
     {TText::EncodingChoice, "--encoding takes utf-8, utf-8-bom or cp1251, not %1",
      "--encoding: utf-8, utf-8-bom или cp1251, а не %1"},
@@ -155,7 +194,7 @@ const TEntry kTexts[] = {
     {TText::PanelReadAgain, "The file changed after the panel read it: the panel is read again.",
      "Файл изменился после того, как панель его прочитала: панель читается заново."},
     {TText::FileKeepsChanging, "the file keeps changing, so its figures cannot be told",
-     "файл всё время меняется, и его итоги не определить"},
+     "файл все время меняется, и его итоги не определить"},
     {TText::ReadingFile, "Reading the documents for the totals...", "Чтение документов для итогов..."},
     {TText::KeyHelp, "Help", "Помощь"},
     {TText::KeyView, "View", "Просм"},
@@ -198,7 +237,12 @@ std::string Say(TText id, const std::string& a1, const std::string& a2, const st
   return r;
 }
 
-std::string Say(const TWords& words) { return Lang() == "ru" ? words.Ru : words.En; }
+std::string Alternatives(const std::vector<std::string>& words) {
+  std::string r;
+  for (size_t k = 0; k < words.size(); ++k)
+    r += (k == 0 ? "" : k + 1 == words.size() ? Say(TText::Or) : std::string(", ")) + words[k];
+  return r;
+}
 
 void SetShowDetails(bool on) { Details() = on; }
 

@@ -4,6 +4,7 @@
 #define JX_HOST_TEXTS_TEXTS_H
 
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -57,6 +58,15 @@ enum class TText {
   UsageCommandHead,
   UsageIntro,
   UsageCommands,
+  UsageList,
+  UsageView,
+  UsageCheck,
+  UsageExport,
+  UsageDiff,
+  UsageInfo,
+  UsageConfig,
+  UsagePanel,
+  UsageBatch,
   UsageRunOptions,
   UsageOptions,
   UsageExitCodes,
@@ -84,6 +94,7 @@ enum class TText {
   NumberInDigits,
   IndexFromZero,
   GroupByChoice,
+  Or,
   ExportOneFormat,
   EncodingChoice,
   NoMatch,
@@ -118,12 +129,6 @@ enum class TText {
   Count_
 };
 
-// A text of a table row in both languages (UTF-8).
-struct TWords {
-  const char* En;
-  const char* Ru;
-};
-
 // "en" or "ru"; English until set.
 void SetHostLanguage(const std::string& lang);
 const std::string& HostLanguage();
@@ -132,8 +137,8 @@ const std::string& HostLanguage();
 std::string Say(TText id, const std::string& a1 = std::string(), const std::string& a2 = std::string(),
                 const std::string& a3 = std::string(), const std::string& a4 = std::string());
 
-// The row's text in the language of the run.
-std::string Say(const TWords& words);
+// Words that are one of a list, in the language of the run: "a, b or c".
+std::string Alternatives(const std::vector<std::string>& words);
 
 // The interface terms behind a message (an export and its answer), shown
 // only to who asked for them with --verbose or --trace: " (what)" or "".
