@@ -373,22 +373,24 @@ void NotEmulated(const std::string& call, const std::string& answer) {
   Trace(call + ": not emulated by this host; answered " + answer);
 }
 
-int WINAPI SvcGetDirList(const char* Dir, PluginPanelItem** pPanelItem, int* pItemsNumber) {
-  HOST_SERVICE_BEGIN
+// A folder's list the host does not make: none, said so.
+int NoDirList(const char* call, const char* Dir, PluginPanelItem** pPanelItem, int* pItemsNumber) {
   if (pPanelItem) *pPanelItem = nullptr;
   if (pItemsNumber) *pItemsNumber = 0;
-  NotEmulated("GetDirList(" + QuoteOrNull(Dir) + ")", "FALSE with no items");
+  NotEmulated(std::string(call) + "(" + QuoteOrNull(Dir) + ")", "FALSE with no items");
   return FALSE;
+}
+
+int WINAPI SvcGetDirList(const char* Dir, PluginPanelItem** pPanelItem, int* pItemsNumber) {
+  HOST_SERVICE_BEGIN
+  return NoDirList("GetDirList", Dir, pPanelItem, pItemsNumber);
   HOST_SERVICE_END("GetDirList")
 }
 
 int WINAPI SvcGetPluginDirList(int PluginNumber, HANDLE hPlugin, const char* Dir, PluginPanelItem** pPanelItem,
                                int* pItemsNumber) {
   HOST_SERVICE_BEGIN
-  if (pPanelItem) *pPanelItem = nullptr;
-  if (pItemsNumber) *pItemsNumber = 0;
-  NotEmulated("GetPluginDirList(" + QuoteOrNull(Dir) + ")", "FALSE with no items");
-  return FALSE;
+  return NoDirList("GetPluginDirList", Dir, pPanelItem, pItemsNumber);
   HOST_SERVICE_END("GetPluginDirList")
 }
 
