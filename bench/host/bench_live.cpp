@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     s.RootKey = SelectStore(dir + "/store");
     UseSetup(s);
     THostModule module(s.ModuleName);
-    module.Start();
+    StartModule(module);
     TOpenRequest o;
     o.File = file;
 

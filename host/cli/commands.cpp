@@ -104,7 +104,7 @@ int CmdList(THostRun& run) {
   const report::TDocFilter filter = report::FilterOf(o.Report);
   if (filter.Active() && o.HasCommandLine) throw EHost(ExitUsage, Say(TText::FiltersNeedFile));
   const bool figures = !o.Json || filter.Active();
-  run.Module().Start();
+  StartModule(run.Module());
   THostPanel panel(run.Module());
   TDocFigures fig;
   std::string path;
@@ -185,7 +185,7 @@ int CmdView(THostRun& run) {
     }
     if (index < 0) throw EHost(ExitUsage, Say(TText::IndexFromZero, indexText));
   }
-  run.Module().Start();
+  StartModule(run.Module());
   THostPanel panel(run.Module());
   panel.Open(RequestOf(o));
   TPanelModel p;
@@ -244,7 +244,7 @@ int RunReport(THostRun& run) {
 
 int CmdInfo(THostRun& run) {
   THostModule& m = run.Module();
-  m.Start();
+  StartModule(m);
   m.Need(reinterpret_cast<const void*>(m.Exports().GetPluginInfo), "GetPluginInfo");
   PluginInfo pi;
   std::memset(&pi, 0, sizeof pi);
@@ -273,7 +273,7 @@ int CmdInfo(THostRun& run) {
 
 int CmdConfig(THostRun& run) {
   THostModule& m = run.Module();
-  m.Start();
+  StartModule(m);
   m.Need(reinterpret_cast<const void*>(m.Exports().Configure), "Configure");
   // The host lists the configuration entries from GetPluginInfo first.
   if (m.Exports().GetPluginInfo) {

@@ -1,7 +1,6 @@
 #include "host/core/context.h"
 
 #include "host/core/console.h"
-#include "host/core/watch.h"
 
 #include "host/term/streams.h"
 #include "host/term/textconv.h"
@@ -26,8 +25,6 @@ TCommandContext::TCommandContext()
 }
 
 TCommandContext::~TCommandContext() {
-  // The module's registry calls are watched for one command's --set only.
-  if (Own.Overlay.Watched) WatchRegistry(nullptr);
   Current = Outer;
   SetHostLanguage(OuterLanguage);
   SetShowDetails(OuterDetails);

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "host/core/services.h"
 #include "host/core/watch.h"
 #include "host/term/streams.h"
 #include "host/term/textconv.h"
@@ -45,15 +44,6 @@ THostModule::~THostModule() {
 
 void THostModule::Need(const void* fn, const char* name) const {
   if (fn == nullptr) throw EHost(ExitHostFailure, std::string("the module does not export ") + name);
-}
-
-void THostModule::Start() {
-  if (X.SetStartupInfo == nullptr) return;
-  // The host hands both records as temporaries of its own stack.
-  PluginStartupInfo info;
-  FarStandardFunctions fsf;
-  MakeStartupInfo(info, fsf);
-  X.SetStartupInfo(&info);
 }
 
 }  // namespace host

@@ -36,9 +36,6 @@ class THostModule {
   // EHost(ExitHostFailure) naming the export when the module lacks it.
   void Need(const void* fn, const char* name) const;
 
-  // SetStartupInfo with fresh temporaries, as the host does, when exported.
-  void Start();
-
  private:
   HMODULE H = nullptr;
   TExports X;

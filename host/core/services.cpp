@@ -628,6 +628,15 @@ void ReportLeftovers() {
   if (OpenDialogs() > 0) Note(Num(OpenDialogs()) + " dialog(s) still open");
 }
 
+void StartModule(THostModule& m) {
+  if (m.Exports().SetStartupInfo == nullptr) return;
+  // The host hands both records as temporaries of its own stack.
+  PluginStartupInfo info;
+  FarStandardFunctions fsf;
+  MakeStartupInfo(info, fsf);
+  m.Exports().SetStartupInfo(&info);
+}
+
 void MakeStartupInfo(PluginStartupInfo& info, FarStandardFunctions& fsf) {
   std::memset(&fsf, 0, sizeof fsf);
   fsf.StructSize = sizeof fsf;

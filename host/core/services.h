@@ -10,6 +10,7 @@
 
 #include "far/far.h"
 #include "host/core/context.h"
+#include "host/core/module.h"
 
 namespace host {
 
@@ -20,6 +21,10 @@ constexpr int kModuleNumber = 1;
 // Fills the startup record and the standard functions as the host hands them
 // to SetStartupInfo (info.FSF points at fsf).
 void MakeStartupInfo(PluginStartupInfo& info, FarStandardFunctions& fsf);
+
+// SetStartupInfo with fresh temporaries, as the host does, when the module
+// exports it.
+void StartModule(THostModule& m);
 
 // The module's messages as GetMsg serves them (the language file is read at
 // the first use); ends the run when no language file exists.

@@ -128,6 +128,8 @@ std::string UseOverlay(const std::string& root, const std::vector<std::pair<std:
   std::string to = o.Root + "\\" + kSettingsKey;
   // Set first: the branch goes whatever happens while it is filled.
   gone.Set([branch, to]() {
+    // The module's registry calls are watched for this run's --set only.
+    WatchRegistry(nullptr);
     RegDeleteKeyA(HKEY_CURRENT_USER, to.c_str());
     RegDeleteKeyA(HKEY_CURRENT_USER, (branch + "\\Plugins").c_str());
     RegDeleteKeyA(HKEY_CURRENT_USER, branch.c_str());
@@ -151,6 +153,8 @@ std::string UseOverlay(const std::string& root, const std::vector<std::pair<std:
   o.Root = root;
   std::string dir = MakeTempDir("ZVS");
   gone.Set([dir]() {
+    // The module's registry calls are watched for this run's --set only.
+    WatchRegistry(nullptr);
     if (IsDir(dir)) RemoveTree(dir);
   });
   std::string copy = JoinPath(dir, "registry");

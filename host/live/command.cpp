@@ -178,7 +178,7 @@ int CmdPanel(THostModule& m, const TOpenRequest& o) {
   // The empty panel shows while the module reads the file and draws its
   // progress over it.
   Redraw(r.Panel);
-  m.Start();
+  StartModule(m);
   r.Live.Open(o);
   r.Live.Describe(r.Panel);
   if (!r.Live.List(r.Panel)) {
