@@ -9,6 +9,7 @@
 #include "host/core/context.h"
 #include "host/term/files.h"
 #include "host/term/textconv.h"
+#include "host/texts/texts.h"
 
 namespace host {
 
@@ -36,9 +37,8 @@ void CentredBox(TScreen& s, int innerW, int innerH, WORD attr, const std::u16str
   }
 }
 
-// The screen the box goes over, brought to the console's size now.
-TScreen Base() {
-  TScreen b = Console().Shown();
+// A screen brought to the console's size now.
+TScreen Fitted(const TScreen& b) {
   int w = kScreenWidth, h = kScreenHeight;
   Console().Size(w, h);
   if (b.Width() == w && b.Height() == h) return b;
@@ -47,6 +47,28 @@ TScreen Base() {
   for (int y = 0; y < std::min(h, b.Height()); ++y)
     for (int x = 0; x < std::min(w, b.Width()); ++x) n.Set(x, y, b.At(x, y).Ch, b.At(x, y).Attr);
   return n;
+}
+
+// The screen the box goes over, brought to the console's size now.
+TScreen Base() { return Fitted(Console().Shown()); }
+
+bool SameScreen(const TScreen& a, const TScreen& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      if (!(a.At(x, y) == b.At(x, y))) return false;
+  return true;
+}
+
+// The last box without buttons (a progress box the module redraws as it
+// goes): the screen it went over and the screen it made.
+struct TLastBox {
+  TScreen Under, Made;
+  bool Set = false;
+};
+TLastBox& LastBox() {
+  static TLastBox b;
+  return b;
 }
 
 std::u16string Upper16(std::u16string s) {
@@ -125,9 +147,17 @@ void DrawMessageBox(TScreen& s, const TMessageBox& m) {
 int UiMessage(TMessageBox m, const std::string& helpTopic) {
   TScreen base = Base();
   if (m.Buttons.empty()) {
+    // Drawn again over what the box before it went over, while that box is
+    // still what shows: after a resize the old box, in its old place, would
+    // stay beside the new one.
+    TLastBox& last = LastBox();
+    if (last.Set && SameScreen(Console().Shown(), last.Made)) base = Fitted(last.Under);
     TScreen s = base;
     DrawMessageBox(s, m);
     Console().Show(s);
+    last.Under = base;
+    last.Made = Console().Shown();
+    last.Set = true;
     return -1;
   }
   for (;;) {
@@ -621,10 +651,11 @@ bool ViewerFind(TViewer& v, const std::string& utf8) {
   std::u16string what = Upper16(U16(utf8));
   if (what.empty()) return false;
   v.Search = utf8;
+  // Forward to the end, as the host's viewer searches: past the last match
+  // the search finds nothing, and the match stays where it was.
   int start = v.Found >= 0 ? v.Found + 1 : v.Top;
   int n = static_cast<int>(v.Lines.size());
-  for (int i = 0; i < n; ++i) {
-    int k = (start + i) % n;
+  for (int k = start; k < n; ++k) {
     std::u16string line = Upper16(Wide(v.Lines[static_cast<size_t>(k)], v.CodePage));
     size_t at = line.find(what);
     if (at == std::u16string::npos) continue;
@@ -633,7 +664,6 @@ bool ViewerFind(TViewer& v, const std::string& utf8) {
     v.FoundLength = Len(what);
     return true;
   }
-  v.Found = -1;
   return false;
 }
 
@@ -661,14 +691,21 @@ void UiViewer(TViewer v) {
     else if (k.Is(VK_F1)) UiHelp("Contents");
     else if (k.Vk == VK_F7) {
       std::string text = v.Search;
-      if (k.Shifts() || UiInputLine("Search for: ", text)) {
+      const bool again = k.Shifts() && !text.empty();
+      if (again || UiInputLine(Say(TText::ViewSearchPrompt), text)) {
+        const int before = v.Found;
+        if (!again) v.Found = -1;  // a new search starts at the top line shown
         if (ViewerFind(v, text)) {
           if (v.Found < v.Top || v.Found >= v.Top + rows) v.Top = std::min(v.Found, last);
           int w = s.Width();
           if (v.FoundAt < v.Left || v.FoundAt + v.FoundLength > v.Left + w) v.Left = std::max(0, v.FoundAt - w / 2);
         } else {
+          // Said also when the search went on past the last match.
+          if (!again) v.Found = before;
+          const std::string why = again && before >= 0 ? Say(TText::ViewNoFurther, text, std::to_string(before + 1))
+                                                       : Say(TText::ViewNotFound, text);
           TMessageBox m;
-          m.Lines = {"Search", "\"" + Narrow(U16(text), CpOem) + "\" was not found"};
+          m.Lines = {FromUtf8(Say(TText::ViewSearchTitle), CpOem), FromUtf8(why, CpOem)};
           m.Buttons = {"Ok"};
           UiMessage(m, std::string());
         }

@@ -63,6 +63,7 @@ bool ListAgain(TRun& r) {
 bool Reopen(TRun& r) {
   r.Live.Close();
   r.Live.Open(r.Request);
+  r.Panel.LooksUtf8 = r.Live.LooksUtf8();
   return ListAgain(r);
 }
 
@@ -100,7 +101,8 @@ void ShowPage(TRun& r, bool edit) {
   if (r.Live.Page(r.Panel, static_cast<size_t>(item), edit, page) != 1 || page.Path().empty()) {
     HostBox({Say(TText::ViewBoxTitle), Say(TText::PageNone)}, true);
   } else if (!edit) {
-    UiViewer(MakeViewer(ToUtf8(NameOf(page.Path()), CP_OEMCP), page.Bytes()));
+    // The page's name is the item's, the file's own Windows-1251 text.
+    UiViewer(MakeViewer(ToUtf8(NameOf(page.Path()), CpAnsi), page.Bytes()));
   } else {
     // As the host does it: through its own editor service.
     PluginStartupInfo info;
@@ -180,6 +182,7 @@ int CmdPanel(THostModule& m, const TOpenRequest& o) {
   Redraw(r.Panel);
   StartModule(m);
   r.Live.Open(o);
+  r.Panel.LooksUtf8 = r.Live.LooksUtf8();
   r.Live.Describe(r.Panel);
   if (!r.Live.List(r.Panel)) {
     r.Live.Close();

@@ -138,9 +138,17 @@ void DrawFilterAndSearch(TScreen& s, const TLiveModel& m, const TPanelPlace& p) 
         U16(" " + Say(TText::FilterShown, std::to_string(m.Shown.size()), std::to_string(m.Items().size())) + " ");
     s.Text(p.X1 + 2, p.Bottom, kColPanelHead, f, p.Width - 4);
   }
+  // What is wrong with the file as a whole, on the line above the status line.
+  if (m.LooksUtf8) {
+    std::u16string n = U16(" " + Say(TText::LooksUtf8) + " ");
+    s.Text(p.X1 + 1, p.Bottom - 2, kColWarning, n, p.Width - 2);
+  }
   if (m.Searching) {
+    // The prompt stands alone on the status line: no piece of the item's
+    // cells shows beside it.
+    s.Fill(p.X1 + 1, p.Bottom - 1, p.Width - 2, 1, u' ', kColPanel);
     std::u16string q = U16(" " + Say(TText::SearchText, ToUtf8(m.Search, CpOem)) + " ");
-    s.Text(p.X1 + 2, p.Bottom - 1, kColDialog, q, p.Width - 4);
+    s.Text(p.X1 + 1, p.Bottom - 1, kColDialog, q, p.Width - 2);
   }
 }
 
@@ -167,6 +175,10 @@ void DrawInfo(TScreen& s, const TLiveModel& m, int x1, int x2, int y2) {
     rows.push_back(row(TText::InfoClean, std::to_string(t.Clean)));
     rows.push_back(row(TText::InfoParseError, std::to_string(t.WithParseError)));
     rows.push_back(row(TText::InfoTagErrors, std::to_string(t.WithTagErrors)));
+    // A document can have both kinds of error: the rows above then add up
+    // to more than the documents, and this row says by how many.
+    const int64_t both = t.WithParseError + t.WithTagErrors - (t.Documents - t.Clean);
+    if (both > 0) rows.push_back(row(TText::InfoBothErrors, std::to_string(both)));
     rows.push_back(TRow{});
     rows.push_back(row(TText::InfoSumClean, report::MoneyText(t.SumClean)));
     rows.push_back(row(TText::InfoSumErrors, report::MoneyText(t.SumWithErrors)));
@@ -206,7 +218,8 @@ void DrawLivePanel(TScreen& s, const TLiveModel& m) {
   s.Fill(0, 0, W, H, u' ', kColCmdLine);
   const bool full = m.Panel.Mode.FullScreen != 0;
   TPanelPlace p;
-  p.Width = full ? W : W / 2;
+  // The info panel takes the other half, of a full-screen panel too.
+  p.Width = full && !m.Info ? W : W / 2;
   p.X1 = 0;
   p.X2 = p.Width - 1;
   p.Bottom = H - 3;
@@ -222,7 +235,7 @@ void DrawLivePanel(TScreen& s, const TLiveModel& m) {
   DrawFilterAndSearch(s, m, p);
   // The other half: the info panel, or the other (empty) panel.
   if (!full || m.Info) {
-    int ox1 = full ? W / 2 : p.Width, ox2 = W - 1;
+    int ox1 = p.Width, ox2 = W - 1;
     if (m.Info) {
       DrawInfo(s, m, ox1, ox2, p.Bottom);
     } else {

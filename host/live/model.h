@@ -36,6 +36,8 @@ struct TLiveModel {
   bool Searching = false;
   std::string Search;  // OEM, the quick search text
   std::string Language;  // the interface language shown in the key bar
+  // Said in the frame: the file's lines look like UTF-8 text.
+  bool LooksUtf8 = false;
   // The host's reading of the file the panel shows, made when the info panel
   // or the filter first needs it, and only of the bytes the module listed:
   // the figures are check's own, never counted again from the texts the

@@ -1,6 +1,7 @@
 #include "host/live/session.h"
 
 #include "host/term/streams.h"
+#include "host/term/textconv.h"
 #include "host/texts/texts.h"
 
 namespace host {
@@ -12,6 +13,23 @@ void TLiveSession::Open(const TOpenRequest& o) {
   P.HashAtOpen(true);
   P.Open(o);
   P.CheckUnchanged();
+}
+
+bool TLiveSession::LooksUtf8() const {
+  // The document lines wholly in the head (the header is no document line),
+  // as check's warning tells them.
+  const std::string& head = P.FileHead();
+  size_t at = head.find_first_of("\r\n");
+  while (at != std::string::npos) {
+    const size_t from = head.find_first_not_of("\r\n", at);
+    if (from == std::string::npos) break;
+    at = head.find_first_of("\r\n", from);
+    if (at == std::string::npos) break;  // cut by the head's end
+    std::string_view line(head.data() + from, at - from);
+    if (line.compare(0, 3, "EOF") == 0) break;
+    if (LooksLikeUtf8(line)) return true;
+  }
+  return false;
 }
 
 void TLiveSession::Describe(TLiveModel& p) {

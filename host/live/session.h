@@ -21,6 +21,9 @@ class TLiveSession {
 
   // Enter on the file, or the command line, as the request says.
   void Open(const TOpenRequest& o);
+  // Whether the document lines of the head the module was offered look like
+  // UTF-8 text (which the module reads as Windows-1251, so every one breaks).
+  bool LooksUtf8() const;
   // Gives the listing back and closes the panel; a model that showed it
   // must be listed again before it is drawn.
   void Close() { P.Close(); }

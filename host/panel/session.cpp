@@ -32,6 +32,9 @@ std::string Num(long long v) { return std::to_string(v); }
 std::string RefusalOf(const std::string& path, const std::string& head) {
   std::string name = NameOf(ToUtf8(path, CP_OEMCP));
   std::string why = Detail("OpenFilePlugin answered -1");
+  // A documents file saved as UTF-8 with its mark: said as check says it.
+  if (head.compare(0, 3, "\xEF\xBB\xBF") == 0 && head.compare(3, sizeof kMagic - 1, kMagic) == 0)
+    return Say(TText::BomRefused, name) + why;
   if (head.compare(0, sizeof kMagic - 1, kMagic) != 0) return Say(TText::NotDocuments, name) + why;
   return Say(TText::ModuleRefused, name) + why;
 }
@@ -108,6 +111,7 @@ void THostPanel::OpenFile(const std::string& path) {
     throw EHost(ExitNotFound, Say(TText::FileChanged, NameOf(shown)));
   std::string head = ReadFileBytes(path, kFileHeadBytes);
   Path = path;
+  Head = head;
   HasFile = true;
   // Both are valid only during the call, as the host's are.
   std::vector<char> name(path.begin(), path.end());

@@ -95,6 +95,8 @@ class THostPanel {
   HANDLE Handle() const { return H; }
   // The file opened by Enter (full Windows path, OEM); empty for a command line.
   const std::string& FilePath() const { return Path; }
+  // The head of that file the module was offered with it.
+  const std::string& FileHead() const { return Head; }
   THostModule& Module() { return M; }
 
  private:
@@ -108,6 +110,7 @@ class THostPanel {
   int HeldCount = 0;
   bool Holding = false;
   std::string Path;  // empty until a file is opened by Enter
+  std::string Head;
   bool HasFile = false;
   bool HashOpen = false;
   TFileStamp Before;       // the file as it stood before the open

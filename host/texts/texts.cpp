@@ -196,6 +196,18 @@ const TEntry kTexts[] = {
     {TText::FileKeepsChanging, "the file keeps changing, so its figures cannot be told",
      "файл все время меняется, и его итоги не определить"},
     {TText::ReadingFile, "Reading the documents for the totals...", "Чтение документов для итогов..."},
+    {TText::InfoBothErrors, "With both (counted twice)", "С обеими (учтены дважды)"},
+    {TText::ViewSearchTitle, "Search", "Поиск"},
+    {TText::ViewSearchPrompt, "Search for: ", "Искать: "},
+    {TText::ViewNotFound, "\"%1\" was not found", "\"%1\" не найдено"},
+    {TText::ViewNoFurther, "\"%1\" is not found after the line %2", "\"%1\" не найдено после строки %2"},
+    {TText::LooksUtf8, "Looks like UTF-8; documents are Windows-1251",
+     "Похоже на UTF-8; документы пишутся в 1251"},
+    {TText::BomRefused,
+     "%1 begins with a UTF-8 byte-order mark, while documents are Windows-1251 text; the host does not open such "
+     "a file by Enter",
+     "%1 начинается с метки порядка байтов UTF-8, а документы пишутся в Windows-1251; такой файл по Enter не "
+     "открывается"},
     {TText::KeyHelp, "Help", "Помощь"},
     {TText::KeyView, "View", "Просм"},
     {TText::KeyEdit, "Edit", "Редакт"},

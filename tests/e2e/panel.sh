@@ -224,16 +224,22 @@ case_settings_save() {
   ended_sane 0
 }
 
-case_cancel_listing() { # under wine too
-  # Enough documents that the listing runs for a while.
+# big_file: $WORK/big.txt, enough documents that the listing runs for a
+# while (made once a run).
+big_file() {
   local big=$WORK/big.txt
+  [ -s "$big" ] && return
   head -1 "$SAMPLE" >"$big"
   local doc
   doc=$(sed -n 2p "$SAMPLE")
   for ((i = 0; i < 18; i++)); do printf '%s\n' "$doc"; done >"$WORK/chunk"
   for ((i = 0; i < 14; i++)); do cat "$WORK/chunk" "$WORK/chunk" >"$WORK/chunk2"; mv "$WORK/chunk2" "$WORK/chunk"; done
   cat "$WORK/chunk" >>"$big"
-  start "$big"
+}
+
+case_cancel_listing() { # under wine too
+  big_file
+  start "$WORK/big.txt"
   waitfor "█" 30 || return
   keys Escape
   waitfor "cancelled" || return
@@ -431,6 +437,123 @@ case_status_line() {
   grep -qE "^║000108\. 01\(5\) +180\.00 08\.12 18/1 *║" <<<"$row" || fail "the status line does not show 000108 whole"
   keys F10
   ended_sane 0
+}
+
+# The panel's frame stands whole: every row of the two panels begins and
+# ends with a side of its frame, each panel 50 columns wide.
+frame_whole() {
+  local LC_ALL=C.UTF-8 row n=0
+  while IFS= read -r row; do
+    n=$((n + 1))
+    [[ $row =~ ^[║╔╚╟].{48}[║╗╝╢][║╔╚].{48}[║╗╝]$ ]] || { fail "row $n of the panels is broken: $row"; return 1; }
+  done < <(screen | sed -n 1,27p)
+}
+
+# With the full screen panel on, the info panel takes the other half and the
+# panel's frame stays whole.
+case_full_screen_info() {
+  start "$SAMPLE" --set PanelDocsFullScreen=+
+  waitfor "000101. 01(5)" || return
+  keys C-l
+  waitfor "Sum with errors" || return
+  frame_whole || return
+  keys C-l
+  gone "Sum with errors" || return
+  screen | head -1 | grep -qF "╗╔" && fail "the panel did not take the whole width again"
+  keys F10
+  ended_sane 0
+}
+
+# The quick search's prompt stands alone on the status line.
+case_search_prompt() {
+  start "$SAMPLE"
+  waitfor "000101. 01(5)" || return
+  keys Down / 0 0 0 1
+  waitfor "Search: 0001" || return
+  keys BSpace
+  waitfor "Search: 000 " || return
+  screen | sed -n 27p | grep -qE "^║ Search: 000 +║║" || fail "pieces of the status line show beside the prompt"
+  keys Escape
+  gone "Search:" || return
+  keys F10
+  ended_sane 0
+}
+
+# A resize while the module shows its progress moves the box: no old box is
+# left in its old place (the stand-in module draws its box until Esc).
+case_resize_during_listing() {
+  start "$FAKEDATA/progress.fake" --module "$FAKEMOD" --module-dir "$FAKEDATA"
+  waitfor "Listing..." || return
+  "${T[@]}" resize-window -t panel -x 60 -y 20
+  for ((i = 0; i < 50; i++)); do
+    [ "$(screen | wc -l)" = 20 ] && break
+    sleep 0.1
+  done
+  sleep 0.5
+  local boxes
+  boxes=$(screen | grep -c "Listing\.\.\.")
+  [ "$boxes" = 1 ] || fail "$boxes progress boxes show after the resize"
+  keys Escape
+  waitfor "cancelled" || return
+  keys Enter
+  ended_sane 6
+}
+
+# The viewer's title is the item's name as the file writes it (Windows-1251),
+# and Shift+F7 past the last match says so.
+case_viewer_title_and_search() {
+  local file=$WORK/pp.txt
+  head -1 "$SAMPLE" >"$file"
+  sed -n 2p "$SAMPLE" | sed 's/|VO2:01|/|VO2:\xcf\xcf|/' >>"$file"
+  start "$file"
+  waitfor "000101. ПП(5)" || return
+  keys Down F3
+  waitfor "NU: 000101" || return
+  screen | head -1 | grep -q "^000101\. ПП(5) " || fail "the viewer's title is not the item's name"
+  keys F7
+  waitfor "Search for:" || return
+  keys N U Enter
+  gone "Search for:" || return
+  keys S-F7
+  waitfor '"NU" is not found after the line' || return
+  keys Enter
+  gone "is not found" || return
+  keys Escape F10
+  ended_sane 0
+}
+
+# The info panel says how many documents its two error rows count twice.
+case_info_overlap() {
+  local f
+  read -ra f <<<"$(check_figures)"
+  [ ${#f[@]} = 6 ] || { fail "check gave no totals: ${f[*]}"; return; }
+  local both=$((f[2] + f[3] - (f[0] - f[1])))
+  [ "$both" -gt 0 ] || { fail "the sample has no document with both kinds of error"; return; }
+  start "$SAMPLE"
+  waitfor "000101. 01(5)" || return
+  keys C-l
+  waitfor "Documents" || return
+  screen | grep -qE "With both \(counted twice\) +$both +║" || fail "the info panel does not count $both twice"
+  keys F10
+  ended_sane 0
+}
+
+# A file saved as UTF-8 gets check's hint in the frame; with a byte-order
+# mark the module refuses it, and the refusal says why.
+case_utf8_file() {
+  local file=$WORK/utf8.txt
+  iconv -f cp1251 -t utf-8 "$SAMPLE" >"$file"
+  start "$file"
+  waitfor "000101. 01(5)" || return
+  shows "Looks like UTF-8; documents are Windows-1251"
+  keys F10
+  ended_sane 0
+  printf '\xef\xbb\xbf' >"$WORK/bom.txt"
+  cat "$SAMPLE" >>"$WORK/bom.txt"
+  "${T[@]}" kill-server 2>/dev/null
+  start "$WORK/bom.txt"
+  ended_sane 1
+  shows "byte-order mark"
 }
 
 # Every case function is listed: one written in another form would never run.

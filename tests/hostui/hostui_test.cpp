@@ -76,6 +76,9 @@ TEST(Viewer, F8CodePagesAndSearch) {
   EXPECT_TRUE(ViewerFind(v, "ПРИВ"));
   EXPECT_EQ(v.Found, 1);
   EXPECT_FALSE(ViewerFind(v, "absent"));
+  // Past the last match the search finds nothing, and the match stays.
+  EXPECT_FALSE(ViewerFind(v, "ПРИВ"));
+  EXPECT_EQ(v.Found, 1);
 }
 
 // The panel's items as the module hands them over: an array whose texts

@@ -283,6 +283,26 @@ FAKE_EXPORT int WINAPI GetFindData(HANDLE h, PluginPanelItem** pItems, int* pCou
         int r = Info.Message(Info.ModuleNumber, FMSG_WARNING, "Ask", lines, 4, 2);
         rows.push_back({"answer", "0", "button " + std::to_string(r)});
       }
+      if (w[0] == "progress") {
+        // The progress box drawn again and again, as a long listing does,
+        // until Esc cancels the listing; other input (a resize) is passed over.
+        HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+        for (;;) {
+          Info.Message(Info.ModuleNumber, 0, "", progress, 2, 0);
+          INPUT_RECORD rec;
+          DWORD n = 0;
+          if (PeekConsoleInputA(in, &rec, 1, &n) && n == 1) {
+            ReadConsoleInputA(in, &rec, 1, &n);
+            if (rec.EventType == KEY_EVENT && rec.Event.KeyEvent.bKeyDown &&
+                rec.Event.KeyEvent.wVirtualKeyCode == VK_ESCAPE) {
+              Info.RestoreScreen(nullptr);
+              Info.RestoreScreen(screen);
+              return 0;
+            }
+          }
+          Sleep(20);
+        }
+      }
       if (w[0] == "badcolumns") rows.push_back({"badcolumns"});
       if (w[0] == "crash") {
 #if defined(_WIN32)
