@@ -715,14 +715,25 @@ void UiViewer(TViewer v) {
   Console().Show(base);
 }
 
-bool UiInputLine(const std::string& prompt, std::string& utf8) {
+bool UiInputLine(const std::string& prompt, std::string& utf8, const std::string& note, int noteAt) {
   TScreen base = Base();
   std::u16string text = U16(utf8);
+  const std::u16string said = U16(note);
   for (;;) {
     TScreen s = base;
     int y = s.Height() - 1;
     s.Fill(0, y, s.Width(), 1, u' ', kColDialog);
     std::u16string p = U16(prompt);
+    if (!said.empty() && y > 0) {
+      // A caret right above the place the note names, or the note alone
+      // when that place is off the row.
+      s.Fill(0, y - 1, s.Width(), 1, u' ', kColWarning);
+      int at = noteAt >= 0 ? Len(p) + noteAt : -1;
+      if (at >= 0 && at + 2 + Len(said) <= s.Width())
+        s.Text(at, y - 1, kColWarning, u"^ " + said);
+      else
+        s.Text(0, y - 1, kColWarning, said, s.Width());
+    }
     s.Text(0, y, kColDialog, p);
     s.Fill(Len(p), y, s.Width() - Len(p), 1, u' ', kColDialogEdit);
     s.Text(Len(p), y, kColDialogEdit, text);

@@ -96,7 +96,10 @@ bool ViewerFind(TViewer& v, const std::string& utf8);
 void UiViewer(TViewer v);
 
 // A line typed at the bottom of the screen; false when cancelled with Esc.
-bool UiInputLine(const std::string& prompt, std::string& utf8);
+// A note (UTF-8: what is wrong with the text given) shows on the row above,
+// pointing at character noteAt of the text when that is 0 or more.
+bool UiInputLine(const std::string& prompt, std::string& utf8, const std::string& note = std::string(),
+                 int noteAt = -1);
 
 // ---------------------------------------------------------- saved screens
 

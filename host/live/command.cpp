@@ -12,6 +12,7 @@
 #include "host/live/draw.h"
 #include "host/live/model.h"
 #include "host/live/session.h"
+#include "host/live/tables.h"
 #include "host/panel/figures.h"
 #include "host/term/cleanup.h"
 #include "host/term/files.h"
@@ -55,6 +56,7 @@ bool ListAgain(TRun& r) {
   r.Live.Describe(r.Panel);
   if (!r.Live.List(r.Panel)) return false;
   r.Live.Describe(r.Panel);
+  ClearSelection(r.Panel);
   KeepItem(r.Panel, keep);
   return true;
 }
@@ -80,7 +82,7 @@ bool ReadPanelFigures(TRun& r) {
     TDocFigures f = ReadFigures(path, Setup().ModuleDir, ModuleMessages(), report::TDocFilter(),
                                 NameOf(ToUtf8(path, CP_OEMCP)));
     if (!f.Read || r.Live.ReadSameBytes(path, f.Stamp)) {
-      r.Panel.Figures = f;
+      r.Panel.Figures = std::move(f);
       return true;
     }
     if (tries == 2) {
@@ -161,6 +163,11 @@ bool OnKey(TRun& r, const TKey& k, int rows) {
     case TLiveAction::Help: UiHelp("Contents"); return true;
     case TLiveAction::Setup: return Configure(r);
     case TLiveAction::Language: return SwitchPanelLanguage(r);
+    case TLiveAction::Filter: AskFilter(r.Panel); return true;
+    case TLiveAction::SelectBy:
+    case TLiveAction::DeselectBy: AskSelect(r.Panel, a == TLiveAction::SelectBy); return true;
+    case TLiveAction::Counts: ShowCounts(r.Panel); return true;
+    case TLiveAction::Export: AskExport(r.Panel, r.Live.FileOf(r.Panel)); return true;
     default: return true;
   }
 }

@@ -82,8 +82,10 @@ void DrawItems(TScreen& s, const TLiveModel& m, const TPanelPlace& p, int rows) 
     if (line >= n) break;
     int y = 2 + r;
     bool cur = line == m.Cursor;
-    WORD attr = cur ? kColPanelCursor : kColPanel;
     int idx = m.Dots ? line - 1 : line;
+    // A selected item in yellow, as the file manager shows it.
+    bool selected = idx >= 0 && m.IsSelected(m.Shown[static_cast<size_t>(idx)]);
+    WORD attr = cur ? (selected ? kColPanelCursorSelected : kColPanelCursor) : selected ? kColPanelSelected : kColPanel;
     int x = p.X1 + 1;
     for (size_t k = 0; k < p.Types.size(); ++k) {
       if (k > 0) {
@@ -131,12 +133,69 @@ void DrawStatus(TScreen& s, const TLiveModel& m, const TPanelPlace& p) {
   }
 }
 
-// The filter on the lower frame line, the quick search over the status line.
+// The longest of the texts that fits in width characters, or the last one
+// cut: a frame line never shows a figure cut off.
+std::u16string Fitting(const std::vector<std::string>& forms, int width) {
+  for (const auto& f : forms) {
+    std::u16string t = U16(" " + f + " ");
+    if (static_cast<int>(t.size()) <= width) return t;
+  }
+  std::u16string t = forms.empty() ? std::u16string() : U16(" " + forms.back() + " ");
+  t.resize(static_cast<size_t>(std::max(0, width)));
+  return t;
+}
+
+// A tally on a frame line: the long form, the short one, none.
+std::vector<std::string> SumForms(const std::string& head, const report::TTally& t) {
+  std::string unread = t.AmountsNotReadable > 0 ? Say(TText::FrameUnreadable, std::to_string(t.AmountsNotReadable)) : "";
+  const std::string clean = report::MoneyText(t.SumClean), errors = report::MoneyText(t.SumWithErrors);
+  // The count of amounts not readable goes before the sums do: the info
+  // panel gives it too.
+  return {head + Say(TText::FrameSums, clean, errors) + unread, head + Say(TText::FrameSumsShort, clean, errors) + unread,
+          head + Say(TText::FrameSumsShort, clean, errors), head};
+}
+
+}  // namespace
+
+std::string FilterLabel(const TLiveModel& m) {
+  std::string label;
+  if (m.ErrorsOnly) label = Say(TText::FrameWithErrors);
+  if (!m.Query.Empty()) label += (label.empty() ? "" : ", ") + m.Query.Text();
+  return label;
+}
+
+namespace {
+
+// The filter with its figures on the line above the status line, the
+// selection with its figures on the lower frame line, the quick search over
+// the status line.
 void DrawFilterAndSearch(TScreen& s, const TLiveModel& m, const TPanelPlace& p) {
-  if (m.ErrorsOnly) {
-    std::u16string f =
-        U16(" " + Say(TText::FilterShown, std::to_string(m.Shown.size()), std::to_string(m.Items().size())) + " ");
-    s.Text(p.X1 + 2, p.Bottom, kColPanelHead, f, p.Width - 4);
+  // The filter on the line above the status line, its sums too when they
+  // fit there, else on the lower frame line unless a selection takes it.
+  bool sumsShown = true;
+  if (m.Filtered()) {
+    const std::string n = std::to_string(m.Shown.size()), of = std::to_string(m.Items().size());
+    const std::string label = Say(TText::FrameFilter, FilterLabel(m), n, of);
+    const std::string count = Say(TText::FrameFilterCount, n, of);
+    std::vector<std::string> forms = {label, count};
+    if (m.Figures.Read) {
+      auto full = SumForms(label, m.ShownTally);
+      forms = {full[0], full[1], full[2], label, count};
+      sumsShown = static_cast<int>(U16(" " + full[2] + " ").size()) <= p.Width - 4;
+    }
+    s.Text(p.X1 + 2, p.Bottom - 2, kColPanelHead, Fitting(forms, p.Width - 4), p.Width - 4);
+  }
+  if (m.SelectedTally.Documents > 0) {
+    auto forms = SumForms(Say(TText::FrameSelected, std::to_string(m.SelectedTally.Documents)), m.SelectedTally);
+    s.Text(p.X1 + 2, p.Bottom, kColPanelHead, Fitting(forms, p.Width - 4), p.Width - 4);
+  } else if (!sumsShown) {
+    const report::TTally& t = m.ShownTally;
+    std::string unread = t.AmountsNotReadable > 0 ? Say(TText::FrameUnreadable, std::to_string(t.AmountsNotReadable)) : "";
+    const std::string clean = report::MoneyText(t.SumClean), errors = report::MoneyText(t.SumWithErrors);
+    std::vector<std::string> forms = {Say(TText::FrameSumsAlone, clean, errors) + unread,
+                                      Say(TText::FrameSumsShort, clean, errors).substr(2) + unread,
+                                      Say(TText::FrameSumsShort, clean, errors).substr(2)};
+    s.Text(p.X1 + 2, p.Bottom, kColPanelHead, Fitting(forms, p.Width - 4), p.Width - 4);
   }
   // What is wrong with the file as a whole, on the line above the status line.
   if (m.LooksUtf8) {
@@ -184,6 +243,21 @@ void DrawInfo(TScreen& s, const TLiveModel& m, int x1, int x2, int y2) {
     rows.push_back(row(TText::InfoSumErrors, report::MoneyText(t.SumWithErrors)));
     if (t.AmountsNotReadable > 0)
       rows.push_back(row(TText::InfoUnreadable, std::to_string(t.AmountsNotReadable), true));
+    // The filter's and the selection's figures whole, however narrow the
+    // frame that shows them.
+    auto part = [&](TText title, const std::string& what, const report::TTally& part) {
+      rows.push_back(TRow{});
+      rows.push_back(TRow{U16(Say(title) + ": " + what), u"", false});
+      rows.push_back(row(TText::InfoSumClean, report::MoneyText(part.SumClean)));
+      rows.push_back(row(TText::InfoSumErrors, report::MoneyText(part.SumWithErrors)));
+      if (part.AmountsNotReadable > 0)
+        rows.push_back(row(TText::InfoUnreadable, std::to_string(part.AmountsNotReadable), true));
+    };
+    if (m.Filtered())
+      part(TText::InfoFilterTitle,
+           Say(TText::InfoShownOf, std::to_string(m.Shown.size()), std::to_string(m.Items().size())), m.ShownTally);
+    if (m.SelectedTally.Documents > 0)
+      part(TText::InfoSelectedTitle, std::to_string(m.SelectedTally.Documents), m.SelectedTally);
   } else {
     // Why there are no figures, cut into lines of the panel's width.
     std::u16string why = U16(Say(TText::InfoNoTotals, TerminalText(r.Failure)));

@@ -11,6 +11,8 @@
 namespace host {
 
 void DrawLivePanel(TScreen& s, const TLiveModel& m);
+// What the filter lets through, as the frame names it (UTF-8).
+std::string FilterLabel(const TLiveModel& m);
 
 }  // namespace host
 

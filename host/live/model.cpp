@@ -38,12 +38,32 @@ int CursorItem(const TLiveModel& m) {
   return k >= 0 && k < static_cast<int>(m.Shown.size()) ? m.Shown[static_cast<size_t>(k)] : -1;
 }
 
+namespace {
+
+size_t DocOf(const PluginPanelItem& it) { return static_cast<size_t>(it.UserData); }
+
+bool Known(const TLiveModel& m, size_t doc) { return m.Figures.Read && doc < m.Figures.Fields.Count(); }
+
+}  // namespace
+
 void LiveArrange(TLiveModel& m) {
   int keep = CursorItem(m);
   m.Shown.clear();
   m.Shown.reserve(m.Items().size());
-  for (size_t i = 0; i < m.Items().size(); ++i)
-    if (!m.ErrorsOnly || ItemHasErrors(m, m.Items()[i])) m.Shown.push_back(static_cast<int>(i));
+  const bool query = !m.Query.Empty() && m.Figures.Read;
+  if (query) m.Query.Bind(m.Figures.Fields);
+  for (size_t i = 0; i < m.Items().size(); ++i) {
+    const PluginPanelItem& it = m.Items()[i];
+    if (m.ErrorsOnly && !ItemHasErrors(m, it)) continue;
+    if (query && !m.Query.Match(m.Figures.Fields, DocOf(it), m.Figures.Source.get())) continue;
+    m.Shown.push_back(static_cast<int>(i));
+  }
+  m.ShownTally = report::TTally();
+  if (m.Filtered())
+    for (int i : m.Shown) {
+      size_t doc = DocOf(m.Items()[static_cast<size_t>(i)]);
+      if (Known(m, doc)) m.Figures.Fields.Count(doc, m.ShownTally);
+    }
   const auto& items = m.Items();
   auto by = [&](auto key) {
     std::stable_sort(m.Shown.begin(), m.Shown.end(), [&](int a, int b) {
@@ -69,6 +89,56 @@ void LiveArrange(TLiveModel& m) {
     if (it != m.Shown.end()) m.Cursor = static_cast<int>(it - m.Shown.begin()) + (m.Dots ? 1 : 0);
   }
   m.Top = 0;
+}
+
+void SetQuery(TLiveModel& m, const TDocQuery& q) {
+  m.Query = q;
+  LiveArrange(m);
+}
+
+void ClearSelection(TLiveModel& m) {
+  m.Selected.assign(m.Items().size(), false);
+  m.SelectedTally = report::TTally();
+}
+
+namespace {
+
+void Recount(TLiveModel& m) {
+  m.SelectedTally = report::TTally();
+  for (size_t i = 0; i < m.Selected.size() && i < m.Items().size(); ++i) {
+    size_t doc = DocOf(m.Items()[i]);
+    if (m.Selected[i] && Known(m, doc)) m.Figures.Fields.Count(doc, m.SelectedTally);
+  }
+}
+
+void Toggle(TLiveModel& m, int item) {
+  if (m.Selected.size() != m.Items().size()) ClearSelection(m);
+  auto at = static_cast<size_t>(item);
+  m.Selected[at] = !m.Selected[at];
+  size_t doc = DocOf(m.Items()[at]);
+  if (!Known(m, doc)) return;
+  if (m.Selected[at])
+    m.Figures.Fields.Count(doc, m.SelectedTally);
+  else
+    m.Figures.Fields.Uncount(doc, m.SelectedTally);
+}
+
+}  // namespace
+
+void SelectShown(TLiveModel& m, TSelect how, const TDocQuery& query) {
+  if (m.Selected.size() != m.Items().size()) ClearSelection(m);
+  TDocQuery q = query;
+  if (m.Figures.Read) q.Bind(m.Figures.Fields);
+  for (int i : m.Shown) {
+    auto at = static_cast<size_t>(i);
+    if (how == TSelect::Invert) {
+      m.Selected[at] = !m.Selected[at];
+      continue;
+    }
+    if (m.Figures.Read && q.Match(m.Figures.Fields, DocOf(m.Items()[at]), m.Figures.Source.get()))
+      m.Selected[at] = how == TSelect::Add;
+  }
+  Recount(m);
 }
 
 int LiveRows(int height) { return std::max(1, height - 2 - 5); }
@@ -109,6 +179,39 @@ bool QuickFind(TLiveModel& m, const std::string& text, bool fromNext) {
   return false;
 }
 
+// The keys of the selection, the filter and the host's own tables, which
+// all need the host's figures: true when the key is one of them.
+bool SelectionKey(TLiveModel& m, const TKey& k, TLiveAction& a) {
+  const bool plain = k.Plain() && !k.Shifts();
+  TLiveAction want = TLiveAction::None;
+  if (k.Vk == VK_INSERT && plain) want = TLiveAction::None;
+  else if (k.Vk == VK_F7 && k.Shifts() && !k.Alts()) want = k.Ctrls() ? TLiveAction::Counts : TLiveAction::Filter;
+  else if (k.Vk == VK_F5 && k.Shifts() && k.Ctrls() && !k.Alts()) want = TLiveAction::Export;
+  else if (k.Ch == '+' && !k.Ctrls() && !k.Alts()) want = TLiveAction::SelectBy;
+  else if (k.Ch == '-' && !k.Ctrls() && !k.Alts()) want = TLiveAction::DeselectBy;
+  else if (k.Ch == '*' && !k.Ctrls() && !k.Alts()) want = TLiveAction::None;
+  else if (k.Vk == VK_ESCAPE && plain && !m.Query.Empty()) {
+    SetQuery(m, TDocQuery());
+    a = TLiveAction::None;
+    return true;
+  } else {
+    return false;
+  }
+  if (!m.Figures.Read) {
+    a = TLiveAction::Figures;
+    return true;
+  }
+  a = want;
+  if (k.Vk == VK_INSERT) {
+    int item = CursorItem(m);
+    if (item >= 0) Toggle(m, item);
+    ++m.Cursor;
+  } else if (k.Ch == '*') {
+    SelectShown(m, TSelect::Invert, TDocQuery());
+  }
+  return true;
+}
+
 }  // namespace
 
 TLiveAction LiveKey(TLiveModel& m, const TKey& k, int rows) {
@@ -138,6 +241,11 @@ TLiveAction LiveKey(TLiveModel& m, const TKey& k, int rows) {
       return TLiveAction::None;
     }
     m.Searching = false;  // any other key ends the search and acts as ever
+  }
+  TLiveAction selection;
+  if (SelectionKey(m, k, selection)) {
+    KeepCursorShown(m, rows);
+    return selection;
   }
   int n = ShownCount(m);
   if (k.Ctrls() && !k.Alts()) {

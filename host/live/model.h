@@ -10,6 +10,7 @@
 #include "far/far.h"
 #include "host/core/console.h"
 #include "host/panel/figures.h"
+#include "host/live/query.h"
 #include "host/panel/model.h"
 
 namespace host {
@@ -43,8 +44,18 @@ struct TLiveModel {
   // the figures are check's own, never counted again from the texts the
   // columns show (a column too narrow for its amount would make them wrong).
   TDocFigures Figures;
+  // The filter's conditions (Shift+F7; empty: none), and the tally of the
+  // documents a filter (it or F7) lets through.
+  TDocQuery Query;
+  report::TTally ShownTally;
+  // The selection, by item; its documents' tally is kept as items are
+  // selected and deselected, so a key costs one document's figures.
+  std::vector<bool> Selected;
+  report::TTally SelectedTally;
 
   const TListedItems& Items() const { return Panel.Items; }
+  bool Filtered() const { return ErrorsOnly || !Query.Empty(); }
+  bool IsSelected(int item) const { return item >= 0 && static_cast<size_t>(item) < Selected.size() && Selected[static_cast<size_t>(item)]; }
 };
 
 // Whether the host's reading found errors in the item's document; an item it
@@ -54,6 +65,14 @@ bool ItemHasErrors(const TLiveModel& m, const PluginPanelItem& it);
 // The shown list again after a change of sort or filter; the cursor stays
 // on the same item when it is still shown.
 void LiveArrange(TLiveModel& m);
+// The filter's conditions set (an empty query: none) and the list arranged.
+void SetQuery(TLiveModel& m, const TDocQuery& q);
+// How a selection changes the items shown: those that pass the query are
+// selected or deselected, or every one turned round.
+enum class TSelect { Add, Remove, Invert };
+void SelectShown(TLiveModel& m, TSelect how, const TDocQuery& q);
+// No item selected (the items listed anew).
+void ClearSelection(TLiveModel& m);
 // Count of the lines shown (".." included).
 int ShownCount(const TLiveModel& m);
 // The item under the cursor, or -1 for "..".
@@ -64,7 +83,9 @@ void KeepItem(TLiveModel& m, int item);
 // What a key asks of the host beyond the model.
 // Figures: the key needs the host's figures (m.Figures), which are not read
 // or could not be; the key has done nothing yet.
-enum class TLiveAction { None, Quit, View, Edit, Setup, Help, Language, Figures };
+// Filter, SelectBy, DeselectBy, Counts, Export: the host asks for a
+// condition, a field or a file's name.
+enum class TLiveAction { None, Quit, View, Edit, Setup, Help, Language, Figures, Filter, SelectBy, DeselectBy, Counts, Export };
 // The key changes the model; rows is the number of item rows on the screen.
 TLiveAction LiveKey(TLiveModel& m, const TKey& k, int rows);
 // The number of item rows the panel has on a screen of this height.

@@ -12,11 +12,87 @@ TDocFigures TDocFigures::None(const std::string& why, int code) {
   return f;
 }
 
+uint32_t TDocFields::Keep(const std::string& text) {
+  auto hit = TextIds.find(text);
+  if (hit != TextIds.end()) return hit->second;
+  Texts.push_back(text);
+  return TextIds.emplace(text, static_cast<uint32_t>(Texts.size() - 1)).first->second;
+}
+
+void TDocFields::Add(const report::TDocRecord& r) {
+  Number.push_back(r.Number);
+  Date.push_back(r.DateValue);
+  Amount.push_back(r.Amount);
+  Flags.push_back(static_cast<uint8_t>((r.HasErrors() ? kErrors : 0) | (r.ParseError.empty() ? 0 : kParseError) |
+                                       (r.ErrCount > 0 ? kTagErrors : 0) | (r.AmountUnreadable ? kUnreadable : 0)));
+  const std::string* texts[FieldCount] = {&r.Type, &r.Payer, &r.Payee, &r.Creator, &r.Date};
+  for (int t = 0; t < FieldCount; ++t) {
+    // A file mostly holds few values of each, in runs.
+    std::vector<uint32_t>& ids = Ids[t];
+    if (!ids.empty() && Texts[ids.back()] == *texts[t])
+      ids.push_back(ids.back());
+    else
+      ids.push_back(Keep(*texts[t]));
+  }
+}
+
+int64_t TDocFields::Find(const std::string& text) const {
+  auto hit = TextIds.find(text);
+  return hit == TextIds.end() ? -1 : static_cast<int64_t>(hit->second);
+}
+
+void TDocFields::Fill(size_t i, report::TDocRecord& r) const {
+  r.Index = i;
+  r.Line = i + 2;
+  r.Number = Number[i];
+  r.DateValue = Date[i];
+  r.Amount = Amount[i];
+  r.AmountUnreadable = (Flags[i] & kUnreadable) != 0;
+  // Only whether there is an error is known here, not its text.
+  if ((Flags[i] & kParseError) != 0)
+    r.ParseError = "!";
+  else
+    r.ParseError.clear();
+  r.ErrCount = (Flags[i] & kTagErrors) != 0 ? 1 : 0;
+  r.Type = Texts[Ids[Type][i]];
+  r.Payer = Texts[Ids[Payer][i]];
+  r.Payee = Texts[Ids[Payee][i]];
+  r.Creator = Texts[Ids[Creator][i]];
+  r.Date = Texts[Ids[DateText][i]];
+}
+
+void TDocFields::Count(size_t i, report::TTally& t) const {
+  // What TTally::Add reads of a record, and no more: this runs for every
+  // document a filter shows.
+  static thread_local report::TDocRecord r;
+  r.ParseError.assign((Flags[i] & kParseError) != 0 ? "!" : "");
+  r.ErrCount = (Flags[i] & kTagErrors) != 0 ? 1 : 0;
+  r.AmountUnreadable = (Flags[i] & kUnreadable) != 0;
+  r.Amount = Amount[i];
+  t.Add(r);
+}
+
+void TDocFields::Uncount(size_t i, report::TTally& t) const {
+  // TTally::Add turned round.
+  --t.Documents;
+  if ((Flags[i] & kParseError) != 0) --t.WithParseError;
+  if ((Flags[i] & kTagErrors) != 0) --t.WithTagErrors;
+  if ((Flags[i] & kUnreadable) != 0) --t.AmountsNotReadable;
+  if ((Flags[i] & kErrors) != 0) {
+    report::AddMoney(t.SumWithErrors, -Amount[i]);
+  } else {
+    --t.Clean;
+    report::AddMoney(t.SumClean, -Amount[i]);
+  }
+}
+
 TDocFigures ReadFigures(const std::string& path, const std::string& moduleDir, const std::vector<std::string>& messages,
                         const report::TDocFilter& filter, const std::string& shown) {
   try {
-    report::TDocSource src(path, JoinPath(moduleDir, "zven3.ini"), messages, shown);
+    auto source = std::make_shared<report::TDocSource>(path, JoinPath(moduleDir, "zven3.ini"), messages, shown);
+    report::TDocSource& src = *source;
     TDocFigures f;
+    f.Source = source;
     f.Stamp = src.FileStamp();
     f.Pass.resize(src.Count());
     f.Errors.resize(src.Count());
@@ -25,6 +101,7 @@ TDocFigures ReadFigures(const std::string& path, const std::string& moduleDir, c
       src.Summarize(i, doc);
       f.Errors[i] = doc.HasErrors();
       f.Pass[i] = filter.Match(doc);
+      f.Fields.Add(doc);
       if (f.Pass[i]) f.Tally.Add(doc);
     }
     f.Read = true;

@@ -7,7 +7,10 @@
 #ifndef JX_HOST_PANEL_FIGURES_H
 #define JX_HOST_PANEL_FIGURES_H
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/report/checkreport.h"
@@ -15,6 +18,46 @@
 #include "host/term/stamp.h"
 
 namespace host {
+
+// What the panel's conditions, sums and value counts ask of each document,
+// kept from the reading in columns (a million documents cost some 40 bytes
+// each): its number, date and amount, whether it has errors, and its type,
+// client codes and date as texts kept once each.
+class TDocFields {
+ public:
+  enum TField { Type, Payer, Payee, Creator, DateText, FieldCount };
+  void Add(const report::TDocRecord& r);
+  size_t Count() const { return Number.size(); }
+  int32_t NumberOf(size_t i) const { return Number[i]; }
+  uint64_t DateOf(size_t i) const { return Date[i]; }
+  int64_t AmountOf(size_t i) const { return Amount[i]; }
+  bool HasErrors(size_t i) const { return (Flags[i] & kErrors) != 0; }
+  bool AmountReadable(size_t i) const { return (Flags[i] & kUnreadable) == 0; }
+  // The text's id for document i, and the text of an id (UTF-8).
+  uint32_t IdOf(TField t, size_t i) const { return Ids[t][i]; }
+  const std::string& Text(uint32_t id) const { return Texts[id]; }
+  uint32_t TextCount() const { return static_cast<uint32_t>(Texts.size()); }
+  // The id of a text, or -1 when no document has it.
+  int64_t Find(const std::string& text) const;
+  // Document i as far as the reports' tallies and groups read it: its texts,
+  // number, date, amount and whether it has errors of either kind.
+  void Fill(size_t i, report::TDocRecord& r) const;
+  // Document i counted into a tally as the reports count it, or taken out
+  // of one it was counted into.
+  void Count(size_t i, report::TTally& t) const;
+  void Uncount(size_t i, report::TTally& t) const;
+
+ private:
+  static constexpr uint8_t kErrors = 1, kParseError = 2, kTagErrors = 4, kUnreadable = 8;
+  uint32_t Keep(const std::string& text);
+  std::vector<int32_t> Number;
+  std::vector<uint64_t> Date;
+  std::vector<int64_t> Amount;
+  std::vector<uint8_t> Flags;
+  std::vector<uint32_t> Ids[FieldCount];
+  std::vector<std::string> Texts;
+  std::unordered_map<std::string, uint32_t> TextIds;
+};
 
 struct TDocFigures {
   bool Read = false;
@@ -25,6 +68,10 @@ struct TDocFigures {
   // and whether it has errors.
   std::vector<bool> Pass, Errors;
   TFileStamp Stamp;  // what the reading saw of the file
+  // Every document's fields, and the reading itself (its lines and parser),
+  // for conditions on tag values and for export: of the same bytes.
+  TDocFields Fields;
+  std::shared_ptr<report::TDocSource> Source;
 
   bool Tried() const { return Read || !Failure.empty(); }
   bool Passes(size_t index) const { return index < Pass.size() && Pass[index]; }

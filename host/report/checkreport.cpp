@@ -100,6 +100,8 @@ const std::string& GroupValue(const TDocRecord& r, TGroupField field) {
   return r.Type;
 }
 
+void AddToGroup(TGroupTallies& groups, TGroupField field, const TDocRecord& r) { groups[GroupValue(r, field)].Add(r); }
+
 TDocKey KeyOf(const TDocRecord& r) {
   TDocKey k;
   k.Number = r.Number;
@@ -129,7 +131,7 @@ void TCheckReport::Begin() {
 void TCheckReport::Add(const TDocRecord& r) {
   All.Add(r);
   ByType[r.Type].Add(r);
-  for (size_t g = 0; g < GroupBy.size(); ++g) Groups[g][GroupValue(r, GroupBy[g])].Add(r);
+  for (size_t g = 0; g < GroupBy.size(); ++g) AddToGroup(Groups[g], GroupBy[g], r);
   const TDocKey key = KeyOf(r);
   if (!key.Empty()) {
     bool added = false;

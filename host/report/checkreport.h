@@ -40,6 +40,10 @@ std::vector<std::string> GroupFieldNames();
 // The document's value of the field (payer, payee and creator are the
 // client codes of the summary).
 const std::string& GroupValue(const TDocRecord& r, TGroupField field);
+// Documents counted by their value of one field, in the order of the values:
+// what check --group-by reports, and the panel's value counts.
+using TGroupTallies = std::map<std::string, TTally>;
+void AddToGroup(TGroupTallies& groups, TGroupField field, const TDocRecord& r);
 
 // The key two documents are the same by: number, type and creation date.
 struct TDocKey {
@@ -165,7 +169,7 @@ class TCheckReport {
   std::string FileName;
   TTally All;
   std::map<std::string, TTally> ByType;
-  std::vector<std::map<std::string, TTally>> Groups;
+  std::vector<TGroupTallies> Groups;
   TKeyTable<size_t> FirstLine;  // the line each key was first met on
   std::vector<std::string> Duplicates;
   size_t Reported = 0;

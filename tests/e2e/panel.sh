@@ -312,10 +312,11 @@ case_crash_is_sane() { # under wine too
   shows "the module crashed"
 }
 
-# check's figures for the sample: "documents clean parse tags sum_clean sum_errors".
+# check's figures for the sample: "documents clean parse tags sum_clean sum_errors";
+# the arguments are check's filters.
 check_figures() {
   local out
-  out=$("$HOST" check "$SAMPLE" 2>/dev/null)
+  out=$("$HOST" check "$SAMPLE" "$@" 2>/dev/null)
   local counts sums
   counts=$(sed -n 's/^documents: \([0-9]*\) (clean \([0-9]*\), with a parse error \([0-9]*\), with tag errors \([0-9]*\))$/\1 \2 \3 \4/p' <<<"$out")
   sums=$(sed -n 's/^sum of clean documents: \(.*\)$/\1/p; s/^sum of documents with errors: \(.*\)$/\1/p' <<<"$out" | tr '\n' ' ')
@@ -358,6 +359,205 @@ case_filter_errors() { # under wine too
   keys F7
   gone "Filter:" || return
   waitfor "000101. 01(5)" || return
+  keys F10
+  ended_sane 0
+}
+
+# export_figures PYTHON: "documents sum_clean sum_errors" of the sample's
+# documents, read from export --csv, for which the Python expression over
+# a row r (its columns by name, tags the list of the tag values) is true.
+export_figures() {
+  "$HOST" export "$SAMPLE" --csv 2>/dev/null | python3 -c '
+import csv, sys
+from decimal import Decimal
+rows = list(csv.reader(sys.stdin.read().lstrip("\ufeff").splitlines(True)))
+head, n, clean, errors = rows[0], 0, Decimal("0.00"), Decimal("0.00")
+for row in rows[1:]:
+    r = dict(zip(head, row))
+    tags = row[14:]
+    if not eval(sys.argv[1]):
+        continue
+    n += 1
+    amount = Decimal(r["amount"]) if r["amount"] else Decimal(0)
+    if r["errors"] or r["parse_error"]:
+        errors += amount
+    else:
+        clean += amount
+print(n, clean, errors)' "$1"
+}
+
+# waitprompt LABEL: until the screen's last row is the prompt LABEL.
+waitprompt() {
+  for ((i = 0; i < 50; i++)); do
+    [[ $(screen | tail -n 1) == "$1"* ]] && return 0
+    sleep 0.1
+  done
+  fail "no prompt $1"
+  return 1
+}
+
+# prompt TEXT: the prompt open at the bottom cleared, TEXT typed and entered.
+prompt() {
+  for ((i = 0; i < 60; i++)); do keys BSpace; done
+  keys -l "$1"
+  keys Enter
+}
+
+# frame_shows N CLEAN ERRORS: a frame line names N ("N of" or "N selected")
+# with both sums, or the filter's count and its sums on the lower frame.
+frame_shows() {
+  local i rows
+  for ((i = 0; i < 50; i++)); do
+    rows=$(screen | grep -E "^[╟╚]" | tr '\n' ' ')
+    if grep -qE "(^| )$1 (of|selected)" <<<"$rows" && grep -qF " $2 " <<<"${rows//[,:]/ }" &&
+      grep -qF " $3 " <<<"${rows//[,:]/ }"; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the frame does not show $1 with $2 and $3"
+  return 1
+}
+
+# Gray+ selects by a condition, Gray- deselects, Gray* turns the selection
+# round, Ins takes one item: the lower frame counts the selected documents
+# with check's sums kept apart, and Ctrl+Shift+F5 writes them as export --csv
+# writes the same documents.
+case_select_sums() {
+  local f c
+  read -ra f <<<"$(check_figures --type 02)"
+  read -ra c <<<"$(check_figures)"
+  start "$SAMPLE"
+  waitfor "000101. 01(5)" || return
+  keys +
+  waitprompt "Select:" || return
+  prompt "type=02"
+  frame_shows "${f[0]}" "${f[4]}" "${f[5]}" || return
+  keys C-S-F5
+  waitprompt "Export to CSV file:" || return
+  prompt "$WORK/selected.csv"
+  waitfor "${f[0]} document(s) written" || return
+  keys Enter
+  "$HOST" export "$SAMPLE" --csv --type 02 >"$WORK/expected.csv" 2>/dev/null
+  cmp -s "$WORK/selected.csv" "$WORK/expected.csv" || fail "the exported selection is not export --csv --type 02"
+  # A file that cannot be written is a box with the reason, and nothing of it stays.
+  keys C-S-F5
+  waitprompt "Export to CSV file:" || return
+  prompt "$WORK/no-such-folder/x.csv"
+  waitfor "Nothing was written" || return
+  keys Enter
+  ls "$WORK/no-such-folder" >/dev/null 2>&1 && fail "the folder was made"
+  # Nor is the documents file written over.
+  local before
+  before=$(md5sum <"$SAMPLE")
+  keys C-S-F5
+  waitprompt "Export to CSV file:" || return
+  prompt "$SAMPLE"
+  waitfor "is the documents file itself" || return
+  keys Enter
+  [ "$(md5sum <"$SAMPLE")" = "$before" ] || fail "the documents file changed"
+  # The clean ones of type 02 are left, then all the others.
+  keys -
+  waitprompt "Deselect:" || return
+  prompt "errors"
+  frame_shows "${f[1]}" "${f[4]}" "0.00" || return
+  keys "*"
+  frame_shows "$((c[0] - f[1]))" "$(python3 -c "from decimal import Decimal as D; print(D('${c[4]}') - D('${f[4]}'))")" "${c[5]}" || return
+  keys "*"
+  frame_shows "${f[1]}" "${f[4]}" "0.00" || return
+  # Ins on the first document (000101, 1250.00) adds it.
+  keys Home Down IC
+  frame_shows "$((f[1] + 1))" "$(python3 -c "from decimal import Decimal as D; print(D('${f[4]}') + D('1250.00'))")" "0.00" || return
+  keys F10
+  ended_sane 0
+}
+
+# Shift+F7 filters on each kind of field: the frame shows the conditions,
+# "N of M" and the sums, equal to the same documents of export --csv (or
+# check's filters where it has them); a text that cannot be read says where
+# and keeps the panel; Esc clears the filter.
+case_filter_kinds() {
+  local f
+  start "$SAMPLE"
+  waitfor "000101. 01(5)" || return
+  local cases=(
+    "type=01|r['type'] == '01'"
+    "number=105|r['number'] == '105'"
+    "date=01.12..05.12|'12-01' <= r['date'][5:] <= '12-05'"
+    "date=03.12.2026|r['date'] == '2026-12-03'"
+    "amount>=1000|r['amount'] != '' and Decimal(r['amount']) >= 1000"
+    "amount=100..1000|r['amount'] != '' and 100 <= Decimal(r['amount']) <= 1000"
+    "payer=K00017|r['payer'] == 'K00017'"
+    "payee=R005*|r['payee'].startswith('R005')"
+    "creator=0101|r['creator'] == '0101'"
+    "errors|bool(r['errors'] or r['parse_error'])"
+    "text=возврат|any('возврат' in t.lower() for t in tags)"
+    "type=01 clean amount<5000|r['type'] == '01' and not (r['errors'] or r['parse_error']) and Decimal(r['amount']) < 5000"
+    "!payer=K0*|not r['payer'].startswith('K0')"
+  )
+  local c cond expr
+  for c in "${cases[@]}"; do
+    cond=${c%%|*}
+    expr=${c#*|}
+    read -ra f <<<"$(export_figures "$expr")"
+    [ "${f[0]}" -gt 0 ] || { fail "no document of the sample meets $cond"; return; }
+    keys S-F7
+    waitprompt "Filter:" || return
+    prompt "$cond"
+    frame_shows "${f[0]}" "${f[1]}" "${f[2]}" || { fail "for $cond"; return; }
+  done
+  # check's own filters give the same.
+  read -ra f <<<"$(check_figures --type 09)"
+  keys S-F7
+  waitprompt "Filter:" || return
+  prompt "type=09"
+  frame_shows "${f[0]}" "${f[4]}" "${f[5]}" || return
+  shows "Filter: type=09, ${f[0]} of 46"
+  # A text that cannot be read: the prompt says where, the panel stays.
+  keys S-F7
+  waitprompt "Filter:" || return
+  prompt "type=09 amount>=x"
+  waitfor "^ at character 17: an amount is digits" || return
+  keys Escape
+  shows "Filter: type=09, ${f[0]} of 46"
+  # Nothing matches: an empty panel, 0 of 46.
+  keys S-F7
+  waitprompt "Filter:" || return
+  prompt "number=999999"
+  shows "0 of 46"
+  lacks "000101. 01(5)"
+  keys Escape
+  gone "Filter:" || return
+  waitfor "000101. 01(5)" || return
+  keys F10
+  ended_sane 0
+}
+
+# Ctrl+Shift+F7 counts a field's values as check --group-by does; Enter on
+# one filters the panel to it.
+case_value_counts() {
+  start "$SAMPLE"
+  waitfor "000101. 01(5)" || return
+  keys C-S-F7
+  waitfor "Count by field" || return
+  keys Down Enter  # payer, the second of check's fields
+  waitfor "Counts by payer" || return
+  local line value n clean errors
+  while read -r line; do
+    [[ $line =~ ^\ \ ([^:]+):\ ([0-9]+)\ documents?,\ clean\ ([-0-9.]+),\ with\ errors\ ([-0-9.]+)$ ]] || continue
+    value=${BASH_REMATCH[1]} n=${BASH_REMATCH[2]} clean=${BASH_REMATCH[3]} errors=${BASH_REMATCH[4]}
+    screen | grep -qE "^║ ${value//[()]/.} +$n +$clean +$errors( |$)" || fail "the count of $value is not check's: $n $clean $errors"
+  done < <("$HOST" check "$SAMPLE" --group-by payer 2>/dev/null | sed -n '/^by payer:/,$p')
+  # Sorted by the count, the smallest first.
+  keys C-F4
+  waitfor "║ B00402 " || return
+  [ "$(screen | sed -n 3p | awk '{print $2}')" = B00402 ] || fail "the fewest documents do not come first"
+  keys C-F3 Home Down Down Down  # (none), B00401, B00402, K00017
+  keys Enter
+  local f
+  read -ra f <<<"$(export_figures "r['payer'] == 'K00017'")"
+  waitfor "Filter: payer=K00017, ${f[0]} of 46" || return
+  frame_shows "${f[0]}" "${f[1]}" "${f[2]}" || return
   keys F10
   ended_sane 0
 }

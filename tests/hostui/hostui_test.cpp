@@ -128,6 +128,14 @@ TLiveModel SampleReported(const char* thirdAmount = "3.00") {
   m.Figures.Tally.WithTagErrors = 1;
   m.Figures.Tally.SumClean = 300;
   m.Figures.Tally.SumWithErrors = 3000000000000;
+  const int64_t amounts[] = {200, 100, 3000000000000};
+  for (int i = 0; i < 3; ++i) {
+    report::TDocRecord r;
+    r.Type = "01";
+    r.Amount = amounts[i];
+    r.ErrCount = i == 2 ? 1 : 0;
+    m.Figures.Fields.Add(r);
+  }
   return m;
 }
 
@@ -153,9 +161,54 @@ TEST(LivePanel, FilterShowsOnlyTheDocumentsWithErrorsAndSaysSo) {
   EXPECT_EQ(m.Shown, (std::vector<int>{2}));
   TScreen s(100, 12);
   DrawLivePanel(s, m);
-  EXPECT_NE(s.RowUtf8(9).find("with errors, 1 of 3"), std::string::npos) << s.RowUtf8(9);
+  // On the line above the status line, the sums whole where there is room
+  // for them: the lower frame when the line above has none.
+  EXPECT_NE(s.RowUtf8(7).find("Filter: with errors, 1 of 3"), std::string::npos) << s.RowUtf8(7);
+  EXPECT_NE((s.RowUtf8(7) + s.RowUtf8(9)).find("30000000000.00"), std::string::npos) << s.RowUtf8(9);
   LiveKey(m, Key(VK_F7), 10);
   EXPECT_EQ(m.Shown.size(), 3u);
+}
+
+TEST(LivePanel, SelectionKeepsItsSumsApartAndCombinesWithTheFilter) {
+  TLiveModel m = Sample();
+  EXPECT_EQ(LiveKey(m, Key(VK_INSERT), 10), TLiveAction::Figures);  // the sums are the host's reading
+  m = SampleReported();
+  LiveKey(m, Key(VK_DOWN), 10);
+  LiveKey(m, Key(VK_INSERT), 10);  // "b", then the cursor goes down
+  LiveKey(m, Key(VK_INSERT), 10);  // "a"
+  EXPECT_EQ(m.SelectedTally.Documents, 2);
+  EXPECT_EQ(m.SelectedTally.SumClean, 300);
+  LiveKey(m, Key(0, 0, '*'), 10);  // the selection turned round: "c" alone
+  EXPECT_EQ(m.SelectedTally.Documents, 1);
+  EXPECT_EQ(m.SelectedTally.SumClean, 0);
+  EXPECT_EQ(m.SelectedTally.SumWithErrors, 3000000000000);
+  TScreen s(100, 12);
+  DrawLivePanel(s, m);
+  // The short form where the long one has no room, never a figure cut.
+  EXPECT_NE(s.RowUtf8(9).find("1 selected: 0.00 / err. 30000000000.00"), std::string::npos) << s.RowUtf8(9);
+  // Within a filter, a condition selects among the shown items only.
+  TDocQuery q;
+  TQueryError e;
+  ASSERT_TRUE(q.Parse("clean", e));
+  SetQuery(m, q);
+  EXPECT_EQ(m.Shown, (std::vector<int>{0, 1}));
+  EXPECT_EQ(m.ShownTally.SumClean, 300);
+  ASSERT_TRUE(q.Parse("amount>=2", e));
+  SelectShown(m, TSelect::Add, q);
+  EXPECT_EQ(m.SelectedTally.Documents, 2);  // "c" and "b"; "a" is 1.00
+  EXPECT_EQ(m.SelectedTally.SumClean, 200);
+  // Esc drops the filter's conditions, and keeps the selection.
+  EXPECT_EQ(LiveKey(m, Key(VK_ESCAPE), 10), TLiveAction::None);
+  EXPECT_TRUE(m.Query.Empty());
+  EXPECT_EQ(m.Shown.size(), 3u);
+  EXPECT_EQ(m.SelectedTally.Documents, 2);
+  // The prompts are the host's: the keys only ask for them.
+  EXPECT_EQ(LiveKey(m, Key(VK_F7, SHIFT_PRESSED), 10), TLiveAction::Filter);
+  EXPECT_EQ(LiveKey(m, Key(0, 0, '+'), 10), TLiveAction::SelectBy);
+  EXPECT_EQ(LiveKey(m, Key(0, 0, '-'), 10), TLiveAction::DeselectBy);
+  EXPECT_EQ(LiveKey(m, Key(VK_F7, SHIFT_PRESSED | LEFT_CTRL_PRESSED), 10), TLiveAction::Counts);
+  EXPECT_EQ(LiveKey(m, Key(VK_F5, SHIFT_PRESSED | LEFT_CTRL_PRESSED), 10), TLiveAction::Export);
+  EXPECT_EQ(m.Sort, TLiveSort::Unsorted);  // Ctrl+Shift+F7 is no sort key
 }
 
 TEST(LivePanel, MovingQuickSearchAndQuit) {
