@@ -16,6 +16,7 @@
 #include "host/core/services.h"
 #include "host/core/store.h"
 #include "host/live/command.h"
+#include "host/live/keys.h"
 #include "host/panel/draw.h"
 #include "host/panel/figures.h"
 #include "host/panel/model.h"
@@ -452,6 +453,7 @@ std::string UsageText(const std::string& command) {
   std::string u;
   if (one) {
     u = Say(TText::UsageCommandHead, Synopsis(*one)) + "\n\n" + Indented(UsageOf(*one), "  ");
+    if (one->Usage == TText::UsagePanel) u += "\n" + PanelKeysText();
     if (one->Needs != TNeeds::Nothing) u += "\n" + Say(TText::UsageOptions) + "\n" + RunOptionsText();
   } else {
     u = Say(TText::UsageHead) + "\n\n" + Say(TText::UsageIntro) + "\n\n" + Say(TText::UsageCommands) + "\n";

@@ -490,6 +490,15 @@ void DrawHelp(TScreen& s, const THelpPage& p) {
   s.CursorVisible = false;
 }
 
+namespace {
+THostTopics& HostTopics() {
+  static THostTopics topics = nullptr;
+  return topics;
+}
+}  // namespace
+
+void SetHostTopics(THostTopics topics) { HostTopics() = topics; }
+
 void UiHelp(const std::string& topic) {
   TScreen base = Base();
   std::vector<std::string> history;
@@ -501,6 +510,8 @@ void UiHelp(const std::string& topic) {
     if (!name.empty() && name[0] != ':') {
       std::string file = ChooseLangFile(Setup().ModuleDir, ".hlf", Setup().Language);
       found = !file.empty() && HelpTopic(ReadFileBytes(file), name, source);
+    } else if (!name.empty() && HostTopics() != nullptr) {
+      found = HostTopics()(name, source);
     }
     if (!found) {
       TMessageBox m;

@@ -73,6 +73,11 @@ void DrawHelp(TScreen& s, const THelpPage& p);
 // Shows a topic of the module's help, following links until Esc. A topic
 // that does not exist shows a message saying so.
 void UiHelp(const std::string& topic);
+// The topics of the host's own help (names beginning with ":"), as the help
+// files give a topic's lines (OEM): false for a name it does not know. The
+// help viewer asks it for such a topic; none is set outside the panel.
+using THostTopics = bool (*)(const std::string& name, std::vector<std::string>& source);
+void SetHostTopics(THostTopics topics);
 // Shows a help topic ("Topic" of the module's .hlf, ":Topic" of the host's):
 // on the screen while the panel owns it, else as text on the screen stream.
 void ShowHelpTopic(const std::string& topic);

@@ -10,6 +10,7 @@
 #include "host/core/services.h"
 #include "host/core/context.h"
 #include "host/live/draw.h"
+#include "host/live/keys.h"
 #include "host/live/model.h"
 #include "host/live/session.h"
 #include "host/live/tables.h"
@@ -160,7 +161,7 @@ bool OnKey(TRun& r, const TKey& k, int rows) {
     case TLiveAction::Quit: return false;
     case TLiveAction::View:
     case TLiveAction::Edit: ShowPage(r, a == TLiveAction::Edit); return true;
-    case TLiveAction::Help: UiHelp("Contents"); return true;
+    case TLiveAction::Help: UiHelp(kPanelKeysTopic); return true;
     case TLiveAction::Setup: return Configure(r);
     case TLiveAction::Language: return SwitchPanelLanguage(r);
     case TLiveAction::Filter: AskFilter(r.Panel); return true;
@@ -182,6 +183,13 @@ int CmdPanel(THostModule& m, const TOpenRequest& o) {
     Console().Close();
   });
   SetUiActive(true);
+  // F1 shows the host's own keys, which lead on to the module's help.
+  SetHostTopics([](const std::string& name, std::vector<std::string>& source) {
+    if (name != kPanelKeysTopic) return false;
+    source = PanelKeysTopic();
+    return true;
+  });
+  TCleanup topics([] { SetHostTopics(nullptr); });
   TRun r{m, o, TLiveSession(m), TLiveModel()};
   r.Panel.Language = Setup().Language;
   // The empty panel shows while the module reads the file and draws its

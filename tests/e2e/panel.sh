@@ -253,6 +253,9 @@ case_help_contents() { # under wine too
   start "$SAMPLE"
   waitfor "000101. 01(5)" || return
   keys F1
+  # F1 shows the host's keys first; their first link is the module's help.
+  waitfor "Keys of zvenhost's panel" || return
+  keys Tab Enter
   waitfor " Contents " || return
   shows "JX ZVEN documents"
   keys Escape
@@ -560,6 +563,35 @@ case_value_counts() {
   frame_shows "${f[0]}" "${f[1]}" "${f[2]}" || return
   keys F10
   ended_sane 0
+}
+
+# F1 lists every key of the panel, the value counts and the viewer, with the
+# conditions' syntax, in the language of the run; panel --help the same.
+case_host_keys_help() {
+  local k
+  start "$SAMPLE" --lang ru
+  waitfor "000101. 01(5)" || return
+  keys F1
+  waitfor "Клавиши панели zvenhost" || return
+  local pages
+  shows "Ins" || return
+  pages=$(screen)
+  keys PgDn
+  shows "В просмотре (F3)" || return
+  pages+=$(screen)
+  for k in "Ins" "Gray+ (+)" "Gray- (-)" "Gray* (*)" "Shift+F7" "Ctrl+Shift+F7" "Ctrl+Shift+F5" "Ctrl+L" "F8" \
+    "amount>=1000" "date=01.12..05.12"; do
+    grep -qF -- "$k" <<<"$pages" || fail "F1 does not name $k"
+  done
+  keys Escape
+  gone "Клавиши панели" || return
+  keys F10
+  ended_sane 0
+  local help
+  help=$("$HOST" panel --help)
+  for k in "Ins" "Gray* (*)" "Shift+F7" "Ctrl+Shift+F7" "Ctrl+Shift+F5" "F8" "amount>=1000"; do
+    grep -qF -- "$k" <<<"$help" || fail "panel --help does not name $k"
+  done
 }
 
 # F4 hands the page to $EDITOR and removes it afterwards.
