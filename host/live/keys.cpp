@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <iterator>
+
 #include "host/term/textconv.h"
 #include "host/texts/texts.h"
 
