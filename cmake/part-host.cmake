@@ -64,6 +64,17 @@ if(JX_BENCH AND NOT CMAKE_CROSSCOMPILING AND NOT WIN32 AND TARGET jxzven)
   target_link_libraries(bench_live PRIVATE host_live)
   target_compile_definitions(bench_live PRIVATE JX_SAMPLE="${JX_ROOT}/dist/samples/payments.txt")
   add_dependencies(bench_live jxzven)
+  # The selection, the filter and the value counts: their speed, and their
+  # figures against check and export (tests/e2e/select_figures.sh).
+  add_executable(bench_select ${JX_ROOT}/bench/host/bench_select.cpp)
+  target_link_libraries(bench_select PRIVATE host_live)
+  target_compile_definitions(bench_select PRIVATE JX_SAMPLE="${JX_ROOT}/dist/samples/payments.txt")
+  add_dependencies(bench_select jxzven)
+  if(JX_TESTS)
+    add_test(NAME e2e_select_figures COMMAND bash ${JX_ROOT}/tests/e2e/select_figures.sh
+             $<TARGET_FILE:bench_select> $<TARGET_FILE:zvenhost> $<TARGET_FILE:jxzven> 23000)
+    set_tests_properties(e2e_select_figures PROPERTIES LABELS e2e TIMEOUT 300)
+  endif()
 endif()
 
 # End-to-end tests: one CTest test per case of the runner, which takes the

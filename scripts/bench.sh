@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DJX_TESTS=OFF -DJX_HOST=ON >/dev/null
-cmake --build build/bench -j "$(nproc)" --target bench_xxlib bench_parser bench_panel bench_report bench_live jxzven zvenhost >/dev/null
+cmake --build build/bench -j "$(nproc)" --target bench_xxlib bench_parser bench_panel bench_report bench_live bench_select jxzven zvenhost >/dev/null
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 # bench NAME ARGS...: runs build/bench/NAME, its output to standard output;
@@ -83,6 +83,9 @@ done
 echo
 echo "== the interactive panel: first screen against the module's listing, one key press"
 bench bench_live build/bench/jxzven.so
+echo
+echo "== the interactive panel: filters, selection by condition, value counts, a key press (after the listing)"
+bench bench_select build/bench/jxzven.so
 echo
 echo "== reports: check, export --csv, diff (against the module's own listing, each step in a process of its own)"
 bench bench_report

@@ -9,6 +9,7 @@
 #include "host/core/screens.h"
 #include "host/core/services.h"
 #include "host/core/context.h"
+#include "host/live/ahead.h"
 #include "host/live/draw.h"
 #include "host/live/keys.h"
 #include "host/live/model.h"
@@ -48,6 +49,7 @@ struct TRun {
   const TOpenRequest& Request;
   TLiveSession Live;
   TLiveModel Panel;
+  TReadingAhead Ahead;  // the figures, read while the module lists
 };
 
 // The panel listed anew, the cursor kept on its item; false when the module
@@ -79,9 +81,11 @@ bool ReadPanelFigures(TRun& r) {
   reading.Lines = {FromUtf8(Say(TText::PanelBoxTitle), CpOem), FromUtf8(Say(TText::ReadingFile), CpOem)};
   for (int tries = 0;; ++tries) {
     UiMessage(reading, std::string());
-    const std::string path = r.Live.FileOf(r.Panel);
-    TDocFigures f = ReadFigures(path, Setup().ModuleDir, ModuleMessages(), report::TDocFilter(),
-                                NameOf(ToUtf8(path, CP_OEMCP)));
+    std::string path = r.Live.FileOf(r.Panel);
+    std::string aheadOf;
+    TDocFigures f = r.Ahead.Pending() ? r.Ahead.Take(aheadOf) : TDocFigures();
+    if (aheadOf != path || !f.Tried())
+      f = ReadFigures(path, Setup().ModuleDir, ModuleMessages(), report::TDocFilter(), NameOf(ToUtf8(path, CP_OEMCP)));
     if (!f.Read || r.Live.ReadSameBytes(path, f.Stamp)) {
       r.Panel.Figures = std::move(f);
       return true;
@@ -190,12 +194,20 @@ int CmdPanel(THostModule& m, const TOpenRequest& o) {
     return true;
   });
   TCleanup topics([] { SetHostTopics(nullptr); });
-  TRun r{m, o, TLiveSession(m), TLiveModel()};
+  TRun r{m, o, TLiveSession(m), TLiveModel(), {}};
   r.Panel.Language = Setup().Language;
   // The empty panel shows while the module reads the file and draws its
   // progress over it.
   Redraw(r.Panel);
   StartModule(m);
+  // The host reads the file for its figures while the module opens and
+  // lists it; a file the module names after opening is read when asked for.
+  TCleanup ahead([&r] { r.Ahead.Stop(); });
+  if (!o.ByCommandLine && !o.File.empty()) {
+    const std::string path = DosPathOfArg(o.File);
+    if (KindOf(path) == TFileKind::File)
+      r.Ahead.Start(path, Setup().ModuleDir, ModuleMessages(), NameOf(ToUtf8(path, CP_OEMCP)));
+  }
   r.Live.Open(o);
   r.Panel.LooksUtf8 = r.Live.LooksUtf8();
   r.Live.Describe(r.Panel);

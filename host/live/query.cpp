@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "host/report/docfile.h"
 #include "host/term/textconv.h"
@@ -37,20 +38,37 @@ std::string Lowered1251(std::string s) {
   return s;
 }
 
-// Whether hay holds the needle (already in lower case), ignoring case.
+unsigned char Upper1251(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
+  if (c >= 0xE0) return static_cast<unsigned char>(c - 32);
+  if (c == 0xB8) return 0xA8;
+  return c;
+}
+
+// Whether hay holds the needle (already in lower case), ignoring case. The
+// needle's first letter is looked for in both its cases by memchr, which is
+// fast over lines that mostly lack it.
 bool HoldsFolded(std::string_view hay, const std::string& needle) {
   if (needle.empty()) return true;
   if (hay.size() < needle.size()) return false;
-  const unsigned char first = static_cast<unsigned char>(needle[0]);
-  for (size_t i = 0; i + needle.size() <= hay.size(); ++i) {
-    if (Lower1251(static_cast<unsigned char>(hay[i])) != first) continue;
+  const char lo = needle[0], up = static_cast<char>(Upper1251(static_cast<unsigned char>(lo)));
+  const char* const begin = hay.data();
+  const char* const last = begin + (hay.size() - needle.size()) + 1;  // the last start, past
+  auto next = [&](const char* from, char c) {
+    const void* p = from < last ? std::memchr(from, c, static_cast<size_t>(last - from)) : nullptr;
+    return p ? static_cast<const char*>(p) : last;
+  };
+  const char* a = next(begin, lo);
+  const char* b = up == lo ? last : next(begin, up);
+  for (;;) {
+    const char* at = std::min(a, b);
+    if (at == last) return false;
     size_t k = 1;
-    while (k < needle.size() &&
-           Lower1251(static_cast<unsigned char>(hay[i + k])) == static_cast<unsigned char>(needle[k]))
-      ++k;
+    while (k < needle.size() && Lower1251(static_cast<unsigned char>(at[k])) == static_cast<unsigned char>(needle[k])) ++k;
     if (k == needle.size()) return true;
+    if (at == a) a = next(at + 1, lo);
+    if (at == b) b = up == lo ? last : next(at + 1, up);
   }
-  return false;
 }
 
 // An amount as typed: digits, at most two decimals after "." or ",", a

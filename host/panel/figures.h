@@ -7,6 +7,7 @@
 #ifndef JX_HOST_PANEL_FIGURES_H
 #define JX_HOST_PANEL_FIGURES_H
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -86,8 +87,10 @@ struct TDocFigures {
 // over the dictionary in moduleDir and the module's messages; what cannot be
 // read becomes the answer's Failure (which names the file as shown, UTF-8),
 // never an exception.
+// A reading stopped by stop (set from another thread) gives no figures.
 TDocFigures ReadFigures(const std::string& path, const std::string& moduleDir, const std::vector<std::string>& messages,
-                        const report::TDocFilter& filter, const std::string& shown);
+                        const report::TDocFilter& filter, const std::string& shown,
+                        const std::atomic<bool>* stop = nullptr);
 
 }  // namespace host
 

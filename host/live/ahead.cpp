@@ -1,0 +1,54 @@
+#include "host/live/ahead.h"
+
+#include <exception>
+
+#include "host/term/streams.h"
+
+namespace host {
+
+#if JX_READ_AHEAD
+
+void TReadingAhead::Start(const std::string& path, const std::string& moduleDir,
+                          const std::vector<std::string>& messages, const std::string& shown) {
+  Stop();
+  Stopping = false;
+  Path = path;
+  Worker = std::thread([this, path, moduleDir, messages, shown] {
+    try {
+      Result = ReadFigures(path, moduleDir, messages, report::TDocFilter(), shown, &Stopping);
+    } catch (const std::exception& e) {
+      // Nothing leaves the thread: the figures say why there are none.
+      Result = TDocFigures::None(e.what(), ExitHostFailure);
+    }
+  });
+}
+
+bool TReadingAhead::Pending() const { return Worker.joinable(); }
+
+TDocFigures TReadingAhead::Take(std::string& path) {
+  if (Worker.joinable()) Worker.join();
+  path = Path;
+  return std::move(Result);
+}
+
+void TReadingAhead::Stop() {
+  if (!Worker.joinable()) return;
+  Stopping = true;
+  Worker.join();
+  Result = TDocFigures();
+}
+
+#else
+
+void TReadingAhead::Start(const std::string&, const std::string&, const std::vector<std::string>&,
+                          const std::string&) {}
+bool TReadingAhead::Pending() const { return false; }
+TDocFigures TReadingAhead::Take(std::string& path) {
+  path = Path;
+  return std::move(Result);
+}
+void TReadingAhead::Stop() {}
+
+#endif
+
+}  // namespace host

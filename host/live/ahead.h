@@ -1,0 +1,56 @@
+// The host's reading of the panel's file made beside the module's listing, on
+// a thread of its own: the first figures asked for after the listing (the
+// info panel, F7, the selection, the filter, the value counts) then wait for
+// little or nothing. What it read is still held against the bytes the module
+// listed before any figure of it is shown (ReadSameBytes), as any reading is.
+#ifndef JX_HOST_LIVE_AHEAD_H
+#define JX_HOST_LIVE_AHEAD_H
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+// Threads where the standard library has them. The MinGW compilers of the
+// win32 thread model before GCC 13 have none: there nothing is read ahead,
+// and the figures are read when first asked for.
+#if defined(__GLIBCXX__) && !defined(_GLIBCXX_HAS_GTHREADS)
+#define JX_READ_AHEAD 0
+#else
+#define JX_READ_AHEAD 1
+#include <thread>
+#endif
+
+#include "host/panel/figures.h"
+
+namespace host {
+
+class TReadingAhead {
+ public:
+  TReadingAhead() = default;
+  ~TReadingAhead() { Stop(); }
+  TReadingAhead(const TReadingAhead&) = delete;
+  TReadingAhead& operator=(const TReadingAhead&) = delete;
+
+  // Starts reading the file at path (Windows path, OEM) as ReadFigures does;
+  // nothing where there are no threads.
+  void Start(const std::string& path, const std::string& moduleDir, const std::vector<std::string>& messages,
+             const std::string& shown);
+  // Whether a reading was started and not yet taken.
+  bool Pending() const;
+  // The reading, waited for, once; the file it was of.
+  TDocFigures Take(std::string& path);
+  // Ends a reading not taken, at once (the panel closes).
+  void Stop();
+
+ private:
+#if JX_READ_AHEAD
+  std::thread Worker;
+#endif
+  std::atomic<bool> Stopping{false};
+  std::string Path;
+  TDocFigures Result;
+};
+
+}  // namespace host
+
+#endif  // JX_HOST_LIVE_AHEAD_H
