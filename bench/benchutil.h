@@ -6,6 +6,7 @@
 #define JX_BENCH_BENCHUTIL_H
 
 #include <windows.h>
+#include <winlinux.h>
 
 #include <errno.h>
 
@@ -73,6 +74,13 @@ inline void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 inline double MB(uint64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
 
 // ---------------------------------------------------------------- files
+
+// The Windows path the host names a file of this system by.
+inline std::string DosPath(const std::string& unixPath) {
+  char buf[4096];
+  DWORD n = WinUnixToDosPath(unixPath.c_str(), buf, sizeof buf);
+  return n > 0 && n < sizeof buf ? std::string(buf, n) : std::string();
+}
 
 inline void Check(bool ok, const char* what) {
   if (!ok) {

@@ -10,7 +10,6 @@
 // rounds (default 3), so that the machine's load slows both alike; the
 // middle figure of each is compared.
 #include <windows.h>
-#include <winlinux.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchutil.h"
 #include "host/core/module.h"
 #include "host/core/script.h"
 #include "host/core/services.h"
@@ -31,22 +31,6 @@
 #include "host/panel/session.h"
 #include "host/core/context.h"
 #include "host/term/files.h"
-
-namespace {
-
-double Now() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-std::string Dos(const std::string& unixPath) {
-  char buf[4096];
-  DWORD n = WinUnixToDosPath(unixPath.c_str(), buf, sizeof buf);
-  return n > 0 && n < sizeof buf ? std::string(buf, n) : std::string();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   using namespace host;
@@ -75,7 +59,7 @@ int main(int argc, char** argv) {
   try {
     TCommandContext context;
     THostSetup s;
-    s.ModuleName = Dos(argv[1]);
+    s.ModuleName = bench::DosPath(argv[1]);
     s.ModuleDir = DirOf(s.ModuleName);
     s.Language = "English";
     s.RootKey = SelectStore(dir + "/store");
@@ -100,26 +84,26 @@ int main(int argc, char** argv) {
         alone.Open(o);
         PluginPanelItem* items = nullptr;
         int count = 0;
-        double t = Now();
+        double t = bench::Clock::now();
         module.Exports().GetFindData(alone.Handle(), &items, &count, 0);
-        listed.push_back(Now() - t);
-        t = Now();
+        listed.push_back(bench::Clock::now() - t);
+        t = bench::Clock::now();
         module.Exports().FreeFindData(alone.Handle(), items, count);
-        givenBack.push_back(Now() - t);
+        givenBack.push_back(bench::Clock::now() - t);
       }
       // The first screen: the same listing arranged, drawn and shown. The
       // listing is given back when the panel closes, outside the time.
       live = std::make_unique<TLiveSession>(module);
       p = std::make_unique<TLiveModel>();
       live->Open(o);
-      double t = Now();
+      double t = bench::Clock::now();
       live->Describe(*p);
       live->List(*p);
       live->Describe(*p);
       TScreen screen(100, 30);
       DrawLivePanel(screen, *p);
       Console().Show(screen);
-      first.push_back(Now() - t);
+      first.push_back(bench::Clock::now() - t);
     }
     auto middle = [](std::vector<double> v) {
       std::sort(v.begin(), v.end());
@@ -137,7 +121,7 @@ int main(int argc, char** argv) {
     // Key presses: the cursor walks down a page and back, the screen scrolls.
     const int presses = 20000;
     long long rowsBefore = Console().RowsWritten();
-    double t = Now();
+    double t = bench::Clock::now();
     for (int i = 0; i < presses; ++i) {
       TKey k;
       k.Vk = (i / 40) % 2 == 0 ? VK_DOWN : VK_UP;
@@ -146,7 +130,7 @@ int main(int argc, char** argv) {
       DrawLivePanel(s2, *p);
       Console().Show(s2);
     }
-    double each = (Now() - t) / presses;
+    double each = (bench::Clock::now() - t) / presses;
     double rows = static_cast<double>(Console().RowsWritten() - rowsBefore) / presses;
     std::printf("one key press (model, drawing, console write): %.1f us, %.1f rows of 30 written (a frame at 60 Hz: "
                 "16667 us)\n",

@@ -10,7 +10,6 @@
 // or with --all its 46, parse errors and unreadable amounts included.
 // Times are processor time of the process, each the middle of 3 runs.
 #include <windows.h>
-#include <winlinux.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchutil.h"
 #include "host/core/context.h"
 #include "host/live/ahead.h"
 #include "host/core/module.h"
@@ -36,25 +36,13 @@
 
 namespace {
 
-double Now() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-std::string Dos(const std::string& unixPath) {
-  char buf[4096];
-  DWORD n = WinUnixToDosPath(unixPath.c_str(), buf, sizeof buf);
-  return n > 0 && n < sizeof buf ? std::string(buf, n) : std::string();
-}
-
 template <class F>
 double Middle(F f) {
   std::vector<double> t;
   for (int r = 0; r < 3; ++r) {
-    double s = Now();
+    double s = bench::Clock::now();
     f();
-    t.push_back(Now() - s);
+    t.push_back(bench::Clock::now() - s);
   }
   std::sort(t.begin(), t.end());
   return t[1];
@@ -113,7 +101,7 @@ int main(int argc, char** argv) {
   try {
     TCommandContext context;
     THostSetup s;
-    s.ModuleName = Dos(modulePath);
+    s.ModuleName = bench::DosPath(modulePath);
     s.ModuleDir = DirOf(s.ModuleName);
     s.Language = "English";
     s.RootKey = SelectStore(dir + "/store");
@@ -133,18 +121,18 @@ int main(int argc, char** argv) {
     ahead.Start(DosPathOfArg(o.File), s.ModuleDir, ModuleMessages(), "docs.txt");
     live.Open(o);
     live.Describe(m);
-    double t = Now();
+    double t = bench::Clock::now();
     if (!live.List(m)) throw EHost(ExitRefused, "no listing");
     live.Describe(m);
-    const double listed = Now() - t, listedWall = wall() - w;  // with the opening
+    const double listed = bench::Clock::now() - t, listedWall = wall() - w;  // with the opening
     w = wall();
     std::string of;
     m.Figures = ahead.Take(of);
     report::TGroupTallies firstCounts = CountShown(m, report::TGroupField::Payer);
     const double afterListing = wall() - w;
-    t = Now();
+    t = bench::Clock::now();
     m.Figures = ReadFigures(live.FileOf(m), s.ModuleDir, ModuleMessages(), report::TDocFilter(), "docs.txt");
-    const double reading = Now() - t;
+    const double reading = bench::Clock::now() - t;
     if (!m.Figures.Read || !live.ReadSameBytes(live.FileOf(m), m.Figures.Stamp))
       throw EHost(ExitRefused, "the host's reading failed: " + m.Figures.Failure);
     std::FILE* fig = figuresPath.empty() ? nullptr : std::fopen(figuresPath.c_str(), "w");
@@ -216,13 +204,13 @@ int main(int argc, char** argv) {
     // documents standing.
     SelectShown(m, TSelect::Invert, TDocQuery());
     const int presses = 20000;
-    t = Now();
+    t = bench::Clock::now();
     for (int i = 0; i < presses; ++i) {
       TKey k;
       k.Vk = i % 40 < 20 ? VK_INSERT : VK_UP;
       LiveKey(m, k, 25);
     }
-    const double key = (Now() - t) / presses;
+    const double key = (bench::Clock::now() - t) / presses;
     std::printf("a key press (Ins, Up) with %lld selected: %.2f us\n", static_cast<long long>(m.SelectedTally.Documents),
                 key * 1e6);
     std::printf("goals: a filter %.3f s (0.5 s), a selection by condition %.3f s (0.5 s), a value count %.3f s "
@@ -234,6 +222,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_select: %s\n", e.what());
     return 1;
   }
-  if (!keep) DeleteFileA(Dos(filePath).c_str());
+  if (!keep) DeleteFileA(bench::DosPath(filePath).c_str());
   return 0;
 }
