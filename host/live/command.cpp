@@ -59,7 +59,6 @@ bool ListAgain(TRun& r) {
   r.Live.Describe(r.Panel);
   if (!r.Live.List(r.Panel)) return false;
   r.Live.Describe(r.Panel);
-  ClearSelection(r.Panel);
   KeepItem(r.Panel, keep);
   return true;
 }

@@ -44,10 +44,18 @@ size_t DocOf(const PluginPanelItem& it) { return static_cast<size_t>(it.UserData
 
 bool Known(const TLiveModel& m, size_t doc) { return m.Figures.Read && doc < m.Figures.Fields.Count(); }
 
+// Whether the selection is of the items listed now and of the reading whose
+// figures its tally holds.
+bool SelectionCurrent(const TLiveModel& m) {
+  return m.Selected.size() == m.Items().size() && m.SelectedOf == m.Items().Data && m.Figures.Read &&
+         m.Figures.Stamp.SameFile(m.SelectedStamp);
+}
+
 }  // namespace
 
 void LiveArrange(TLiveModel& m) {
   int keep = CursorItem(m);
+  if (!m.Selected.empty() && !SelectionCurrent(m)) ClearSelection(m);
   m.Shown.clear();
   m.Shown.reserve(m.Items().size());
   const bool query = !m.Query.Empty() && m.Figures.Read;
@@ -99,9 +107,12 @@ void SetQuery(TLiveModel& m, const TDocQuery& q) {
 void ClearSelection(TLiveModel& m) {
   m.Selected.assign(m.Items().size(), false);
   m.SelectedTally = report::TTally();
+  m.SelectedOf = m.Items().Data;
+  m.SelectedStamp = m.Figures.Stamp;
 }
 
 namespace {
+
 
 void Recount(TLiveModel& m) {
   m.SelectedTally = report::TTally();
@@ -112,7 +123,7 @@ void Recount(TLiveModel& m) {
 }
 
 void Toggle(TLiveModel& m, int item) {
-  if (m.Selected.size() != m.Items().size()) ClearSelection(m);
+  if (!SelectionCurrent(m)) ClearSelection(m);
   auto at = static_cast<size_t>(item);
   m.Selected[at] = !m.Selected[at];
   size_t doc = DocOf(m.Items()[at]);
@@ -126,7 +137,7 @@ void Toggle(TLiveModel& m, int item) {
 }  // namespace
 
 void SelectShown(TLiveModel& m, TSelect how, const TDocQuery& query) {
-  if (m.Selected.size() != m.Items().size()) ClearSelection(m);
+  if (!SelectionCurrent(m)) ClearSelection(m);
   TDocQuery q = query;
   if (m.Figures.Read) q.Bind(m.Figures.Fields);
   for (int i : m.Shown) {

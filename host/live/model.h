@@ -50,8 +50,11 @@ struct TLiveModel {
   report::TTally ShownTally;
   // The selection, by item; its documents' tally is kept as items are
   // selected and deselected, so a key costs one document's figures.
+  // It stands for one listing and one reading: another one drops it.
   std::vector<bool> Selected;
   report::TTally SelectedTally;
+  const PluginPanelItem* SelectedOf = nullptr;
+  TFileStamp SelectedStamp;
 
   const TListedItems& Items() const { return Panel.Items; }
   bool Filtered() const { return ErrorsOnly || !Query.Empty(); }

@@ -209,6 +209,12 @@ TEST(LivePanel, SelectionKeepsItsSumsApartAndCombinesWithTheFilter) {
   EXPECT_EQ(LiveKey(m, Key(VK_F7, SHIFT_PRESSED | LEFT_CTRL_PRESSED), 10), TLiveAction::Counts);
   EXPECT_EQ(LiveKey(m, Key(VK_F5, SHIFT_PRESSED | LEFT_CTRL_PRESSED), 10), TLiveAction::Export);
   EXPECT_EQ(m.Sort, TLiveSort::Unsorted);  // Ctrl+Shift+F7 is no sort key
+  // Another listing of the same items is another selection: none.
+  std::vector<PluginPanelItem> again(m.Items().Data, m.Items().Data + m.Items().size());
+  m.Panel.Items = TListedItems{again.data(), again.size()};
+  LiveArrange(m);
+  EXPECT_EQ(m.SelectedTally.Documents, 0);
+  EXPECT_FALSE(m.IsSelected(0));
 }
 
 TEST(LivePanel, MovingQuickSearchAndQuit) {
