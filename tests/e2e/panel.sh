@@ -426,7 +426,7 @@ frame_shows() {
 # round, Ins takes one item: the lower frame counts the selected documents
 # with check's sums kept apart, and Ctrl+Shift+F5 writes them as export --csv
 # writes the same documents.
-case_select_sums() {
+case_select_sums() { # under wine too
   local f c
   read -ra f <<<"$(check_figures --type 02)"
   read -ra c <<<"$(check_figures)"
@@ -538,7 +538,7 @@ case_filter_kinds() {
 
 # Ctrl+Shift+F7 counts a field's values as check --group-by does; Enter on
 # one filters the panel to it.
-case_value_counts() {
+case_value_counts() { # under wine too
   start "$SAMPLE"
   waitfor "000101. 01(5)" || return
   keys C-S-F7
