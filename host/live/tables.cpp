@@ -110,12 +110,12 @@ void SortCounts(TCounts& c) {
 // The counts in a box over the whole screen: one row a value, its figures
 // in columns as wide as the widest figure, so none is ever cut; the value is
 // cut with a mark when the screen is too narrow for it.
-void DrawCounts(TScreen& s, const TCounts& c, const std::string& field, int rows) {
+void DrawCounts(TScreen& s, const TCounts& c, const std::string& title, int rows) {
   const int W = s.Width(), H = s.Height();
   s.Fill(0, 0, W, H - 1, u' ', kColMenu);
   s.Frame(0, 0, W - 1, H - 2, kColMenu, true);
-  std::u16string title = U16(" " + Say(TText::CountsTitle, field) + " ");
-  s.Text(std::max(0, (W - static_cast<int>(title.size())) / 2), 0, kColMenu, title);
+  std::u16string head = U16(" " + title + " ");
+  s.Text(std::max(0, (W - static_cast<int>(head.size())) / 2), 0, kColMenu, head);
   bool unread = false;
   size_t wd = Say(TText::CountsDocs).size(), wc = 0, we = 0, wu = 0;
   for (const auto& [v, t] : c.Rows) {
@@ -193,7 +193,10 @@ void ShowCounts(TLiveModel& m) {
     c.Cursor = std::clamp(c.Cursor, 0, std::max(0, n - 1));
     if (c.Cursor < c.Top) c.Top = c.Cursor;
     if (c.Cursor >= c.Top + rows) c.Top = c.Cursor - rows + 1;
-    DrawCounts(s, c, names[static_cast<size_t>(chosen)], rows);
+    DrawCounts(s, c,
+               Say(TText::CountsTitle, names[static_cast<size_t>(chosen)], std::to_string(m.Shown.size()),
+                   std::to_string(m.Items().size())),
+               rows);
     Console().Show(s);
     TKey k;
     if (!Console().ReadKey(k)) return;

@@ -220,7 +220,7 @@ const TEntry kTexts[] = {
     {TText::ExportDone, "%1 document(s) written to %2", "Документов записано в %2: %1"},
     {TText::ExportFailed, "Nothing was written:", "Ничего не записано:"},
     {TText::ExportIsInput, "%1 is the documents file itself", "%1 — это сам файл документов"},
-    {TText::CountsTitle, "Counts by %1", "Счет по полю %1"},
+    {TText::CountsTitle, "Counts by %1: %2 of %3 documents", "Счет по полю %1: %2 из %3 документов"},
     {TText::CountsField, "Count by field", "Счет по полю"},
     {TText::CountsValue, "Value", "Значение"},
     {TText::CountsDocs, "Docs", "Док."},

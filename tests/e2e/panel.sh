@@ -544,7 +544,7 @@ case_value_counts() { # under wine too
   keys C-S-F7
   waitfor "Count by field" || return
   keys Down Enter  # payer, the second of check's fields
-  waitfor "Counts by payer" || return
+  waitfor "Counts by payer: 46 of 46 documents" || return
   local line value n clean errors
   while read -r line; do
     [[ $line =~ ^\ \ ([^:]+):\ ([0-9]+)\ documents?,\ clean\ ([-0-9.]+),\ with\ errors\ ([-0-9.]+)$ ]] || continue
