@@ -55,6 +55,7 @@ struct TLiveModel {
   report::TTally SelectedTally;
   const PluginPanelItem* SelectedOf = nullptr;
   TFileStamp SelectedStamp;
+  std::string SelectText;  // the last condition of Gray+ or Gray- (UTF-8)
 
   const TListedItems& Items() const { return Panel.Items; }
   bool Filtered() const { return ErrorsOnly || !Query.Empty(); }

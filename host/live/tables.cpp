@@ -53,9 +53,8 @@ void AskFilter(TLiveModel& m) {
 }
 
 void AskSelect(TLiveModel& m, bool add) {
-  static std::string last;
   TDocQuery q;
-  if (!AskQuery(add ? TText::PromptSelect : TText::PromptDeselect, last, q)) return;
+  if (!AskQuery(add ? TText::PromptSelect : TText::PromptDeselect, m.SelectText, q)) return;
   SelectShown(m, add ? TSelect::Add : TSelect::Remove, q);
 }
 
