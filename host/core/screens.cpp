@@ -495,9 +495,16 @@ THostTopics& HostTopics() {
   static THostTopics topics = nullptr;
   return topics;
 }
+std::string& HostHome() {
+  static std::string home;
+  return home;
+}
 }  // namespace
 
-void SetHostTopics(THostTopics topics) { HostTopics() = topics; }
+void SetHostTopics(THostTopics topics, const std::string& home) {
+  HostTopics() = topics;
+  HostHome() = home;
+}
 
 void UiHelp(const std::string& topic) {
   TScreen base = Base();
@@ -699,7 +706,7 @@ void UiViewer(TViewer v) {
     else if (k.Vk == VK_RIGHT) v.Left += 1;
     else if (k.Vk == VK_LEFT) v.Left = std::max(0, v.Left - 1);
     else if (k.Is(VK_F8)) v.CodePage = v.CodePage == CpOem ? CpAnsi : CpOem;
-    else if (k.Is(VK_F1)) UiHelp("Contents");
+    else if (k.Is(VK_F1)) UiHelp(HostHome().empty() ? std::string("Contents") : HostHome());
     else if (k.Vk == VK_F7) {
       std::string text = v.Search;
       const bool again = k.Shifts() && !text.empty();

@@ -75,9 +75,11 @@ void DrawHelp(TScreen& s, const THelpPage& p);
 void UiHelp(const std::string& topic);
 // The topics of the host's own help (names beginning with ":"), as the help
 // files give a topic's lines (OEM): false for a name it does not know. The
-// help viewer asks it for such a topic; none is set outside the panel.
+// help viewer asks it for such a topic; none is set outside the panel. home
+// is the topic F1 shows in the viewer (the host's keys, as the file manager
+// shows its own viewer's help there); without one, the module's Contents.
 using THostTopics = bool (*)(const std::string& name, std::vector<std::string>& source);
-void SetHostTopics(THostTopics topics);
+void SetHostTopics(THostTopics topics, const std::string& home = std::string());
 // Shows a help topic ("Topic" of the module's .hlf, ":Topic" of the host's):
 // on the screen while the panel owns it, else as text on the screen stream.
 void ShowHelpTopic(const std::string& topic);

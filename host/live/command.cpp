@@ -191,7 +191,7 @@ int CmdPanel(THostModule& m, const TOpenRequest& o) {
     if (name != kPanelKeysTopic) return false;
     source = PanelKeysTopic();
     return true;
-  });
+  }, kPanelKeysTopic);
   TCleanup topics([] { SetHostTopics(nullptr); });
   TRun r{m, o, TLiveSession(m), TLiveModel(), {}};
   r.Panel.Language = Setup().Language;

@@ -51,6 +51,7 @@ const TKeyRow kViewerKeys[] = {
     {"Up, Down, Left, Right, PgUp, PgDn, Home, End", TText::KeyScroll},
     {"F7", TText::KeyFind},
     {"F8", TText::KeyCodePage},
+    {"F1", TText::KeyHelpKey},
     {"Esc, F3, F10", TText::KeyClose},
 };
 

@@ -585,6 +585,14 @@ case_host_keys_help() {
   done
   keys Escape
   gone "Клавиши панели" || return
+  # F1 in the viewer shows the same keys, as the file manager shows its own.
+  keys Down F3
+  waitfor "000101" || return
+  keys F1
+  waitfor "Клавиши панели zvenhost" || return
+  keys Escape
+  gone "Клавиши панели" || return
+  keys Escape
   keys F10
   ended_sane 0
   local help
