@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/benchutil.h"
+#include "bench/host/livebench.h"
 #include "host/core/module.h"
 #include "host/core/script.h"
 #include "host/core/services.h"
@@ -45,24 +45,10 @@ int main(int argc, char** argv) {
   char tmpl[] = "/tmp/jx-bench-live-XXXXXX";
   std::string dir = mkdtemp(tmpl);
   std::string file = dir + "/docs.txt";
-  {
-    // The sample's sound documents over and over.
-    std::ifstream in(std::string(JX_SAMPLE));
-    std::string line, head;
-    std::vector<std::string> lines;
-    std::getline(in, head);
-    while (std::getline(in, line) && lines.size() < 20) lines.push_back(line);
-    std::ofstream out(file, std::ios::binary);
-    out << head << "\n";
-    for (long i = 0; i < docs; ++i) out << lines[static_cast<size_t>(i) % lines.size()] << "\n";
-  }
+  bench::WriteSampleDocs(file, docs, false);
   try {
     TCommandContext context;
-    THostSetup s;
-    s.ModuleName = bench::DosPath(argv[1]);
-    s.ModuleDir = DirOf(s.ModuleName);
-    s.Language = "English";
-    s.RootKey = SelectStore(dir + "/store");
+    THostSetup s = bench::BenchSetup(argv[1], dir);
     UseSetup(s);
     THostModule module(s.ModuleName);
     StartModule(module);

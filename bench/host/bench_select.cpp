@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/benchutil.h"
+#include "bench/host/livebench.h"
 #include "host/core/context.h"
 #include "host/live/ahead.h"
 #include "host/core/module.h"
@@ -88,23 +88,10 @@ int main(int argc, char** argv) {
   std::string dir = mkdtemp(tmpl);
   const bool keep = !filePath.empty();
   if (!keep) filePath = dir + "/docs.txt";
-  {
-    std::ifstream in(std::string(JX_SAMPLE), std::ios::binary);
-    std::string line, head;
-    std::vector<std::string> lines;
-    std::getline(in, head);
-    while (std::getline(in, line) && line.compare(0, 3, "EOF") != 0 && (all || lines.size() < 20)) lines.push_back(line);
-    std::ofstream out(filePath, std::ios::binary);
-    out << head << "\n";
-    for (long i = 0; i < docs; ++i) out << lines[static_cast<size_t>(i) % lines.size()] << "\n";
-  }
+  bench::WriteSampleDocs(filePath, docs, all);
   try {
     TCommandContext context;
-    THostSetup s;
-    s.ModuleName = bench::DosPath(modulePath);
-    s.ModuleDir = DirOf(s.ModuleName);
-    s.Language = "English";
-    s.RootKey = SelectStore(dir + "/store");
+    THostSetup s = bench::BenchSetup(modulePath, dir);
     UseSetup(s);
     THostModule module(s.ModuleName);
     StartModule(module);
