@@ -152,6 +152,18 @@ void SelectShown(TLiveModel& m, TSelect how, const TDocQuery& query) {
   Recount(m);
 }
 
+bool MoveCursor(int& cursor, const TKey& k, int rows, int count) {
+  switch (k.Vk) {
+    case VK_DOWN: ++cursor; return true;
+    case VK_UP: --cursor; return true;
+    case VK_NEXT: cursor += rows - 1; return true;
+    case VK_PRIOR: cursor -= rows - 1; return true;
+    case VK_HOME: cursor = 0; return true;
+    case VK_END: cursor = count - 1; return true;
+    default: return false;
+  }
+}
+
 int LiveRows(int height) { return std::max(1, height - 2 - 5); }
 
 void KeepItem(TLiveModel& m, int item) {
@@ -285,13 +297,11 @@ TLiveAction LiveKey(TLiveModel& m, const TKey& k, int rows) {
   }
   if (k.Vk == VK_F9 && (k.Plain() || (k.Alts() && k.Shifts()))) return TLiveAction::Setup;
   if (!k.Plain()) return TLiveAction::None;
+  if (MoveCursor(m.Cursor, k, rows, n)) {
+    KeepCursorShown(m, rows);
+    return TLiveAction::None;
+  }
   switch (k.Vk) {
-    case VK_DOWN: ++m.Cursor; break;
-    case VK_UP: --m.Cursor; break;
-    case VK_NEXT: m.Cursor += rows - 1; break;
-    case VK_PRIOR: m.Cursor -= rows - 1; break;
-    case VK_HOME: m.Cursor = 0; break;
-    case VK_END: m.Cursor = n - 1; break;
     case VK_F10: return TLiveAction::Quit;
     case VK_F1: return TLiveAction::Help;
     case VK_F2: return TLiveAction::Language;

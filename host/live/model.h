@@ -92,6 +92,10 @@ void KeepItem(TLiveModel& m, int item);
 enum class TLiveAction { None, Quit, View, Edit, Setup, Help, Language, Figures, Filter, SelectBy, DeselectBy, Counts, Export };
 // The key changes the model; rows is the number of item rows on the screen.
 TLiveAction LiveKey(TLiveModel& m, const TKey& k, int rows);
+// The cursor of a list of count lines moved by an arrow or a page key
+// (rows lines to a page); false for any other key. The caller keeps it in
+// the list.
+bool MoveCursor(int& cursor, const TKey& k, int rows, int count);
 // The number of item rows the panel has on a screen of this height.
 int LiveRows(int height);
 

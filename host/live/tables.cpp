@@ -217,15 +217,7 @@ void ShowCounts(TLiveModel& m) {
       SortCounts(c);
       continue;
     }
-    switch (k.Vk) {
-      case VK_DOWN: ++c.Cursor; break;
-      case VK_UP: --c.Cursor; break;
-      case VK_NEXT: c.Cursor += rows - 1; break;
-      case VK_PRIOR: c.Cursor -= rows - 1; break;
-      case VK_HOME: c.Cursor = 0; break;
-      case VK_END: c.Cursor = n - 1; break;
-      default: break;
-    }
+    if (k.Plain()) MoveCursor(c.Cursor, k, rows, n);
   }
   Console().Show(base);
 }
