@@ -251,6 +251,11 @@ void AskExport(TLiveModel& m, const std::string& file) {
     Box({Say(TText::ExportTitle), Say(TText::ExportFailed), Say(TText::ExportIsInput, name)}, true);
     return;
   }
+  TMessageBox writing;  // no buttons: it stays while the file is written
+  writing.Lines = {FromUtf8(Say(TText::ExportTitle), CpOem),
+                   FromUtf8(Say(TText::ExportWriting, std::to_string(docs.size()), name), CpOem)};
+  TScreen under = Console().Shown();
+  UiMessage(writing, std::string());
   try {
     TCleanup pending(RemovePendingOutputs);
     TOutput out(system);
@@ -263,8 +268,10 @@ void AskExport(TLiveModel& m, const std::string& file) {
     }
     ex.Finish();
     out.Commit();
+    Console().Show(under);
     Box({Say(TText::ExportTitle), Say(TText::ExportDone, std::to_string(ex.Rows()), name)}, false);
   } catch (const EHost& e) {
+    Console().Show(under);
     Box({Say(TText::ExportTitle), Say(TText::ExportFailed), TerminalText(e.what())}, true);
   }
 }

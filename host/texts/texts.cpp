@@ -217,6 +217,7 @@ const TEntry kTexts[] = {
     {TText::InfoSelectedTitle, "Selected", "Выделено"},
     {TText::InfoShownOf, "%1 of %2", "%1 из %2"},
     {TText::ExportTitle, "Export", "Экспорт"},
+    {TText::ExportWriting, "Writing %1 document(s) to %2...", "Запись документов в %2: %1..."},
     {TText::ExportDone, "%1 document(s) written to %2", "Документов записано в %2: %1"},
     {TText::ExportFailed, "Nothing was written:", "Ничего не записано:"},
     {TText::ExportIsInput, "%1 is the documents file itself", "%1 — это сам файл документов"},

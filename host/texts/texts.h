@@ -140,6 +140,7 @@ enum class TText {
   InfoShownOf,
   ExportTitle,
   ExportDone,
+  ExportWriting,
   ExportFailed,
   ExportIsInput,
   CountsTitle,
