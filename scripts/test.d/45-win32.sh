@@ -57,8 +57,12 @@ cp -r "$build/fakemod" "$run/"
 . scripts/wine32-env.sh
 jx_wine32_init || fail "32-bit wine prefix"
 
+# They run without a terminal (standard input /dev/null): under the emulation,
+# wine's console on a pseudo-terminal corrupts the program's memory at random
+# (crashes in different tests from run to run, seen on a machine of 15 cores),
+# while the same program with no terminal passes run after run.
 status=0
-jx_wine32_console "$build/test_module.exe" --gtest_brief=1 "--gtest_filter=-$no_console" || status=$?
+jx_wine32 "$build/test_module.exe" --gtest_brief=1 "--gtest_filter=-$no_console" || status=$?
 [ "$status" = 0 ] || { jx_wine32_stop; fail "the module's tests as a 32-bit program (exit code $status)"; }
 step "module tests (exports, panel, settings, host operations) as a 32-bit program"
 
