@@ -144,7 +144,8 @@ int CmdList(THostRun& run) {
   if (fig.Read && !panel.ReadSameBytes(path, fig.Stamp)) {
     // The rows chosen by the filter were chosen by a reading of other bytes.
     if (filter.Active()) throw EHost(ExitNotFound, Say(TText::FileChanged, NameOf(ToUtf8(path, CP_OEMCP))));
-    fig = TDocFigures::None(Say(TText::ListedOtherBytes), ExitNotFound);
+    fig = TDocFigures::None(Say(panel.WrittenJustBeforeOpen(fig.Stamp) ? TText::WrittenJustBeforeOpen : TText::ListedOtherBytes),
+                            ExitNotFound);
   }
   panel.Close();
   if (filter.Active() && shown == 0) Note(Say(TText::NoMatch, filter.Describe()));

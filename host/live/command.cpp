@@ -89,8 +89,9 @@ bool ReadPanelFigures(TRun& r) {
       r.Panel.Figures = std::move(f);
       return true;
     }
-    if (tries == 2) {
-      r.Panel.Figures = TDocFigures::None(Say(TText::FileKeepsChanging), ExitNotFound);
+    if (tries == 2 || r.Live.WrittenJustBeforeOpen(f.Stamp)) {
+      r.Panel.Figures = TDocFigures::None(
+          Say(r.Live.WrittenJustBeforeOpen(f.Stamp) ? TText::WrittenJustBeforeOpen : TText::FileKeepsChanging), ExitNotFound);
       return true;
     }
     HostBox({Say(TText::PanelBoxTitle), Say(TText::PanelReadAgain)}, false);

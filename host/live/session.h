@@ -42,6 +42,7 @@ class TLiveSession {
   std::string FileOf(const TLiveModel& p) const { return P.FilePath().empty() ? p.Panel.HostFile : P.FilePath(); }
   // Whether a reading of the file at path is of the bytes the module listed.
   bool ReadSameBytes(const std::string& path, const TFileStamp& reading) const { return P.ReadSameBytes(path, reading); }
+  bool WrittenJustBeforeOpen(const TFileStamp& reading) const { return P.WrittenJustBeforeOpen(reading); }
 
  private:
   THostPanel P;

@@ -288,6 +288,10 @@ bool THostPanel::ReadSameBytes(const std::string& path, const TFileStamp& readin
   return reading.SameFile(Before) && StampFile(Path, now) && now.SameFile(reading) && now.Hash == reading.Hash;
 }
 
+bool THostPanel::WrittenJustBeforeOpen(const TFileStamp& reading) const {
+  return !HasFile && reading.HasHash && reading.WriteTime + kTimeMargin >= OpenedAt;
+}
+
 std::string TPageFile::Bytes() const { return File.empty() ? std::string() : ReadFileBytes(File); }
 
 int THostPanel::Page(const PluginPanelItem& item, int index, bool edit, TPageFile& page) {

@@ -90,6 +90,9 @@ class THostPanel {
   // only afterwards, and its bytes count as the module's when it was last
   // written before the open.
   bool ReadSameBytes(const std::string& path, const TFileStamp& reading) const;
+  // Whether a reading cannot be told to be the module's because the file was
+  // written just before a command line opened it (see ReadSameBytes).
+  bool WrittenJustBeforeOpen(const TFileStamp& reading) const;
 
   void Close();
   HANDLE Handle() const { return H; }

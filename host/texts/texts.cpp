@@ -48,6 +48,11 @@ const TEntry kTexts[] = {
     {TText::TotalsNone, "no totals: %1", "итогов нет: %1"},
     {TText::ListedOtherBytes, "the file changed after the module listed it, so the host's reading is of other bytes",
      "файл изменился после того, как модуль составил список, и хост прочитал уже другие байты"},
+    {TText::WrittenJustBeforeOpen,
+     "the file was written just before the command line opened it, so the host cannot tell that it read the bytes the "
+     "module listed; open it again",
+     "файл записан перед самым открытием через командную строку, и хост не может знать, что прочитал те же байты, что "
+     "и модуль; откройте его еще раз"},
     {TText::Tags, "tags", "тэги"},
     {TText::SetNeverRead, "--set %1: the module never read this setting, so it had no effect (a misspelt name?)",
      "--set %1: модуль не читал эту настройку, она ни на что не повлияла (опечатка в имени?)"},

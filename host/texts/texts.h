@@ -32,6 +32,7 @@ enum class TText {
   TotalsUnreadable,
   TotalsNone,
   ListedOtherBytes,
+  WrittenJustBeforeOpen,
   Tags,
   SetNeverRead,
   SetSwitchWordIsOn,

@@ -695,6 +695,8 @@ fx() {
   mkdir -p "$WORK/fx"
   # shellcheck disable=SC2059
   printf "$bytes" >"$WORK/fx/$name.txt"
+  # FX_TIME: the file's last write time, for the cases that depend on it.
+  [ -z "${FX_TIME:-}" ] || touch -d "$FX_TIME" "$WORK/fx/$name.txt"
   for a in "$@"; do
     if [ "$a" = @ ]; then args+=("$WORK/fx/$name.txt"); else args+=("$a"); fi
   done
@@ -721,8 +723,14 @@ case_small_files() {
   # The header's Cyrillic (Windows-1251) reaches the title readable.
   fx cyrillic_title 'ZVEN3:\317\300\312\305\322 0017\r\n'"$D|SU3:100$E" 0 '[ZVEN3:ПАКЕТ 0017]' list @
   # A name with blanks, quoted on the command line as the host puts it there.
-  fx "my docs" "$H$D|SU3:100$E" 0 'my docs.txt [ZVEN3:TEST]' list --command '"my docs.txt"' \
+  FX_TIME='1 hour ago' fx "my docs" "$H$D|SU3:100$E" 0 'my docs.txt [ZVEN3:TEST]' list --command '"my docs.txt"' \
     --set Allow_OPEN_COMMANDLINE=+
+  says my_docs out 'documents: 1, with a parse error: 0, with tag errors: 0, sum of amounts: 1.00'
+  # A file the command line opens is known to the host only after the module
+  # read it: one written just before (here: a time still to come) gets no
+  # totals, and the reason is said.
+  FX_TIME='1 hour' fx fresh "$H$D|SU3:100$E" 0 'the file was written just before the command line opened it' \
+    list --command fresh.txt --set Allow_OPEN_COMMANDLINE=+
 }
 
 # ---------------------------------------------------------------------- run
