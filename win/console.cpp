@@ -36,12 +36,14 @@
 #include <windows.h>
 #include <winlinux.h>
 
+#include <langinfo.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <deque>
@@ -389,6 +391,19 @@ ConsoleObject::~ConsoleObject() {
 }  // namespace
 
 extern "C" {
+
+UINT WINAPI GetConsoleOutputCP(void) {
+  // The locale's character set, as the terminal shows characters (the
+  // console takes the locale when it starts).
+  std::string set = nl_langinfo(CODESET);
+  for (auto& c : set) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  set.erase(std::remove(set.begin(), set.end(), '-'), set.end());
+  if (set == "UTF8") return CP_UTF8;
+  if (set == "CP1251" || set == "WINDOWS1251") return 1251;
+  if (set == "CP866" || set == "IBM866") return 866;
+  if (set == "KOI8R") return 20866;
+  return 20127;  // US-ASCII
+}
 
 HANDLE WINAPI GetStdHandle(DWORD nStdHandle) {
   ConsoleObject* obj = StdObject(nStdHandle);

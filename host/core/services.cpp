@@ -266,11 +266,23 @@ void WINAPI SvcRestoreScreen(HANDLE hScreen) {
 
 // ------------------------------------------------------------ editor, viewer
 
-#ifdef _WIN32
-int RunUserEditor(const std::string& path) {
+}  // namespace
+
+std::string UserEditor() {
   const char* e = std::getenv("VISUAL");
   if (!e || !*e) e = std::getenv("EDITOR");
-  std::string editor = e && *e ? e : "notepad";
+#ifdef _WIN32
+  return e && *e ? e : "notepad";
+#else
+  return e && *e ? e : "vi";
+#endif
+}
+
+namespace {
+
+#ifdef _WIN32
+int RunUserEditor(const std::string& path) {
+  std::string editor = UserEditor();
   std::string quoted = "\"" + path + "\"";
   return static_cast<int>(_spawnlp(_P_WAIT, editor.c_str(), editor.c_str(), quoted.c_str(), nullptr));
 }
@@ -279,12 +291,9 @@ int RunUserEditor(const std::string& path) {
   char unixPath[4096];
   DWORD n = WinDosToUnixPath(path.c_str(), unixPath, sizeof unixPath);
   if (n == 0 || n >= sizeof unixPath) return -1;
-  const char* e = std::getenv("VISUAL");
-  if (!e || !*e) e = std::getenv("EDITOR");
-  std::string editor = e && *e ? e : "vi";
   // The user's editor command may carry options; the file goes in as a
   // separate argument, never through the shell's parsing.
-  std::string script = editor + " \"$1\"";
+  std::string script = UserEditor() + " \"$1\"";
   std::fflush(nullptr);
   pid_t pid = fork();
   if (pid < 0) return -1;
@@ -298,6 +307,19 @@ int RunUserEditor(const std::string& path) {
 }
 #endif
 
+}  // namespace
+
+int UiEditFile(const std::string& path) {
+  // The user's editor gets the terminal to itself meanwhile.
+  Console().Close();
+  int r = RunUserEditor(path);
+  Console().Open();
+  Console().Show(Console().Shown());
+  return r;
+}
+
+namespace {
+
 int WINAPI SvcEditor(const char* FileName, const char* Title, int X1, int Y1, int X2, int Y2, DWORD Flags,
                      int StartLine, int StartChar) {
   HOST_SERVICE_BEGIN
@@ -309,12 +331,7 @@ int WINAPI SvcEditor(const char* FileName, const char* Title, int X1, int Y1, in
   }
   std::string before = ReadFileBytes(path);
   if (UiActive()) {
-    // The user's editor gets the terminal to itself meanwhile.
-    Console().Close();
-    int r = RunUserEditor(path);
-    Console().Open();
-    Console().Show(Console().Shown());
-    if (r < 0) return EEC_OPEN_ERROR;
+    if (UiEditFile(path) < 0) return EEC_OPEN_ERROR;
     return ReadFileBytes(path) != before ? EEC_MODIFIED : EEC_NOT_MODIFIED;
   }
   Show("editor " + QuoteOrNull(Title) + " at (" + Num(X1) + "," + Num(Y1) + ")-(" + Num(X2) + "," + Num(Y2) +

@@ -38,6 +38,13 @@ std::string LangFilePath();
 // though no longer current.
 void SwitchLanguage(const std::string& language);
 
+// The user's editor ($VISUAL, else $EDITOR, else vi; notepad on Windows) as
+// its command is written, and the editor run on a file (full Windows path,
+// OEM) with the terminal given to it meanwhile: its exit code, or -1 when it
+// could not be run.
+std::string UserEditor();
+int UiEditFile(const std::string& path);
+
 // After the run: what the module left open (screens, dialogs) as notes.
 void ReportLeftovers();
 

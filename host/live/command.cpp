@@ -34,11 +34,13 @@ void Redraw(const TLiveModel& p) {
   Console().Show(s);
 }
 
-// A message box of the host's own (UTF-8 lines) over the screen.
-int HostBox(const std::vector<std::string>& lines, bool warning) {
+// A message box of the host's own (UTF-8 lines and buttons) over the
+// screen: the button pressed, -1 for Esc.
+int HostBox(const std::vector<std::string>& lines, bool warning,
+            const std::vector<std::string>& buttons = {"Ok"}) {
   TMessageBox b;
   for (const auto& l : lines) b.Lines.push_back(FromUtf8(l, CpOem));
-  b.Buttons = {"Ok"};
+  for (const auto& t : buttons) b.Buttons.push_back(FromUtf8(t, CpOem));
   b.Warning = warning;
   return UiMessage(b, std::string());
 }
@@ -101,6 +103,29 @@ bool ReadPanelFigures(TRun& r) {
   }
 }
 
+// F4 on a page GetFiles wrote: the user's editor on a copy of it in the
+// terminal's encoding (the page is Windows-1251 text), after a box that says
+// the edits go nowhere; an editor that cannot be run or fails says so.
+void EditPage(const TPageFile& page) {
+  const std::string title = Say(TText::EditBoxTitle);
+  if (HostBox({title, Say(TText::PageIsCopy)}, false, {Say(TText::EditButton), Say(TText::CancelButton)}) != 0) return;
+  std::string path = page.Path();
+  if (GetConsoleOutputCP() == CP_UTF8) {
+    // Beside the page, in its folder of the host's own, gone with it.
+    path = JoinPath(DirOf(page.Path()), "utf8-" + NameOf(page.Path()));
+    if (!WriteFileBytes(path, ToUtf8(page.Bytes(), CpAnsi))) {
+      HostBox({title, Say(TText::EditorNotStarted, UserEditor())}, true);
+      return;
+    }
+  }
+  const int r = UiEditFile(path);
+  // The shell answers 126 and 127 for a command it cannot run.
+  if (r < 0 || r == 126 || r == 127)
+    HostBox({title, Say(TText::EditorNotStarted, UserEditor())}, true);
+  else if (r != 0)
+    HostBox({title, Say(TText::EditorFailed, UserEditor(), std::to_string(r))}, true);
+}
+
 // F3, F4: the item's page in the host's viewer, or in the user's editor.
 void ShowPage(TRun& r, bool edit) {
   int item = CursorItem(r.Panel);
@@ -111,11 +136,7 @@ void ShowPage(TRun& r, bool edit) {
     // The page's name is the item's, the file's own Windows-1251 text.
     UiViewer(MakeViewer(ToUtf8(NameOf(page.Path()), CpAnsi), page.Bytes()));
   } else {
-    // As the host does it: through its own editor service.
-    PluginStartupInfo info;
-    FarStandardFunctions fsf;
-    MakeStartupInfo(info, fsf);
-    info.Editor(page.Path().c_str(), page.Path().c_str(), 0, 0, -1, -1, 0, 0, 0);
+    EditPage(page);
   }
   r.Live.Describe(r.Panel);
 }

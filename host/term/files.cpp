@@ -200,6 +200,20 @@ std::string UniqueChars(size_t n) {
   return s;
 }
 
+namespace {
+// A folder of the host's own for the user alone: pages hold the documents'
+// texts. On Windows the temporary folder is the user's own already.
+void KeepPrivate(const std::string& dir) {
+#ifdef _WIN32
+  (void)dir;
+#else
+  char unixPath[4096];
+  DWORD n = WinDosToUnixPath(dir.c_str(), unixPath, sizeof unixPath);
+  if (n > 0 && n < sizeof unixPath) chmod(unixPath, 0700);
+#endif
+}
+}  // namespace
+
 std::string MakeTempDir(const std::string& prefix) {
   char tmp[MAX_PATH];
   DWORD n = GetTempPathA(sizeof tmp, tmp);
@@ -208,7 +222,10 @@ std::string MakeTempDir(const std::string& prefix) {
   while (base.size() > 3 && IsSep(base.back())) base.pop_back();
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string dir = JoinPath(base, prefix + UniqueChars(8));
-    if (CreateDirectoryA(dir.c_str(), nullptr)) return dir;
+    if (CreateDirectoryA(dir.c_str(), nullptr)) {
+      KeepPrivate(dir);
+      return dir;
+    }
     if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS) break;
   }
   throw EHost(ExitNotFound, Say(TText::NoFolderIn, ToUtf8(base, CP_OEMCP)));

@@ -41,7 +41,8 @@ std::vector<TDirEntry> ListDir(const std::string& dir);
 // Unique characters for temporary names: upper-case letters and digits.
 std::string UniqueChars(size_t n);
 
-// A new empty folder in the temporary folder, without trailing "\".
+// A new empty folder in the temporary folder, without trailing "\", that
+// only the user may enter.
 std::string MakeTempDir(const std::string& prefix);
 // Removes a folder with everything in it; quiet about what cannot go.
 void RemoveTree(const std::string& dir);

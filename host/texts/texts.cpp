@@ -298,6 +298,13 @@ const TEntry kTexts[] = {
     {TText::ViewNoFurther, "\"%1\" is not found after the line %2", "\"%1\" не найдено после строки %2"},
     {TText::LooksUtf8, "Looks like UTF-8; documents are Windows-1251",
      "Похоже на UTF-8; документы пишутся в 1251"},
+    {TText::EditBoxTitle, "Edit", "Редактирование"},
+    {TText::PageIsCopy, "The page opens as a copy: edits are not saved into the documents file.",
+     "Страница открывается копией: правка не попадет в файл документов."},
+    {TText::EditButton, "Edit", "Править"},
+    {TText::CancelButton, "Cancel", "Отмена"},
+    {TText::EditorNotStarted, "The editor %1 could not be started.", "Редактор %1 не удалось запустить."},
+    {TText::EditorFailed, "The editor %1 ended with exit code %2.", "Редактор %1 завершился с кодом %2."},
     {TText::BomRefused,
      "%1 begins with a UTF-8 byte-order mark, while documents are Windows-1251 text; the host does not open such "
      "a file by Enter",

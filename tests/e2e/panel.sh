@@ -602,17 +602,20 @@ case_host_keys_help() {
   done
 }
 
-# F4 hands the page to $EDITOR and removes it afterwards.
+# F4 says that the page is a copy, then hands it to $EDITOR in the
+# terminal's encoding (UTF-8 here) and removes it afterwards.
 case_edit_page() {
   local editor=$WORK/editor.sh
   printf '%s\n' '#!/bin/sh' "echo \"\$1\" >$WORK/edited.name" "cp \"\$1\" $WORK/edited.copy" \
     'echo "a line the editor added" >>"$1"' >"$editor"
   chmod +x "$editor"
-  VISUAL= EDITOR=$editor start "$SAMPLE"
+  LC_ALL=C.UTF-8 VISUAL= EDITOR=$editor start "$SAMPLE"
   waitfor "000101. 01(5)" || return
   keys Down Down Down
   waitfor "║000103. 01(5)      12874.00" || return
   keys F4
+  waitfor "edits are not saved into the documents file" || return
+  keys Enter
   for ((i = 0; i < 100; i++)); do
     [ -s "$WORK/edited.name" ] && break
     sleep 0.1
@@ -620,11 +623,43 @@ case_edit_page() {
   [ -s "$WORK/edited.name" ] || { fail "the editor was not run"; return; }
   waitfor "000103. 01(5)" || return
   grep -q "NU: 000103" "$WORK/edited.copy" || fail "the editor was not handed the page of item 3"
+  grep -q "Сумма" "$WORK/edited.copy" || fail "the editor was not handed the page in UTF-8"
   local page
   page=$(cat "$WORK/edited.name")
   [ -e "$page" ] && fail "the page $page was left after the editor"
   keys F10
   ended_sane 0
+}
+
+# An editor that cannot be started, or ends with an error, is told in a
+# box; Esc on the first box starts none.
+case_edit_failures() {
+  local failing=$WORK/failing.sh want editor
+  printf '%s\n' '#!/bin/sh' 'exit 3' >"$failing"
+  chmod +x "$failing"
+  for editor in "$WORK/no-such-editor|could not be started" "$failing|ended with exit code 3"; do
+    want=${editor#*|}
+    editor=${editor%%|*}
+    "${T[@]}" kill-server 2>/dev/null
+    VISUAL= EDITOR=$editor start "$SAMPLE"
+    waitfor "000101. 01(5)" || return
+    keys Down F4
+    waitfor "edits are not saved" || return
+    keys Enter
+    waitfor "$want" || return
+    keys Enter
+    gone "$want" || return
+    keys F4
+    waitfor "edits are not saved" || return
+    keys Escape
+    gone "edits are not saved" || return
+    lacks "$want"
+    keys F10
+    ended_sane 0
+  done
+  local left
+  left=$(find "$TMPDIR" -mindepth 1 -maxdepth 1 2>/dev/null | wc -l)
+  [ "$left" = 0 ] || fail "$left temporary folder(s) left"
 }
 
 # A dialog larger than the window is cut to it; its keys still reach every

@@ -434,6 +434,8 @@ JX_WINAPI_EXPORT BOOL WINAPI ReadConsoleOutputW(HANDLE hConsoleOutput, PCHAR_INF
 JX_WINAPI_EXPORT BOOL WINAPI SetConsoleCursorPosition(HANDLE hConsoleOutput, COORD dwCursorPosition);
 JX_WINAPI_EXPORT BOOL WINAPI SetConsoleCursorInfo(HANDLE hConsoleOutput, const CONSOLE_CURSOR_INFO* lpConsoleCursorInfo);
 JX_WINAPI_EXPORT BOOL WINAPI SetConsoleTitleA(LPCSTR lpConsoleTitle);
+// The terminal's character set, as a code page: CP_UTF8 for a UTF-8 locale.
+JX_WINAPI_EXPORT UINT WINAPI GetConsoleOutputCP(void);
 
 // Registry (win/registry.cpp).
 JX_WINAPI_EXPORT LONG WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
