@@ -65,11 +65,13 @@ bool ListAgain(TRun& r) {
   return true;
 }
 
-// The panel closed and opened again, then listed anew.
+// The panel closed and opened again, then listed anew: the file as it is
+// now.
 bool Reopen(TRun& r) {
   r.Live.Close();
   r.Live.Open(r.Request);
   r.Panel.LooksUtf8 = r.Live.LooksUtf8();
+  r.Panel.FileChanged = false;
   return ListAgain(r);
 }
 
@@ -150,6 +152,18 @@ bool Configure(TRun& r) {
   return ListAgain(r);
 }
 
+// After the panel was read again: figures of other bytes go, and are read
+// anew when they had been asked for (the info panel or the filter shows
+// them), so they never stand beside rows of another reading.
+bool FiguresFollow(TRun& r) {
+  const TDocFigures& f = r.Panel.Figures;
+  if (!f.Tried() || (f.Read && r.Live.ReadSameBytes(r.Live.FileOf(r.Panel), f.Stamp))) return true;
+  r.Panel.Figures = TDocFigures();
+  if (!ReadPanelFigures(r)) return false;
+  LiveArrange(r.Panel);
+  return true;
+}
+
 // F2: the other interface language. The module's panel is opened again, so
 // that its titles are made from the new language's messages; it reads the
 // file again, so figures of other bytes go, and are read anew if they were
@@ -158,14 +172,18 @@ bool SwitchPanelLanguage(TRun& r) {
   SwitchLanguage(Setup().Language == "Russian" ? "English" : "Russian");
   r.Panel.Language = Setup().Language;
   SetHostLanguage(r.Panel.Language == "Russian" ? "ru" : "en");
-  if (!Reopen(r)) return false;
-  const TDocFigures& f = r.Panel.Figures;
-  if (f.Read && !r.Live.ReadSameBytes(r.Live.FileOf(r.Panel), f.Stamp)) {
-    r.Panel.Figures = TDocFigures();
-    if (!ReadPanelFigures(r)) return false;
-    LiveArrange(r.Panel);
+  return Reopen(r) && FiguresFollow(r);
+}
+
+// Ctrl+R: the file read again as it is now. A file that is gone, or no
+// longer a file, is said in a box, and the panel stays as it was.
+bool Reread(TRun& r) {
+  const std::string path = r.Live.FileOf(r.Panel);
+  if (!r.Request.ByCommandLine && KindOf(path) != TFileKind::File) {
+    HostBox({Say(TText::PanelBoxTitle), Say(TText::NoSuchFile, ToUtf8(path, CP_OEMCP))}, true);
+    return true;
   }
-  return true;
+  return Reopen(r) && FiguresFollow(r);
 }
 
 // One key: false when the panel ends.
@@ -194,6 +212,7 @@ bool OnKey(TRun& r, const TKey& k, int rows) {
     case TLiveAction::DeselectBy: AskSelect(r.Panel, a == TLiveAction::SelectBy); return true;
     case TLiveAction::Counts: ShowCounts(r.Panel); return true;
     case TLiveAction::Export: AskExport(r.Panel, r.Live.FileOf(r.Panel)); return true;
+    case TLiveAction::Reread: return Reread(r);
     default: return true;
   }
 }
@@ -239,6 +258,7 @@ int CmdPanel(THostModule& m, const TOpenRequest& o) {
     throw EHost(ExitCancelled, Say(TText::ListingCancelled));
   }
   r.Live.Describe(r.Panel);
+  DWORD lastKey = GetTickCount();
   for (;;) {
     int w = kScreenWidth, h = kScreenHeight;
     Console().Size(w, h);
@@ -246,7 +266,13 @@ int CmdPanel(THostModule& m, const TOpenRequest& o) {
     LiveKey(r.Panel, TKey{0, 0, 0, true}, rows);
     Redraw(r.Panel);
     TKey k;
-    if (!Console().ReadKey(k) || !OnKey(r, k, rows)) break;
+    if (!Console().ReadKey(k)) break;
+    // The first key after an idle second looks at the file on disk: a file
+    // delivered again while the panel shows it is said in the frame.
+    const DWORD now = GetTickCount();
+    if (now - lastKey >= 1000 && !r.Panel.FileChanged) r.Panel.FileChanged = r.Live.FileChanged();
+    lastKey = now;
+    if (!OnKey(r, k, rows)) break;
   }
   r.Live.Close();
   return ExitOk;

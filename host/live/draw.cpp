@@ -197,9 +197,10 @@ void DrawFilterAndSearch(TScreen& s, const TLiveModel& m, const TPanelPlace& p) 
                                       Say(TText::FrameSumsShort, clean, errors).substr(2)};
     s.Text(p.X1 + 2, p.Bottom, kColPanelHead, Fitting(forms, p.Width - 4), p.Width - 4);
   }
-  // What is wrong with the file as a whole, on the line above the status line.
-  if (m.LooksUtf8) {
-    std::u16string n = U16(" " + Say(TText::LooksUtf8) + " ");
+  // What is wrong with the file as a whole, on the line above the status
+  // line: a change on disk first, as the one that asks for a key.
+  if (m.FileChanged || m.LooksUtf8) {
+    std::u16string n = U16(" " + Say(m.FileChanged ? TText::FileChangedNotice : TText::LooksUtf8) + " ");
     s.Text(p.X1 + 1, p.Bottom - 2, kColWarning, n, p.Width - 2);
   }
   if (m.Searching) {

@@ -279,6 +279,7 @@ TLiveAction LiveKey(TLiveModel& m, const TKey& k, int rows) {
       case VK_F5: sort = TLiveSort::Time; break;
       case VK_F6: sort = TLiveSort::Size; break;
       case VK_F7: sort = TLiveSort::Unsorted; break;
+      case 'R': return TLiveAction::Reread;
       case 'L':
         // Figures that could not be read still show, saying why.
         if (!m.Figures.Tried()) return TLiveAction::Figures;

@@ -39,6 +39,8 @@ struct TLiveModel {
   std::string Language;  // the interface language shown in the key bar
   // Said in the frame: the file's lines look like UTF-8 text.
   bool LooksUtf8 = false;
+  // Said in the frame: the file on disk is no longer the one listed.
+  bool FileChanged = false;
   // The host's reading of the file the panel shows, made when the info panel
   // or the filter first needs it, and only of the bytes the module listed:
   // the figures are check's own, never counted again from the texts the
@@ -88,8 +90,10 @@ void KeepItem(TLiveModel& m, int item);
 // Figures: the key needs the host's figures (m.Figures), which are not read
 // or could not be; the key has done nothing yet.
 // Filter, SelectBy, DeselectBy, Counts, Export: the host asks for a
-// condition, a field or a file's name.
-enum class TLiveAction { None, Quit, View, Edit, Setup, Help, Language, Figures, Filter, SelectBy, DeselectBy, Counts, Export };
+// condition, a field or a file's name. Reread: Ctrl+R, the file read again.
+enum class TLiveAction {
+  None, Quit, View, Edit, Setup, Help, Language, Figures, Filter, SelectBy, DeselectBy, Counts, Export, Reread
+};
 // The key changes the model; rows is the number of item rows on the screen.
 TLiveAction LiveKey(TLiveModel& m, const TKey& k, int rows);
 // The cursor of a list of count lines moved by an arrow or a page key

@@ -43,6 +43,8 @@ class TLiveSession {
   // Whether a reading of the file at path is of the bytes the module listed.
   bool ReadSameBytes(const std::string& path, const TFileStamp& reading) const { return P.ReadSameBytes(path, reading); }
   bool WrittenJustBeforeOpen(const TFileStamp& reading) const { return P.WrittenJustBeforeOpen(reading); }
+  // Whether the file on disk is no longer the one the panel was opened on.
+  bool FileChanged() const { return P.FileChangedSinceOpen(); }
 
  private:
   THostPanel P;

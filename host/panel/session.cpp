@@ -270,11 +270,15 @@ void THostPanel::GiveBack() {
   HeldCount = 0;
 }
 
+bool THostPanel::FileChangedSinceOpen() const {
+  TFileStamp now;
+  return HasFile && (!StatFile(Path, now) || !now.SameFile(Before));
+}
+
 void THostPanel::CheckUnchanged() const {
   // The file must not have changed under the listing: a file read part way
   // through a change gives a listing of neither version.
-  TFileStamp now;
-  if (HasFile && KindOf(Path) == TFileKind::File && (!StatFile(Path, now) || !now.SameFile(Before)))
+  if (HasFile && KindOf(Path) == TFileKind::File && FileChangedSinceOpen())
     throw EHost(ExitNotFound, Say(TText::FileChanged, NameOf(ToUtf8(Path, CP_OEMCP))));
 }
 

@@ -84,6 +84,9 @@ class THostPanel {
   // EHost(ExitNotFound) when the file the panel was opened on has changed
   // since: the module read a file that was being written.
   void CheckUnchanged() const;
+  // Whether the file opened by Enter has now another size or time than it
+  // had when the panel was opened (false for a command line).
+  bool FileChangedSinceOpen() const;
   // Whether a reading of the file at path (its stamp) is of the bytes the
   // module read when it opened the panel. A file opened by Enter was stamped
   // before the open; one the module opened through the command line is known

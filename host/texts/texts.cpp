@@ -305,6 +305,8 @@ const TEntry kTexts[] = {
     {TText::CancelButton, "Cancel", "Отмена"},
     {TText::EditorNotStarted, "The editor %1 could not be started.", "Редактор %1 не удалось запустить."},
     {TText::EditorFailed, "The editor %1 ended with exit code %2.", "Редактор %1 завершился с кодом %2."},
+    {TText::FileChangedNotice, "File changed on disk: Ctrl+R reads it again",
+     "Файл изменился: Ctrl+R прочтет его заново"},
     {TText::BomRefused,
      "%1 begins with a UTF-8 byte-order mark, while documents are Windows-1251 text; the host does not open such "
      "a file by Enter",

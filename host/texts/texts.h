@@ -208,6 +208,7 @@ enum class TText {
   CancelButton,
   EditorNotStarted,
   EditorFailed,
+  FileChangedNotice,
   KeyHelp,
   KeyView,
   KeyEdit,

@@ -831,6 +831,39 @@ case_utf8_file() {
   shows "byte-order mark"
 }
 
+# A file delivered again while the panel shows it: the first key after an
+# idle second says so in the frame, Ctrl+R reads it again, and the info
+# panel's figures are then of the new file, check's own.
+case_file_changed() {
+  local file=$WORK/again.txt
+  cp "$SAMPLE" "$file"
+  start "$file"
+  waitfor "000101. 01(5)" || return
+  keys C-l
+  waitfor "Sum with errors" || return
+  sed -i 2d "$file"
+  sleep 1.2
+  keys Down
+  waitfor "File changed on disk: Ctrl+R reads it again" || return
+  shows "000101. 01(5)"
+  keys C-r
+  gone "File changed on disk" || return
+  gone "000101. 01(5)" || return
+  local docs
+  docs=$("$HOST" check "$file" 2>/dev/null | sed -n 's/^documents: \([0-9]*\) .*/\1/p')
+  waitfor "Documents" || return
+  screen | grep -qE "Documents +$docs +║" || fail "the info panel's documents are not check's $docs of the new file"
+  # A file that is gone is said in a box; the panel stays.
+  mv "$file" "$file.gone"
+  keys C-r
+  waitfor "no such file" || return
+  keys Enter
+  gone "no such file" || return
+  shows "000102. 01(5)"
+  keys F10
+  ended_sane 0
+}
+
 # Every case function is listed: one written in another form would never run.
 defined=$(declare -F | grep -c ' case_')
 if [ "$defined" != "${#CASES[@]}" ]; then
