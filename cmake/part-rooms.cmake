@@ -92,7 +92,7 @@ jx_room(term DEPS texts)
 jx_room(core DEPS term texts LIBS far)
 jx_room(report DEPS term texts LIBS main zven)
 jx_room(panel DEPS core report term texts LIBS far)
-jx_room(live DEPS panel core report term texts LIBS far)
+jx_room(live DEPS panel core report term texts LIBS far config)
 jx_room(cli DEPS live panel core report term texts LIBS far config)
 target_compile_definitions(host_cli PRIVATE JX_MODULE_FILE="jxzven${CMAKE_SHARED_LIBRARY_SUFFIX}"
                                             JX_VERSION="${JX_VERSION}")

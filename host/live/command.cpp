@@ -2,12 +2,17 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "config/cfgtable.h"
 #include "host/core/console.h"
 #include "host/core/screens.h"
 #include "host/core/services.h"
+#include "host/core/store.h"
 #include "host/core/context.h"
 #include "host/live/ahead.h"
 #include "host/live/draw.h"
@@ -54,31 +59,74 @@ struct TRun {
   TReadingAhead Ahead;  // the figures, read while the module lists
 };
 
-// The panel listed anew, the cursor kept on its item; false when the module
-// gave no listing.
-bool ListAgain(TRun& r) {
-  int keep = CursorItem(r.Panel);
-  r.Live.Describe(r.Panel);
-  if (!r.Live.List(r.Panel)) return false;
-  r.Live.Describe(r.Panel);
-  KeepItem(r.Panel, keep);
-  return true;
+// Whether an Esc waits among the keys typed meanwhile; it is taken, with
+// the keys before it.
+bool TakeEscape() {
+  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD n = 0;
+  if (!GetNumberOfConsoleInputEvents(in, &n) || n == 0) return false;
+  std::vector<INPUT_RECORD> events(n);
+  if (!PeekConsoleInputA(in, events.data(), n, &n)) return false;
+  for (DWORD i = 0; i < n; ++i) {
+    const INPUT_RECORD& e = events[i];
+    if (e.EventType == KEY_EVENT && e.Event.KeyEvent.bKeyDown && e.Event.KeyEvent.wVirtualKeyCode == VK_ESCAPE) {
+      DWORD got = 0;
+      ReadConsoleInputA(in, events.data(), i + 1, &got);
+      return true;
+    }
+  }
+  return false;
 }
 
-// The panel closed and opened again, then listed anew: the file as it is
-// now.
-bool Reopen(TRun& r) {
-  r.Live.Close();
-  r.Live.Open(r.Request);
+// A box of the host's own while the module opens the file: it reads the file
+// whole and shows nothing meanwhile. The box goes before the module's own
+// progress box comes; false when Esc was pressed meanwhile.
+bool OpeningDone(const TScreen& under) {
+  Console().Show(under);
+  return !TakeEscape();
+}
+TScreen ShowOpening(const TRun& r) {
+  TScreen under = Console().Shown();
+  TMessageBox b;
+  const std::string name = r.Request.ByCommandLine ? r.Request.CommandLine : NameOf(r.Request.File);
+  b.Lines = {FromUtf8(Say(TText::PanelBoxTitle), CpOem), FromUtf8(Say(TText::OpeningFile, name), CpOem)};
+  UiMessage(b, std::string());
+  return under;
+}
+
+// The panel opened and listed afresh: the file as it is now, the cursor kept
+// on its item. Esc meanwhile, or a file that cannot be opened (gone, say),
+// keeps the panel as it was, and a box says so (after kept, which puts back
+// what the caller changed for the new panel): false then.
+bool Reopen(TRun& r, const std::function<void()>& kept = nullptr) {
+  const int keep = CursorItem(r.Panel);
+  std::string why;
+  bool listed = false;
+  try {
+    TScreen under = ShowOpening(r);
+    listed = r.Live.Reopen(r.Request, r.Panel, [&] { return OpeningDone(under); });
+  } catch (const EHost& e) {
+    if (e.Code != ExitNotFound && e.Code != ExitRefused) throw;
+    why = e.what();
+  }
+  if (!listed) {
+    if (kept) kept();
+    Redraw(r.Panel);
+    HostBox({Say(TText::PanelBoxTitle), why.empty() ? Say(TText::RereadCancelled) : Say(TText::RereadFailed, why)},
+            true);
+    return false;
+  }
+  ClearSelection(r.Panel);
+  KeepItem(r.Panel, keep);
   r.Panel.LooksUtf8 = r.Live.LooksUtf8();
   r.Panel.FileChanged = false;
-  return ListAgain(r);
+  return true;
 }
 
 // The host's figures of the file the panel shows, read now. Only a reading
 // of the bytes the module listed is kept: when the file changed since, the
-// panel is read again first, a few times at most; false when the module then
-// gave no listing.
+// panel is read again first, a few times at most; false when it was not
+// (Esc), and then there are no figures yet.
 bool ReadPanelFigures(TRun& r) {
   TMessageBox reading;  // no buttons: it stays while the file is read
   reading.Lines = {FromUtf8(Say(TText::PanelBoxTitle), CpOem), FromUtf8(Say(TText::ReadingFile), CpOem)};
@@ -101,6 +149,7 @@ bool ReadPanelFigures(TRun& r) {
     HostBox({Say(TText::PanelBoxTitle), Say(TText::PanelReadAgain)}, false);
     r.Panel.Figures = TDocFigures();
     if (!Reopen(r)) return false;
+    LiveArrange(r.Panel);
     Redraw(r.Panel);
   }
 }
@@ -143,24 +192,64 @@ void ShowPage(TRun& r, bool edit) {
   r.Live.Describe(r.Panel);
 }
 
-// F9: the module's settings. The module answers 0 even after Save or Apply,
-// yet its names, sizes and view mode follow the settings: the host reads the
-// panel again whatever the answer.
-bool Configure(TRun& r) {
-  r.Module.Need(reinterpret_cast<const void*>(r.Module.Exports().Configure), "Configure");
-  r.Module.Exports().Configure(0);
-  return ListAgain(r);
-}
-
 // After the panel was read again: figures of other bytes go, and are read
 // anew when they had been asked for (the info panel or the filter shows
-// them), so they never stand beside rows of another reading.
-bool FiguresFollow(TRun& r) {
+// them), so they never stand beside rows of another reading. Figures not
+// read (Esc) leave the info panel and the filter off.
+void FiguresFollow(TRun& r) {
   const TDocFigures& f = r.Panel.Figures;
-  if (!f.Tried() || (f.Read && r.Live.ReadSameBytes(r.Live.FileOf(r.Panel), f.Stamp))) return true;
+  if (!f.Tried() || (f.Read && r.Live.ReadSameBytes(r.Live.FileOf(r.Panel), f.Stamp))) return;
   r.Panel.Figures = TDocFigures();
-  if (!ReadPanelFigures(r)) return false;
+  if (!ReadPanelFigures(r)) {
+    r.Panel.Info = false;
+    r.Panel.ErrorsOnly = false;
+  }
   LiveArrange(r.Panel);
+}
+
+// The module's settings that shape its listing (the items' names and sizes,
+// the columns, full screen), as the module reads them now: the store's value,
+// else the default.
+std::vector<std::string> ListingSettings() {
+  static const TxxSettingName kNames[] = {Setting::PanelDocsDocNumberMask, Setting::PanelDocsSizeAsSumma,
+                                          Setting::PanelDocsFullScreen,    Setting::PanelDocsColumnTypes,
+                                          Setting::PanelDocsColumnWidths,  Setting::PanelDocsStatusTypes,
+                                          Setting::PanelDocsStatusWidths};
+  std::vector<std::string> r;
+  HKEY h = nullptr;
+  const std::string key = Setup().RootKey + "\\" + kSettingsKey;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) h = nullptr;
+  std::vector<BYTE> data(1 << 16);
+  for (const TxxSettingName& n : kNames) {
+    std::string v;
+    for (const TxxOptionRow& row : CfgTable)
+      if (std::string(row.Name) == n.Text) v = row.Value;
+    DWORD type = 0, size = static_cast<DWORD>(data.size());
+    const LONG e = h ? RegQueryValueExA(h, n.Text, nullptr, &type, data.data(), &size) : ERROR_FILE_NOT_FOUND;
+    if (e == ERROR_SUCCESS)
+      v = std::string(reinterpret_cast<char*>(data.data()), size);
+    else if (e != ERROR_FILE_NOT_FOUND)
+      v = "?" + std::to_string(e);  // not readable: taken as changed
+    while (!v.empty() && v.back() == '\0') v.pop_back();
+    r.push_back(v);
+  }
+  if (h) RegCloseKey(h);
+  return r;
+}
+
+// F9: the module's settings. The module answers 0 even after Save or Apply;
+// the host reads the panel again when a setting that shapes the listing
+// changed, and only then (Esc, or a Save of the page's settings alone, reads
+// nothing).
+bool Configure(TRun& r) {
+  r.Module.Need(reinterpret_cast<const void*>(r.Module.Exports().Configure), "Configure");
+  const auto before = ListingSettings();
+  r.Module.Exports().Configure(0);
+  if (ListingSettings() == before) {
+    r.Live.Describe(r.Panel);
+    return true;
+  }
+  if (Reopen(r)) FiguresFollow(r);
   return true;
 }
 
@@ -169,10 +258,16 @@ bool FiguresFollow(TRun& r) {
 // file again, so figures of other bytes go, and are read anew if they were
 // shown.
 bool SwitchPanelLanguage(TRun& r) {
-  SwitchLanguage(Setup().Language == "Russian" ? "English" : "Russian");
-  r.Panel.Language = Setup().Language;
-  SetHostLanguage(r.Panel.Language == "Russian" ? "ru" : "en");
-  return Reopen(r) && FiguresFollow(r);
+  const std::string was = Setup().Language;
+  auto use = [&r](const std::string& language) {
+    SwitchLanguage(language);
+    r.Panel.Language = Setup().Language;
+    SetHostLanguage(r.Panel.Language == "Russian" ? "ru" : "en");
+  };
+  use(was == "Russian" ? "English" : "Russian");
+  // A panel kept as it was keeps its language too.
+  if (Reopen(r, [&] { use(was); })) FiguresFollow(r);
+  return true;
 }
 
 // Ctrl+R: the file read again as it is now. A file that is gone, or no
@@ -183,7 +278,8 @@ bool Reread(TRun& r) {
     HostBox({Say(TText::PanelBoxTitle), Say(TText::NoSuchFile, ToUtf8(path, CP_OEMCP))}, true);
     return true;
   }
-  return Reopen(r) && FiguresFollow(r);
+  if (Reopen(r)) FiguresFollow(r);
+  return true;
 }
 
 // One key: false when the panel ends.
@@ -192,7 +288,7 @@ bool OnKey(TRun& r, const TKey& k, int rows) {
   if (a == TLiveAction::Figures) {
     // The file is read whole once, the first time the totals or the filter
     // are asked for; the key then does what it was pressed for.
-    if (!r.Panel.Figures.Tried() && !ReadPanelFigures(r)) return false;
+    if (!r.Panel.Figures.Tried() && !ReadPanelFigures(r)) return true;
     a = LiveKey(r.Panel, k, rows);
     if (a == TLiveAction::Figures) {
       HostBox({Say(TText::PanelBoxTitle), Say(TText::FilterNeedsReport, TerminalText(r.Panel.Figures.Failure))},
@@ -248,10 +344,12 @@ int CmdPanel(THostModule& m, const TOpenRequest& o) {
     if (KindOf(path) == TFileKind::File)
       r.Ahead.Start(path, Setup().ModuleDir, ModuleMessages(), NameOf(ToUtf8(path, CP_OEMCP)));
   }
+  const TScreen under = ShowOpening(r);
   r.Live.Open(o);
+  const bool opened = OpeningDone(under);
   r.Panel.LooksUtf8 = r.Live.LooksUtf8();
   r.Live.Describe(r.Panel);
-  if (!r.Live.List(r.Panel)) {
+  if (!opened || !r.Live.List(r.Panel)) {
     r.Live.Close();
     Redraw(r.Panel);
     HostBox({Say(TText::PanelBoxTitle), Say(TText::PanelCancelled)}, true);

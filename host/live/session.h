@@ -6,6 +6,8 @@
 #ifndef JX_HOST_LIVE_SESSION_H
 #define JX_HOST_LIVE_SESSION_H
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "host/core/module.h"
@@ -17,16 +19,24 @@ namespace host {
 
 class TLiveSession {
  public:
-  explicit TLiveSession(THostModule& m) : P(m) {}
+  explicit TLiveSession(THostModule& m) : M(m), P(std::make_unique<THostPanel>(m)) {}
 
   // Enter on the file, or the command line, as the request says.
   void Open(const TOpenRequest& o);
+  // The module's panel opened afresh beside the one shown and listed into
+  // p; only once it is listed does it take the old one's place (which goes
+  // back to the module and closes). False when the module gave no listing
+  // (Esc, say): the fresh panel closes, and p and the panel are as they were.
+  // An error of the opening passes on the same way, the old panel kept.
+  // opened runs once the module has opened the file, before it lists:
+  // false from it stops there, as an Esc would.
+  bool Reopen(const TOpenRequest& o, TLiveModel& p, const std::function<bool()>& opened);
   // Whether the document lines of the head the module was offered look like
   // UTF-8 text (which the module reads as Windows-1251, so every one breaks).
   bool LooksUtf8() const;
   // Gives the listing back and closes the panel; a model that showed it
   // must be listed again before it is drawn.
-  void Close() { P.Close(); }
+  void Close() { P->Close(); }
   // GetOpenPluginInfo into the model's title and view mode.
   void Describe(TLiveModel& p);
   // The items, held where the module put them, in place of the ones listed
@@ -36,18 +46,19 @@ class TLiveSession {
   // GetFiles for F3 or F4 on item k of the listing.
   int Page(const TLiveModel& p, size_t k, bool edit, TPageFile& page);
 
-  HANDLE Handle() const { return P.Handle(); }
+  HANDLE Handle() const { return P->Handle(); }
   // The file the panel shows (Windows path, OEM): the one opened by Enter,
   // else the one the module names.
-  std::string FileOf(const TLiveModel& p) const { return P.FilePath().empty() ? p.Panel.HostFile : P.FilePath(); }
+  std::string FileOf(const TLiveModel& p) const { return P->FilePath().empty() ? p.Panel.HostFile : P->FilePath(); }
   // Whether a reading of the file at path is of the bytes the module listed.
-  bool ReadSameBytes(const std::string& path, const TFileStamp& reading) const { return P.ReadSameBytes(path, reading); }
-  bool WrittenJustBeforeOpen(const TFileStamp& reading) const { return P.WrittenJustBeforeOpen(reading); }
+  bool ReadSameBytes(const std::string& path, const TFileStamp& reading) const { return P->ReadSameBytes(path, reading); }
+  bool WrittenJustBeforeOpen(const TFileStamp& reading) const { return P->WrittenJustBeforeOpen(reading); }
   // Whether the file on disk is no longer the one the panel was opened on.
-  bool FileChanged() const { return P.FileChangedSinceOpen(); }
+  bool FileChanged() const { return P->FileChangedSinceOpen(); }
 
  private:
-  THostPanel P;
+  THostModule& M;
+  std::unique_ptr<THostPanel> P;
 };
 
 }  // namespace host

@@ -307,6 +307,11 @@ const TEntry kTexts[] = {
     {TText::EditorFailed, "The editor %1 ended with exit code %2.", "Редактор %1 завершился с кодом %2."},
     {TText::FileChangedNotice, "File changed on disk: Ctrl+R reads it again",
      "Файл изменился: Ctrl+R прочтет его заново"},
+    {TText::OpeningFile, "Opening %1...", "Открытие %1..."},
+    {TText::RereadCancelled, "Reading the file again was cancelled: the panel shows it as it was read before.",
+     "Повторное чтение файла отменено: панель показывает его прочитанным прежде."},
+    {TText::RereadFailed, "The file was not read again (%1): the panel shows it as it was read before.",
+     "Файл не прочитан заново (%1): панель показывает его прочитанным прежде."},
     {TText::BomRefused,
      "%1 begins with a UTF-8 byte-order mark, while documents are Windows-1251 text; the host does not open such "
      "a file by Enter",

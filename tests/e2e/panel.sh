@@ -66,8 +66,13 @@ screen() { "${T[@]}" capture-pane -p -t panel 2>/dev/null; }
 
 # start ARGS...: zvenhost panel ARGS in a fresh 100 by 30 window; after it
 # ends, the window shows its exit code and the terminal's settings.
+STARTS=0
 start() {
-  T=(tmux -L "jxpanel-$$-$CASE" -f /dev/null)
+  # A case may start the host again: the window before goes, and the new one
+  # has a server of its own (one on the same socket may not be gone yet).
+  [ ${#T[@]} -gt 0 ] && "${T[@]}" kill-server 2>/dev/null
+  STARTS=$((STARTS + 1))
+  T=(tmux -L "jxpanel-$$-$CASE-$STARTS" -f /dev/null)
   local args
   printf -v args ' %q' "$@"
   # The shell outlives a run ended by Ctrl+C (its trap is not inherited).
@@ -640,7 +645,6 @@ case_edit_failures() {
   for editor in "$WORK/no-such-editor|could not be started" "$failing|ended with exit code 3"; do
     want=${editor#*|}
     editor=${editor%%|*}
-    "${T[@]}" kill-server 2>/dev/null
     VISUAL= EDITOR=$editor start "$SAMPLE"
     waitfor "000101. 01(5)" || return
     keys Down F4
@@ -825,7 +829,6 @@ case_utf8_file() {
   ended_sane 0
   printf '\xef\xbb\xbf' >"$WORK/bom.txt"
   cat "$SAMPLE" >>"$WORK/bom.txt"
-  "${T[@]}" kill-server 2>/dev/null
   start "$WORK/bom.txt"
   ended_sane 1
   shows "byte-order mark"
@@ -862,6 +865,73 @@ case_file_changed() {
   shows "000102. 01(5)"
   keys F10
   ended_sane 0
+}
+
+# Esc while the panel is read again (Ctrl+R, F2) keeps the panel as it was,
+# in its language, and a box says so.
+case_esc_during_reread() {
+  big_file
+  start "$WORK/big.txt"
+  waitfor "000101. 01(5)" 30 || return
+  local key
+  for key in C-r F2; do
+    keys Down Down "$key"
+    waitfor "█" 30 || return
+    keys Escape
+    waitfor "Reading the file again was cancelled" || return
+    keys Enter
+    gone "was cancelled" || return
+    shows "000101. 01(5)"
+    shows "10Quit"
+    shows "  Document  "
+  done
+  keys F10
+  ended_sane 0
+}
+
+# traced_host N: a host command that writes zvenhost's trace to
+# $WORK/$CASE.N.trace (which the host writes out when the panel ends), for
+# a case that counts the module's calls.
+traced_host() {
+  printf '%s\n' '#!/bin/sh' "exec \"$HOST\" \"\$@\" --trace 2>>\"$WORK/$CASE.$1.trace\"" >"$WORK/$CASE.host$1"
+  chmod +x "$WORK/$CASE.host$1"
+  echo "$WORK/$CASE.host$1"
+}
+
+# listings N: how many times the module listed the panel in run N.
+listings() { grep -c "GetFindData answered" "$WORK/$CASE.$1.trace"; }
+
+# F9 then Esc, or a Save that changes nothing of the listing, reads nothing
+# again; a Save that turns the full screen panel on does.
+case_setup_reads_only_changes() {
+  local real=$HOST traced
+  traced=$(traced_host 1)
+  local HOST=$traced
+  start "$SAMPLE"
+  waitfor "000101. 01(5)" || return
+  keys F9
+  waitfor "Document page" || return
+  keys Escape
+  gone "Document page" || return
+  # The Panel group saved as it is.
+  panel_group || return
+  keys Enter
+  gone "Full screen panel" || return
+  keys Escape
+  gone "Document page" || return
+  keys F10
+  ended_sane 0
+  [ "$(listings 1)" = 1 ] || fail "the panel was listed $(listings 1) times for no change"
+  HOST=$real
+  traced=$(traced_host 2)
+  HOST=$traced
+  start "$SAMPLE"
+  waitfor "000101. 01(5)" || return
+  panel_group || return
+  save_full_screen || return
+  keys F10
+  ended_sane 0
+  [ "$(listings 2)" = 2 ] || fail "the panel was listed $(listings 2) times, not again after the change"
 }
 
 # Every case function is listed: one written in another form would never run.
