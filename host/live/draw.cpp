@@ -106,10 +106,15 @@ void DrawItems(TScreen& s, const TLiveModel& m, const TPanelPlace& p, int rows) 
 }
 
 // The panel title on the upper frame line, the sort mode at its left corner.
+// What is wrong with the file as a whole stands there in the title's place
+// while it holds: a change on disk first, as the one that asks for a key.
 void DrawTitle(TScreen& s, const TLiveModel& m, const TPanelPlace& p) {
-  std::u16string title = u" " + Wide(m.Panel.Title, TitleCodePage()) + u" ";
+  const bool notice = m.FileChanged || m.LooksUtf8;
+  std::u16string title =
+      notice ? U16(" " + Say(m.FileChanged ? TText::FileChangedNotice : TText::LooksUtf8) + " ")
+             : u" " + Wide(m.Panel.Title, TitleCodePage()) + u" ";
   if (static_cast<int>(title.size()) > p.Width - 4) title.resize(static_cast<size_t>(std::max(0, p.Width - 4)));
-  s.Text(p.X1 + (p.Width - static_cast<int>(title.size())) / 2, 0, kColPanelHead, title);
+  s.Text(p.X1 + (p.Width - static_cast<int>(title.size())) / 2, 0, notice ? kColWarning : kColPanelHead, title);
   static const char16_t kSortMark[4] = {u'u', u'n', u't', u's'};
   char16_t sm = kSortMark[static_cast<int>(m.Sort)];
   s.Set(p.X1 + 1, 0, m.Reverse ? static_cast<char16_t>(std::towupper(sm)) : sm, kColPanelBox);
@@ -196,12 +201,6 @@ void DrawFilterAndSearch(TScreen& s, const TLiveModel& m, const TPanelPlace& p) 
                                       Say(TText::FrameSumsShort, clean, errors).substr(2) + unread,
                                       Say(TText::FrameSumsShort, clean, errors).substr(2)};
     s.Text(p.X1 + 2, p.Bottom, kColPanelHead, Fitting(forms, p.Width - 4), p.Width - 4);
-  }
-  // What is wrong with the file as a whole, on the line above the status
-  // line: a change on disk first, as the one that asks for a key.
-  if (m.FileChanged || m.LooksUtf8) {
-    std::u16string n = U16(" " + Say(m.FileChanged ? TText::FileChangedNotice : TText::LooksUtf8) + " ");
-    s.Text(p.X1 + 1, p.Bottom - 2, kColWarning, n, p.Width - 2);
   }
   if (m.Searching) {
     // The prompt stands alone on the status line: no piece of the item's

@@ -34,6 +34,7 @@ const TKeyRow kPanelKeys[] = {
     {"Ctrl+Shift+F7", TText::KeyCounts},
     {"Ctrl+Shift+F5", TText::KeyExport},
     {"Ctrl+L", TText::KeyInfo},
+    {"Ctrl+R", TText::KeyReread},
     {"F9, Alt+Shift+F9", TText::KeySettings},
     {"F1", TText::KeyHelpKey},
     {"F2", TText::KeyLanguage},

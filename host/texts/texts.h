@@ -166,6 +166,7 @@ enum class TText {
   KeySort,
   KeyViewPage,
   KeyEditPage,
+  KeyReread,
   KeyErrorsOnly,
   KeyFilter,
   KeyClearFilter,
