@@ -81,7 +81,7 @@ for cmd in "list --json" "check" "list"; do
       c ":", s, w, s / l, s / (o + l), kb / 1024, kb / 1024 / p }'
 done
 echo
-echo "== the interactive panel: first screen against the module's listing, one key press"
+echo "== the interactive panel: first screen against the module's listing, the sorts, one key press"
 bench bench_live build/bench/jxzven.so
 echo
 echo "== the interactive panel: filters, selection by condition, value counts, a key press (after the listing)"

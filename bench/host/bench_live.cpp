@@ -1,5 +1,5 @@
 // The interactive panel on a large file: how long the first screen takes
-// against the module's own listing, and what one key press costs.
+// against the module's own listing, what a sort and one key press cost.
 //
 // Usage: bench_live MODULE [documents]   (or JX_BENCH_DOCS=n; default 1000000)
 // MODULE is the built jxzven.so; its folder holds the language files and the
@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   std::string dir = mkdtemp(tmpl);
   std::string file = dir + "/docs.txt";
   bench::WriteSampleDocs(file, docs, false);
+  bool failed = false;
   try {
     TCommandContext context;
     THostSetup s = bench::BenchSetup(argv[1], dir);
@@ -104,6 +106,41 @@ int main(int argc, char** argv) {
     std::printf("FreeFindData, when the panel closes:      %.3f s\n", middle(givenBack));
     std::printf("first screen (listing, arrange, draw, show): %.3f s  = %.2fx ListDocs (goal 1.3x)\n", screen,
                 screen / list);
+    // The baseline: a stable sort by name whose comparison reads the items'
+    // names, letters of either case alike (the panel's sort before its keys).
+    {
+      std::vector<int> order = p->Shown;
+      const auto& items = p->Items();
+      double tb = bench::Clock::now();
+      std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const char* x = items[static_cast<size_t>(a)].FindData.cFileName;
+        const char* y = items[static_cast<size_t>(b)].FindData.cFileName;
+        for (size_t i = 0; i < MAX_PATH; ++i) {
+          int c = std::toupper(static_cast<unsigned char>(x[i])), d = std::toupper(static_cast<unsigned char>(y[i]));
+          if (c != d) return c < d;
+          if (c == 0) break;
+        }
+        return false;
+      });
+      std::printf("baseline: a stable sort by name comparing the items' names: %.3f s\n", bench::Clock::now() - tb);
+    }
+    // The sorts, each from the module's order.
+    const struct {
+      const char* Name;
+      WORD Vk;
+    } sorts[] = {{"name (Ctrl+F3)", VK_F3}, {"time (Ctrl+F5)", VK_F5}, {"size (Ctrl+F6)", VK_F6}};
+    for (const auto& sort : sorts) {
+      TKey k;
+      k.Vk = sort.Vk;
+      k.Ctrl = LEFT_CTRL_PRESSED;
+      double ts = bench::Clock::now();
+      LiveKey(*p, k, LiveRows(30));
+      std::printf("sort by %s: %.3f s (goal 0.5 s)\n", sort.Name, bench::Clock::now() - ts);
+      TKey unsorted;
+      unsorted.Vk = VK_F7;
+      unsorted.Ctrl = LEFT_CTRL_PRESSED;
+      LiveKey(*p, unsorted, LiveRows(30));
+    }
     // Key presses: the cursor walks down a page and back, the screen scrolls.
     const int presses = 20000;
     long long rowsBefore = Console().RowsWritten();
@@ -125,7 +162,8 @@ int main(int argc, char** argv) {
     live.reset();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_live: %s\n", e.what());
+    failed = true;
   }
   std::string rm = "rm -rf '" + dir + "'";
-  return std::system(rm.c_str()) == 0 ? 0 : 1;
+  return std::system(rm.c_str()) == 0 && !failed ? 0 : 1;
 }

@@ -11,15 +11,19 @@ namespace host {
 void TReadingAhead::Start(const std::string& path, const std::string& moduleDir,
                           const std::vector<std::string>& messages, const std::string& shown) {
   Stop();
-  Stopping = false;
+  Progress.Stop = false;
+  Progress.Done = 0;
+  Progress.All = 0;
+  Ended = false;
   Path = path;
   Worker = std::thread([this, path, moduleDir, messages, shown] {
     try {
-      Result = ReadFigures(path, moduleDir, messages, report::TDocFilter(), shown, &Stopping);
+      Result = ReadFigures(path, moduleDir, messages, report::TDocFilter(), shown, &Progress);
     } catch (const std::exception& e) {
       // Nothing leaves the thread: the figures say why there are none.
       Result = TDocFigures::None(e.what(), ExitHostFailure);
     }
+    Ended = true;
   });
 }
 
@@ -33,7 +37,7 @@ TDocFigures TReadingAhead::Take(std::string& path) {
 
 void TReadingAhead::Stop() {
   if (!Worker.joinable()) return;
-  Stopping = true;
+  Progress.Stop = true;
   Worker.join();
   Result = TDocFigures();
 }

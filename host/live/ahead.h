@@ -35,8 +35,12 @@ class TReadingAhead {
   // nothing where there are no threads.
   void Start(const std::string& path, const std::string& moduleDir, const std::vector<std::string>& messages,
              const std::string& shown);
-  // Whether a reading was started and not yet taken.
+  // Whether a reading was started and not yet taken; whether it is done,
+  // and how far it has come (where there are no threads: done, at 0).
   bool Pending() const;
+  bool Finished() const { return Ended; }
+  size_t Done() const { return Progress.Done; }
+  size_t All() const { return Progress.All; }
   // The reading, waited for, once; the file it was of.
   TDocFigures Take(std::string& path);
   // Ends a reading not taken, at once (the panel closes).
@@ -46,7 +50,8 @@ class TReadingAhead {
 #if JX_READ_AHEAD
   std::thread Worker;
 #endif
-  std::atomic<bool> Stopping{false};
+  TReadProgress Progress;
+  std::atomic<bool> Ended{true};
   std::string Path;
   TDocFigures Result;
 };

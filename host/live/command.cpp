@@ -50,6 +50,21 @@ int HostBox(const std::vector<std::string>& lines, bool warning,
   return UiMessage(b, std::string());
 }
 
+// A wait longer than this shows its progress.
+constexpr DWORD kShowWaitMs = 300;
+
+// The host's own progress box: what it waits for, and a bar of done of all
+// (empty while all is 0).
+void ShowProgress(const std::string& what, size_t done, size_t all) {
+  constexpr size_t kBar = 50;
+  const size_t filled = all == 0 ? 0 : std::min(kBar, done * kBar / all);
+  std::string bar;
+  for (size_t i = 0; i < kBar; ++i) bar += i < filled ? "\u2588" : "\u2591";
+  TMessageBox b;
+  b.Lines = {FromUtf8(Say(TText::PanelBoxTitle), CpOem), FromUtf8(what, CpOem), FromUtf8(bar, CpOem)};
+  UiMessage(b, std::string());
+}
+
 // What the panel works with while it runs.
 struct TRun {
   THostModule& Module;
@@ -104,7 +119,15 @@ bool Reopen(TRun& r, const std::function<void()>& kept = nullptr) {
   bool listed = false;
   try {
     TScreen under = ShowOpening(r);
-    listed = r.Live.Reopen(r.Request, r.Panel, [&] { return OpeningDone(under); });
+    listed = r.Live.Reopen(r.Request, r.Panel, [&] {
+      if (!OpeningDone(under)) return false;
+      // The figures of the file as it is now, read while the module lists.
+      if (!r.Request.ByCommandLine) {
+        const std::string path = DosPathOfArg(r.Request.File);
+        r.Ahead.Start(path, Setup().ModuleDir, ModuleMessages(), NameOf(ToUtf8(path, CP_OEMCP)));
+      }
+      return true;
+    });
   } catch (const EHost& e) {
     if (e.Code != ExitNotFound && e.Code != ExitRefused) throw;
     why = e.what();
@@ -128,15 +151,46 @@ bool Reopen(TRun& r, const std::function<void()>& kept = nullptr) {
 // panel is read again first, a few times at most; false when it was not
 // (Esc), and then there are no figures yet.
 bool ReadPanelFigures(TRun& r) {
-  TMessageBox reading;  // no buttons: it stays while the file is read
-  reading.Lines = {FromUtf8(Say(TText::PanelBoxTitle), CpOem), FromUtf8(Say(TText::ReadingFile), CpOem)};
   for (int tries = 0;; ++tries) {
-    UiMessage(reading, std::string());
-    std::string path = r.Live.FileOf(r.Panel);
+    const std::string path = r.Live.FileOf(r.Panel);
+    // A wait of more than a moment shows its progress; Esc ends it.
+    const DWORD began = GetTickCount();
+    DWORD drawn = 0;
+    auto waiting = [&](size_t done, size_t all, bool now) {
+      const DWORD t = GetTickCount();
+      if (now || (t - began >= kShowWaitMs && t - drawn >= 100)) {
+        drawn = t;
+        ShowProgress(Say(TText::ReadingFile), done, all);
+      }
+      return !TakeEscape();
+    };
+    bool stopped = false;
     std::string aheadOf;
-    TDocFigures f = r.Ahead.Pending() ? r.Ahead.Take(aheadOf) : TDocFigures();
-    if (aheadOf != path || !f.Tried())
-      f = ReadFigures(path, Setup().ModuleDir, ModuleMessages(), report::TDocFilter(), NameOf(ToUtf8(path, CP_OEMCP)));
+    TDocFigures f;
+    if (r.Ahead.Pending()) {
+      while (!stopped && !r.Ahead.Finished()) {
+        stopped = !waiting(r.Ahead.Done(), r.Ahead.All(), false);
+        if (!stopped) Sleep(30);
+      }
+      if (stopped)
+        r.Ahead.Stop();
+      else
+        f = r.Ahead.Take(aheadOf);
+    }
+    if (!stopped && (aheadOf != path || !f.Tried())) {
+      TReadProgress progress;
+      progress.Tick = [&](TReadProgress& p) {
+        if (!waiting(p.Done, p.All, false)) p.Stop = true;
+      };
+      waiting(0, 0, true);
+      f = ReadFigures(path, Setup().ModuleDir, ModuleMessages(), report::TDocFilter(), NameOf(ToUtf8(path, CP_OEMCP)),
+                      &progress);
+      stopped = progress.Stop;
+    }
+    if (stopped) {
+      Redraw(r.Panel);
+      return false;
+    }
     if (!f.Read || r.Live.ReadSameBytes(path, f.Stamp)) {
       r.Panel.Figures = std::move(f);
       return true;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cctype>
 #include <cwctype>
 
@@ -53,6 +54,64 @@ bool SelectionCurrent(const TLiveModel& m) {
 
 }  // namespace
 
+namespace {
+
+// The first 16 bytes of a name as two words that compare as NameBefore
+// compares them: letters of either case alike, the end as 0.
+void NameWords(const PluginPanelItem& it, uint64_t& a, uint64_t& b) {
+  const char* x = it.FindData.cFileName;
+  uint64_t w[2] = {0, 0};
+  bool ended = false;
+  for (size_t i = 0; i < 16; ++i) {
+    const int c = ended ? 0 : std::toupper(static_cast<unsigned char>(x[i]));
+    if (c == 0) ended = true;
+    w[i / 8] = (w[i / 8] << 8) | static_cast<uint64_t>(c);
+  }
+  a = w[0];
+  b = w[1];
+}
+
+// The shown items in the sort's order. Each item's key is made once, so a
+// comparison costs two words (names longer than 16 bytes that agree so far
+// are compared whole); ties keep the order shown, as a stable sort keeps it.
+void SortShown(TLiveModel& m) {
+  if (m.Sort == TLiveSort::Unsorted) return;
+  const auto& items = m.Items();
+  struct TKeyed {
+    uint64_t A, B;
+    int Item;
+    size_t Pos;
+  };
+  std::vector<TKeyed> keyed(m.Shown.size());
+  for (size_t k = 0; k < m.Shown.size(); ++k) {
+    const PluginPanelItem& it = items[static_cast<size_t>(m.Shown[k])];
+    TKeyed& e = keyed[k];
+    e.Item = m.Shown[k];
+    e.Pos = k;
+    e.B = 0;
+    if (m.Sort == TLiveSort::Name)
+      NameWords(it, e.A, e.B);
+    else if (m.Sort == TLiveSort::Time)
+      e.A = ItemTime(it.FindData.ftLastWriteTime);
+    else
+      e.A = ItemSize(it);
+  }
+  const bool names = m.Sort == TLiveSort::Name;
+  std::sort(keyed.begin(), keyed.end(), [&](const TKeyed& x, const TKeyed& y) {
+    if (x.A != y.A) return x.A < y.A;
+    if (x.B != y.B) return x.B < y.B;
+    if (names && (x.B & 0xFF) != 0) {
+      const PluginPanelItem &a = items[static_cast<size_t>(x.Item)], &b = items[static_cast<size_t>(y.Item)];
+      if (NameBefore(a, b)) return true;
+      if (NameBefore(b, a)) return false;
+    }
+    return x.Pos < y.Pos;
+  });
+  for (size_t k = 0; k < keyed.size(); ++k) m.Shown[k] = keyed[k].Item;
+}
+
+}  // namespace
+
 void LiveArrange(TLiveModel& m) {
   int keep = CursorItem(m);
   if (!m.Selected.empty() && !SelectionCurrent(m)) ClearSelection(m);
@@ -72,24 +131,7 @@ void LiveArrange(TLiveModel& m) {
       size_t doc = DocOf(m.Items()[static_cast<size_t>(i)]);
       if (Known(m, doc)) m.Figures.Fields.Count(doc, m.ShownTally);
     }
-  const auto& items = m.Items();
-  auto by = [&](auto key) {
-    std::stable_sort(m.Shown.begin(), m.Shown.end(), [&](int a, int b) {
-      return key(items[static_cast<size_t>(a)]) < key(items[static_cast<size_t>(b)]);
-    });
-  };
-  switch (m.Sort) {
-    case TLiveSort::Name:
-      std::stable_sort(m.Shown.begin(), m.Shown.end(), [&](int a, int b) {
-        return NameBefore(items[static_cast<size_t>(a)], items[static_cast<size_t>(b)]);
-      });
-      break;
-    case TLiveSort::Time:
-      by([](const PluginPanelItem& it) { return ItemTime(it.FindData.ftLastWriteTime); });
-      break;
-    case TLiveSort::Size: by([](const PluginPanelItem& it) { return ItemSize(it); }); break;
-    case TLiveSort::Unsorted: break;
-  }
+  SortShown(m);
   if (m.Reverse) std::reverse(m.Shown.begin(), m.Shown.end());
   m.Cursor = 0;
   if (keep >= 0) {

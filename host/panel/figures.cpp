@@ -87,7 +87,7 @@ void TDocFields::Uncount(size_t i, report::TTally& t) const {
 }
 
 TDocFigures ReadFigures(const std::string& path, const std::string& moduleDir, const std::vector<std::string>& messages,
-                        const report::TDocFilter& filter, const std::string& shown, const std::atomic<bool>* stop) {
+                        const report::TDocFilter& filter, const std::string& shown, TReadProgress* progress) {
   try {
     auto source = std::make_shared<report::TDocSource>(path, JoinPath(moduleDir, "zven3.ini"), messages, shown);
     report::TDocSource& src = *source;
@@ -98,8 +98,12 @@ TDocFigures ReadFigures(const std::string& path, const std::string& moduleDir, c
     f.Errors.resize(src.Count());
     report::TDocRecord doc;
     for (size_t i = 0; i < src.Count(); ++i) {
-      if (stop != nullptr && (i & 4095) == 0 && stop->load(std::memory_order_relaxed))
-        return TDocFigures::None("stopped", ExitCancelled);
+      if (progress != nullptr && (i & 4095) == 0) {
+        progress->Done = i;
+        progress->All = src.Count();
+        if (progress->Tick) progress->Tick(*progress);
+        if (progress->Stop.load(std::memory_order_relaxed)) return TDocFigures::None("stopped", ExitCancelled);
+      }
       src.Summarize(i, doc);
       f.Errors[i] = doc.HasErrors();
       f.Pass[i] = filter.Match(doc);

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -87,10 +88,19 @@ struct TDocFigures {
 // over the dictionary in moduleDir and the module's messages; what cannot be
 // read becomes the answer's Failure (which names the file as shown, UTF-8),
 // never an exception.
-// A reading stopped by stop (set from another thread) gives no figures.
+// progress, when given, is kept up to date every few thousand documents;
+// a reading stopped by it gives no figures (FailureCode ExitCancelled).
+struct TReadProgress {
+  std::atomic<bool> Stop{false};  // set to stop the reading, from any thread
+  // Documents summarized of all of them (0 of 0 while the file is read).
+  std::atomic<size_t> Done{0}, All{0};
+  // Called on the reading's own thread at each step, when set: a reading
+  // on the thread that draws shows its progress and takes Esc so.
+  std::function<void(TReadProgress&)> Tick;
+};
 TDocFigures ReadFigures(const std::string& path, const std::string& moduleDir, const std::vector<std::string>& messages,
                         const report::TDocFilter& filter, const std::string& shown,
-                        const std::atomic<bool>* stop = nullptr);
+                        TReadProgress* progress = nullptr);
 
 }  // namespace host
 

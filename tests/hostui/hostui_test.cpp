@@ -151,6 +151,22 @@ TEST(LivePanel, SortKeysAndTheSameKeyAgainReverses) {
   EXPECT_EQ(m.Shown, (std::vector<int>{0, 1, 2}));
 }
 
+TEST(LivePanel, NameSortIgnoresCaseComparesLongNamesWholeAndKeepsTies) {
+  // Sorted by keys made once: names that agree in their first 16 bytes are
+  // told apart further on, and equal names keep the order shown.
+  const char* names[] = {"ABCDEFGHIJKLMNOPz", "abcdefghijklmnopA", "b", "B", "a", "abcdefghijklmnop"};
+  std::vector<PluginPanelItem> items(std::size(names));
+  for (size_t i = 0; i < items.size(); ++i) {
+    std::memset(&items[i], 0, sizeof items[i]);
+    std::strcpy(items[i].FindData.cFileName, names[i]);
+  }
+  TLiveModel m;
+  m.Panel.Items = TListedItems{items.data(), items.size()};
+  m.Sort = TLiveSort::Name;
+  LiveArrange(m);
+  EXPECT_EQ(m.Shown, (std::vector<int>{4, 5, 1, 0, 2, 3}));
+}
+
 TEST(LivePanel, FilterShowsOnlyTheDocumentsWithErrorsAndSaysSo) {
   TLiveModel m = Sample();
   // The errors are the report's: until it is read the key waits for it.
