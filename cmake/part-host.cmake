@@ -54,6 +54,8 @@ if(JX_TESTS AND NOT CMAKE_CROSSCOMPILING)
   if(JX_HOSTUI_TESTS)
     add_executable(test_hostui ${JX_HOSTUI_TESTS})
     target_link_libraries(test_hostui PRIVATE host_live GTest::gtest GTest::gtest_main)
+    target_compile_definitions(test_hostui PRIVATE JX_SAMPLE="${JX_ROOT}/dist/samples/payments.txt"
+                                                   JX_DIST="${JX_ROOT}/dist")
     gtest_discover_tests(test_hostui DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
   endif()
 endif()

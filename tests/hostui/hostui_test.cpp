@@ -1,6 +1,8 @@
 // The interactive host's screens as models: what a key does to them and what
 // their drawing puts on the screen.
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <winlinux.h>
 
 #include <cstring>
 #include <memory>
@@ -372,4 +374,31 @@ TEST(Dialog, CheckBoxesEditsAndCentredButtons) {
 }
 
 }  // namespace
+namespace {
+std::string DosPath(const char* unixPath) {
+  char buf[4096];
+  DWORD n = WinUnixToDosPath(unixPath, buf, sizeof buf);
+  return n > 0 && n < sizeof buf ? std::string(buf, n) : std::string();
+}
+}  // namespace
+
+// The reading the panel waits for tells how far it has come, and stops when
+// told to (Esc): then there are no figures, never figures of part of a file.
+TEST(PanelFigures, AReadingTellsItsProgressAndStopsWhenTold) {
+  const std::string sample = DosPath(JX_SAMPLE), dist = DosPath(JX_DIST);
+  TReadProgress told;
+  int ticks = 0;
+  told.Tick = [&](TReadProgress&) { ++ticks; };
+  TDocFigures all = ReadFigures(sample, dist, {}, report::TDocFilter(), "payments.txt", &told);
+  ASSERT_TRUE(all.Read) << all.Failure;
+  EXPECT_GT(ticks, 0);
+  EXPECT_EQ(told.All.load(), static_cast<size_t>(all.Tally.Documents));
+  TReadProgress stopped;
+  stopped.Tick = [](TReadProgress& p) { p.Stop = true; };
+  TDocFigures none = ReadFigures(sample, dist, {}, report::TDocFilter(), "payments.txt", &stopped);
+  EXPECT_FALSE(none.Read);
+  EXPECT_EQ(none.FailureCode, ExitCancelled);
+  EXPECT_EQ(none.Tally.Documents, 0);
+}
+
 }  // namespace host
