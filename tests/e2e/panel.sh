@@ -868,22 +868,24 @@ case_file_changed() {
 }
 
 # Esc while the panel is read again (Ctrl+R, F2) keeps the panel as it was,
-# in its language, and a box says so.
+# in its language, and a box says so (the stand-in module draws its
+# progress box on every listing after the first until Esc).
 case_esc_during_reread() {
-  big_file
-  start "$WORK/big.txt"
-  waitfor "000101. 01(5)" 30 || return
-  local key
-  for key in C-r F2; do
-    keys Down Down "$key"
-    waitfor "█" 30 || return
+  start "$FAKEDATA/again.fake" --module "$FAKEMOD" --module-dir "$FAKEDATA"
+  waitfor "second" || return
+  local key box
+  # F2 lists in the other language.
+  for key in "C-r|Listing..." "F2|Читаю..."; do
+    box=${key#*|}
+    key=${key%%|*}
+    keys Down "$key"
+    waitfor "$box" || return
     keys Escape
     waitfor "Reading the file again was cancelled" || return
     keys Enter
     gone "was cancelled" || return
-    shows "000101. 01(5)"
+    shows "second"
     shows "10Quit"
-    shows "  Document  "
   done
   keys F10
   ended_sane 0

@@ -28,6 +28,7 @@ PluginStartupInfo Info;
 FarStandardFunctions Fsf;
 std::string Value = "first line\x0Csecond line";
 std::string PrefixText;
+int Listings = 0;  // GetFindData calls of the process, for "!progress-again"
 
 const char* Msg(int id) { return Info.GetMsg(Info.ModuleNumber, id); }
 
@@ -254,6 +255,7 @@ FAKE_EXPORT void WINAPI GetOpenPluginInfo(HANDLE h, OpenPluginInfo* info) {
 FAKE_EXPORT int WINAPI GetFindData(HANDLE h, PluginPanelItem** pItems, int* pCount, int OpMode) {
   Panel* p = static_cast<Panel*>(h);
   if (OpMode & OPM_FIND) return 0;
+  ++Listings;
   HANDLE screen = Info.SaveScreen(0, 0, -1, -1);
   const char* progress[] = {Msg(0), Msg(1)};
   Info.Message(Info.ModuleNumber, 0, "", progress, 2, 0);
@@ -283,7 +285,8 @@ FAKE_EXPORT int WINAPI GetFindData(HANDLE h, PluginPanelItem** pItems, int* pCou
         int r = Info.Message(Info.ModuleNumber, FMSG_WARNING, "Ask", lines, 4, 2);
         rows.push_back({"answer", "0", "button " + std::to_string(r)});
       }
-      if (w[0] == "progress") {
+      // "progress-again": so for every listing but the process's first.
+      if (w[0] == "progress" || (w[0] == "progress-again" && Listings > 1)) {
         // The progress box drawn again and again, as a long listing does,
         // until Esc cancels the listing; other input (a resize) is passed over.
         HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
