@@ -81,6 +81,51 @@ for cmd in "list --json" "check" "list"; do
       c ":", s, w, s / l, s / (o + l), kb / 1024, kb / 1024 / p }'
 done
 echo
+# The module asks the host about Esc once per document; the console stand-in
+# answers from the queue between real looks at the terminal. The same listing
+# with a terminal as standard input (through script) and without one, best of
+# three each, taken in turns; then the system calls of each by strace.
+echo "== the keyboard check: list --json with a terminal as standard input (goal: <= 1.05x without one)"
+if ! command -v script >/dev/null; then
+  echo "skipped: 'script' (util-linux) is missing"
+else
+  # keyboard TTY FILE [PREFIX...]: one listing, PREFIX before the host,
+  # standard input a terminal when TTY is 1; the host's exit code is the
+  # result.
+  keyboard() {
+    local tty=$1 file=$2 cmd
+    shift 2
+    cmd=("$@" build/bench/zvenhost list --json "$dir/docs.txt" --module-dir "$dir" --registry "$out/registry")
+    if [ "$tty" = 1 ]; then
+      script -qec "$(printf '%q ' "${cmd[@]}") >/dev/null 2>$(printf %q "$file.err")" /dev/null </dev/null >/dev/null
+    else
+      "${cmd[@]}" </dev/null >/dev/null 2>"$file.err"
+    fi
+  }
+  best=(0 0)
+  for round in 1 2 3; do
+    for tty in 0 1; do
+      keyboard "$tty" "$out/kbd" /usr/bin/time -f "%U %S" -o "$out/kbd.time" ||
+        { echo "bench: list --json (terminal: $tty) FAILED; its messages:" >&2; sed 's/^/  /' "$out/kbd.err" >&2; exit 1; }
+      t=$(awk '{ print $1 + $2 }' "$out/kbd.time")
+      best[tty]=$(awk -v b="${best[tty]}" -v t="$t" 'BEGIN { print (b == 0 || t < b) ? t : b }')
+    done
+  done
+  awk -v n="${best[0]}" -v t="${best[1]}" 'BEGIN {
+    printf "in a terminal: %.2f s, without one: %.2f s (processor time, best of 3) = %.3fx (goal <= 1.05x)\n", t, n, t / n }'
+  if command -v strace >/dev/null; then
+    for tty in 0 1; do
+      keyboard "$tty" "$out/kbd" strace -f -c -o "$out/strace.$tty" ||
+        { echo "bench: list --json under strace FAILED; its messages:" >&2; sed 's/^/  /' "$out/kbd.err" >&2; exit 1; }
+    done
+    # calls NAME FILE: how often strace -c saw the call.
+    calls() { awk -v n="$1" '$NF == n { print $4 }' "$2" | grep . || echo 0; }
+    for call in read poll; do
+      echo "$call() calls: $(calls "$call" "$out/strace.1") in a terminal, $(calls "$call" "$out/strace.0") without one"
+    done
+  fi
+fi
+echo
 echo "== the interactive panel: first screen against the module's listing, the sorts, one key press"
 bench bench_live build/bench/jxzven.so
 echo

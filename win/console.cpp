@@ -17,6 +17,14 @@
 // reader of ours needs them). An escape sequence split across two reads is
 // taken as Esc and loose characters.
 //
+// A look that does not wait (PeekConsoleInputA, GetNumberOfConsoleInputEvents)
+// is cheap: a module asks once per item of a long listing whether Esc is
+// waiting. After a look at the terminal that found nothing, the looks of the
+// next 10 ms answer from the queue alone, a read of the clock instead of a
+// call into the system; so a key is seen at most 10 ms late. Attaching or
+// detaching the terminal, a look that found bytes, and every read that waits
+// look at the terminal at once.
+//
 // ReadConsoleInputA on an empty queue waits for the terminal when attached to
 // one, as Windows waits for a key. Without a terminal nothing can ever arrive
 // on this thread, so it returns at once with 0 records instead of hanging.
@@ -45,6 +53,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
@@ -97,7 +106,13 @@ struct ConsoleState {
   bool RawMode = false;  // Saved holds the terminal's settings to restore
   termios Saved{};
   ConsoleObject* Shown = nullptr;  // the buffer on the terminal
+  // Until when a look that does not wait leaves the terminal alone: set by a
+  // look that found nothing there.
+  std::chrono::steady_clock::time_point QuietUntil{};
 };
+
+// How long a look at the terminal that found nothing is taken as the answer.
+constexpr std::chrono::milliseconds kQuietLook{10};
 
 ConsoleState& State() {
   // Never destroyed: handles to it may be used until the very end.
@@ -208,10 +223,15 @@ void TranslateBytes(const std::string& bytes, std::deque<INPUT_RECORD>& queue) {
   }
 }
 
+void QueuePostedEscapes(ConsoleState& s) {
+  if (PostedEscapes.load(std::memory_order_relaxed) == 0) return;
+  for (unsigned n = PostedEscapes.exchange(0); n > 0; --n) s.Queue.push_back(KeyRecord(VK_ESCAPE, 0x1B));
+}
+
 // Moves what the terminal has ready into the queue, without waiting; the
 // number of bytes read.
 size_t DrainTerminal(ConsoleState& s) {
-  for (unsigned n = PostedEscapes.exchange(0); n > 0; --n) s.Queue.push_back(KeyRecord(VK_ESCAPE, 0x1B));
+  QueuePostedEscapes(s);
   if (winimpl::term::Active()) {
     std::vector<winimpl::term::TKey> keys;
     size_t seen = winimpl::term::Drain(keys);
@@ -257,6 +277,16 @@ size_t DrainTerminal(ConsoleState& s) {
   }
   TranslateBytes(bytes, s.Queue);
   return bytes.size();
+}
+
+// DrainTerminal for a look that does not wait: the terminal itself at most
+// once per kQuietLook while it has nothing (see the top of the file).
+void LookAtTerminal(ConsoleState& s) {
+  QueuePostedEscapes(s);
+  if (!winimpl::term::Active() && !(s.Attached && s.RawMode)) return;
+  auto now = std::chrono::steady_clock::now();
+  if (now < s.QuietUntil) return;
+  if (DrainTerminal(s) == 0) s.QuietUntil = now + kQuietLook;
 }
 
 void RestoreTerminal() {
@@ -420,7 +450,7 @@ BOOL WINAPI PeekConsoleInputA(HANDLE hConsoleInput, PINPUT_RECORD lpBuffer, DWOR
   ConsoleState* s = InputOf(hConsoleInput);
   if (!s) return FALSE;
   std::lock_guard<std::mutex> g(s->Lock);
-  DrainTerminal(*s);
+  LookAtTerminal(*s);
   return CopyOut(*s, lpBuffer, nLength, lpNumberOfEventsRead, false);
 }
 
@@ -466,7 +496,7 @@ BOOL WINAPI GetNumberOfConsoleInputEvents(HANDLE hConsoleInput, LPDWORD lpNumber
   ConsoleState* s = InputOf(hConsoleInput);
   if (!s) return FALSE;
   std::lock_guard<std::mutex> g(s->Lock);
-  DrainTerminal(*s);
+  LookAtTerminal(*s);
   *lpNumberOfEvents = static_cast<DWORD>(s->Queue.size());
   return TRUE;
 }
@@ -487,6 +517,7 @@ DWORD WINAPI WinEscapesRead(void) { return EscapesRead.load(); }
 void WINAPI WinAttachTerminalInput(BOOL attach) {
   ConsoleState& s = State();
   std::lock_guard<std::mutex> g(s.Lock);
+  s.QuietUntil = {};
   if (attach) {
     if (!s.Attached) {
       EnterRawMode(s);  // not a terminal: only the queue, as without attaching

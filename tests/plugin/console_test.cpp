@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -225,6 +226,25 @@ TEST_F(TerminalInput, PeekDoesNotWait) {
   DWORD n = 99;
   ASSERT_TRUE(PeekConsoleInputA(in, &r, 1, &n));
   EXPECT_EQ(n, 0u);
+}
+
+// A module asks once per item whether Esc waits: the looks answer from the
+// queue for a while after one that found nothing, yet a key typed meanwhile
+// is seen well within a second, and looking again does not take it away.
+TEST_F(TerminalInput, AKeyTypedAfterAnEmptyLookIsSeenSoon) {
+  INPUT_RECORD r{};
+  DWORD n = 99;
+  ASSERT_TRUE(PeekConsoleInputA(in, &r, 1, &n));
+  ASSERT_EQ(n, 0u);
+  ASSERT_EQ(write(master, "\x1b", 1), 1);
+  const auto start = std::chrono::steady_clock::now();
+  n = 0;
+  while (n == 0 && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500))
+    ASSERT_TRUE(PeekConsoleInputA(in, &r, 1, &n));
+  ASSERT_EQ(n, 1u);
+  EXPECT_EQ(r.Event.KeyEvent.wVirtualKeyCode, VK_ESCAPE);
+  ASSERT_TRUE(GetNumberOfConsoleInputEvents(in, &n));
+  EXPECT_EQ(n, 1u);
 }
 
 }  // namespace
