@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "host/core/keyboard.h"
 #include "host/core/watch.h"
 #include "host/term/streams.h"
 #include "host/term/textconv.h"
@@ -26,6 +27,7 @@ THostModule::THostModule(const std::string& path) : Path(path) {
     throw EHost(ExitNotFound, Say(TText::ModuleNotLoaded, ToUtf8(path, CP_OEMCP), std::to_string(GetLastError())));
   // Before the first export is called: the module reads its settings there.
   WatchModule(H);
+  EaseKeyboardLooks(H);
   Find(H, "SetStartupInfo", X.SetStartupInfo);
   Find(H, "GetPluginInfo", X.GetPluginInfo);
   Find(H, "OpenPlugin", X.OpenPlugin);

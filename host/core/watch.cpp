@@ -1,9 +1,10 @@
 #include "host/core/watch.h"
 
 #include "host/core/boundary.h"
+#include "host/core/imports.h"
 
 #ifdef _WIN32
-#include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 #else
@@ -98,60 +99,14 @@ LONG WINAPI WatchedCloseKey(HKEY key) {
   HOST_SERVICE_END("RegCloseKey")
 }
 
-struct TRedirect {
-  const char* Name;
-  ULONG_PTR To;
-};
-
-const TRedirect kRedirects[] = {
+// The module's imports the watch takes over.
+const TImportRedirect kRedirects[] = {
     {"RegOpenKeyExA", reinterpret_cast<ULONG_PTR>(&WatchedOpenKeyEx)},
     {"RegCreateKeyExA", reinterpret_cast<ULONG_PTR>(&WatchedCreateKeyEx)},
     {"RegQueryValueExA", reinterpret_cast<ULONG_PTR>(&WatchedQueryValueEx)},
     {"RegSetValueExA", reinterpret_cast<ULONG_PTR>(&WatchedSetValueEx)},
     {"RegCloseKey", reinterpret_cast<ULONG_PTR>(&WatchedCloseKey)},
 };
-
-// The loader keeps the import address table read-only once it is filled.
-bool WriteSlot(IMAGE_THUNK_DATA* slot, ULONG_PTR to) {
-  DWORD was = 0;
-  if (!VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, PAGE_READWRITE, &was)) return false;
-  slot->u1.Function = static_cast<decltype(slot->u1.Function)>(to);
-  DWORD ignored = 0;
-  VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, was, &ignored);
-  return true;
-}
-
-// Points the module's imports of the registry functions at the watched ones,
-// whichever library they come from (advapi32, or a forwarding set of another
-// system). False when an import cannot be told by name or a slot cannot be
-// written: a call might go unseen.
-bool RedirectImports(HMODULE module) {
-  auto* base = reinterpret_cast<BYTE*>(module);
-  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-  if (dos->e_magic != IMAGE_DOS_SIGNATURE) return false;
-  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-  if (nt->Signature != IMAGE_NT_SIGNATURE || nt->OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR_MAGIC) return false;
-  const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-  if (dir.VirtualAddress == 0 || dir.Size == 0) return true;
-  bool all = true;
-  for (auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); d->Name != 0; ++d) {
-    // Without the names the table's entries cannot be told apart.
-    if (d->OriginalFirstThunk == 0) return false;
-    const auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk);
-    auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
-    for (; names->u1.AddressOfData != 0; ++names, ++slots) {
-      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) {
-        all = false;
-        continue;
-      }
-      const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-      const char* name = reinterpret_cast<const char*>(byName->Name);
-      for (const TRedirect& r : kRedirects)
-        if (std::strcmp(name, r.Name) == 0 && !WriteSlot(slots, r.To)) all = false;
-    }
-  }
-  return all;
-}
 
 #else
 
@@ -176,7 +131,7 @@ void WatchRegistry(TRegistryWatch watch) {
 #ifdef _WIN32
 bool WatchModule(HMODULE module) {
   Keys().Paths.clear();
-  Keys().Seen = module != nullptr && RedirectImports(module);
+  Keys().Seen = module != nullptr && RedirectImports(module, kRedirects, std::size(kRedirects));
   return Keys().Seen;
 }
 
