@@ -6,7 +6,10 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <mutex>
 
 namespace {
 
@@ -61,6 +64,24 @@ BOOL Fail() {
   return FALSE;
 }
 
+// Has the C library take the zone in force: TZ's, at once when TZ is set or
+// was set at the last call; while it is unset, the system's zone file, which
+// the library reads anew at each look, so that is looked at once a second
+// (a host converts one time per item of a listing).
+void FollowZone() {
+  static std::mutex lock;
+  static bool wasSet = false;
+  static std::chrono::steady_clock::time_point next{};
+  std::lock_guard<std::mutex> g(lock);
+  const bool set = std::getenv("TZ") != nullptr;
+  const auto now = std::chrono::steady_clock::now();
+  if (set || wasSet || now >= next) {
+    tzset();
+    next = now + std::chrono::seconds(1);
+  }
+  wasSet = set;
+}
+
 // The UTC offset, in seconds, in force at the UTC moment t.
 bool OffsetAtUtc(time_t t, long& offset) {
   struct tm tmLocal {};
@@ -108,7 +129,7 @@ BOOL WINAPI FileTimeToDosDateTime(const FILETIME* lpFileTime, WORD* lpFatDate, W
 BOOL WINAPI FileTimeToLocalFileTime(const FILETIME* lpFileTime, LPFILETIME lpLocalFileTime) {
   if (lpFileTime == nullptr || lpLocalFileTime == nullptr) return Fail();
   const uint64_t v = ToU64(*lpFileTime);
-  tzset();
+  FollowZone();
   const time_t t = static_cast<time_t>(static_cast<int64_t>(v / kTicksPerSecond) - kUnixEpochSeconds);
   long offset = 0;
   if (!OffsetAtUtc(t, offset)) return Fail();
