@@ -184,18 +184,29 @@ TJson JsonOf(const std::string& text, UINT cp) { return TJson(ToUtf8(text, cp));
 // ------------------------------------------------------------- panel text
 
 std::string FitCell(const std::string& text, int w, const std::string& type, bool rightNames) {
-  if (w <= 0) return std::string();
+  std::string r;
+  AppendFitCell(r, text, w, type, rightNames);
+  return r;
+}
+
+void AppendFitCell(std::string& out, std::string_view text, int w, const std::string& type, bool rightNames) {
+  if (w <= 0) return;
   const size_t width = static_cast<size_t>(w);
   const char kind = type.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(type[0])));
   const bool right = kind == 'S' || kind == 'P' || (kind == 'N' && rightNames);
   if (text.size() > width) {
-    if (kind == 'N' && rightNames) return "{" + text.substr(text.size() - width + 1);
-    std::string cut = text.substr(0, width);
-    if (kind == 'N') cut.back() = '}';
-    return cut;
+    if (kind == 'N' && rightNames) {
+      out += '{';
+      out.append(text.substr(text.size() - width + 1));
+      return;
+    }
+    out.append(text.substr(0, width));
+    if (kind == 'N') out.back() = '}';
+    return;
   }
-  std::string pad(width - text.size(), ' ');
-  return right ? pad + text : text + pad;
+  if (right) out.append(width - text.size(), ' ');
+  out.append(text);
+  if (!right) out.append(width - text.size(), ' ');
 }
 
 std::string TitleCell(const std::string& title, int w) {
@@ -229,7 +240,12 @@ void TPanelText::Item(const TPanelItem& c) {
   for (size_t k = 0; k < Cols.size(); ++k) {
     auto cell = ItemCell(c.Item, Cols[k]);
     if (k) Row += "│";
-    Row += ToUtf8(FitCell(TerminalText(cell.first), W[k], Cols[k], false), cell.second);
+    // ToUtf8(FitCell(TerminalText(...))) through storage kept from item to item.
+    Text.clear();
+    AppendTerminalText(Text, cell.first);
+    Fitted.clear();
+    AppendFitCell(Fitted, Text, W[k], Cols[k], false);
+    AppendToUtf8(Row, Fitted, cell.second);
   }
   Row += "║\n";
   Put(Out, Row);

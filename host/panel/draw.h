@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -34,6 +35,8 @@ TJson JsonOf(const std::string& text, UINT cp);
 // name cut short shows the host's mark, "}" at its end ("{" at its start
 // when it stands on the right). type: the column's type.
 std::string FitCell(const std::string& text, int w, const std::string& type, bool rightNames);
+// The same appended to out.
+void AppendFitCell(std::string& out, std::string_view text, int w, const std::string& type, bool rightNames);
 // A column's title, centred in its w cells.
 std::string TitleCell(const std::string& title, int w);
 
@@ -50,6 +53,7 @@ class TPanelText {
   std::vector<std::string> Cols;  // the columns' types, in capitals
   std::vector<int> W;
   std::string Row;
+  std::string Text, Fitted;  // one cell on its way into Row, kept for their storage
 };
 
 // The panel as one JSON object: header fields, then "items".

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 
 #include "host/term/streams.h"
@@ -47,41 +46,62 @@ std::string ItemColumn(const PluginPanelItem& item, size_t k) {
   return Str(item.CustomColumnData[k]);
 }
 
+namespace {
+
+// Two digits of v (below 100), as "%02u" writes them.
+void AppendTwo(std::string& r, unsigned v) {
+  r += static_cast<char>('0' + v / 10 % 10);
+  r += static_cast<char>('0' + v % 10);
+}
+
+}  // namespace
+
 std::string FileTimeText(FILETIME ft, bool date, bool time) {
   if (ft.dwHighDateTime == 0) return std::string();
   FILETIME local;
   SYSTEMTIME st;
   if (!FileTimeToLocalFileTime(&ft, &local) || !FileTimeToSystemTime(&local, &st)) return std::string();
-  char buf[32];
+  // The fields of a system time are below 100 here (the year taken modulo
+  // 100); snprintf cost more than the rest of a text panel's row.
   std::string r;
   if (date) {
-    std::snprintf(buf, sizeof buf, "%02u.%02u.%02u", st.wDay, st.wMonth, st.wYear % 100);
-    r += buf;
+    AppendTwo(r, st.wDay);
+    r += '.';
+    AppendTwo(r, st.wMonth);
+    r += '.';
+    AppendTwo(r, st.wYear % 100u);
   }
   if (time) {
-    std::snprintf(buf, sizeof buf, "%02u:%02u", st.wHour, st.wMinute);
-    r += (r.empty() ? "" : " ") + std::string(buf);
+    if (!r.empty()) r += ' ';
+    AppendTwo(r, st.wHour);
+    r += ':';
+    AppendTwo(r, st.wMinute);
   }
   return r;
 }
 
 std::pair<std::string, UINT> ItemCell(const PluginPanelItem& item, const std::string& type) {
-  std::string t = Upper(type);
+  // The type's first two letters in capitals, read in place: a text panel
+  // asks for every cell of every item.
+  auto up = [&](size_t i) {
+    return i < type.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(type[i]))) : '\0';
+  };
+  const char t0 = up(0), t1 = up(1);
   // The find data is packed: its times are passed by value, never bound to
   // a reference that may stand misaligned.
   const FAR_FIND_DATA& fd = item.FindData;
-  if (t.empty()) return {std::string(), CpOem};
-  if (t[0] == 'N') return {ItemName(item), CpAnsi};
-  if (t[0] == 'S') return {Num(static_cast<long long>(ItemSize(item))), CpOem};
-  if (t[0] == 'Z') return {Str(item.Description), CpOem};
-  if (t[0] == 'O') return {Str(item.Owner), CpOem};
-  if (t[0] == 'T') return {FileTimeText(fd.ftLastWriteTime, false, true), CpOem};
-  if (t.compare(0, 2, "DM") == 0) return {FileTimeText(fd.ftLastWriteTime, true, true), CpOem};
-  if (t.compare(0, 2, "DC") == 0) return {FileTimeText(fd.ftCreationTime, true, true), CpOem};
-  if (t.compare(0, 2, "DA") == 0) return {FileTimeText(fd.ftLastAccessTime, true, true), CpOem};
-  if (t[0] == 'D') return {FileTimeText(fd.ftLastWriteTime, true, false), CpOem};
-  if (t[0] == 'C' && t.size() >= 2 && t[1] >= '0' && t[1] <= '9') {
-    size_t k = static_cast<size_t>(t[1] - '0');
+  if (type.empty()) return {std::string(), CpOem};
+  if (t0 == 'N') return {ItemName(item), CpAnsi};
+  if (t0 == 'S') return {Num(static_cast<long long>(ItemSize(item))), CpOem};
+  if (t0 == 'Z') return {Str(item.Description), CpOem};
+  if (t0 == 'O') return {Str(item.Owner), CpOem};
+  if (t0 == 'T') return {FileTimeText(fd.ftLastWriteTime, false, true), CpOem};
+  if (t0 == 'D' && t1 == 'M') return {FileTimeText(fd.ftLastWriteTime, true, true), CpOem};
+  if (t0 == 'D' && t1 == 'C') return {FileTimeText(fd.ftCreationTime, true, true), CpOem};
+  if (t0 == 'D' && t1 == 'A') return {FileTimeText(fd.ftLastAccessTime, true, true), CpOem};
+  if (t0 == 'D') return {FileTimeText(fd.ftLastWriteTime, true, false), CpOem};
+  if (t0 == 'C' && t1 >= '0' && t1 <= '9') {
+    size_t k = static_cast<size_t>(t1 - '0');
     return {ItemColumn(item, k), ColumnPage(k)};
   }
   return {std::string(), CpOem};

@@ -67,13 +67,35 @@ size_t Utf8SeqLen(const unsigned char* p, size_t n) {
 
 }  // namespace
 
+namespace {
+
+bool IsAscii(const std::string& text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  uint64_t high = 0;
+  for (; end - p >= 8; p += 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    high |= w;
+  }
+  for (; p < end; ++p) high |= static_cast<unsigned char>(*p);
+  return (high & 0x8080808080808080ULL) == 0;
+}
+
+}  // namespace
+
 std::string ToUtf8(const std::string& text, UINT cp) {
   // ASCII is the same in every page the host shows and in UTF-8; most of a
   // listing is, and it goes by without two conversions.
-  bool ascii = true;
-  for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (ascii) return text;
+  if (IsAscii(text)) return text;
   return Narrow(Wide(text, cp), CP_UTF8);
+}
+
+void AppendToUtf8(std::string& out, const std::string& text, UINT cp) {
+  if (IsAscii(text))
+    out += text;
+  else
+    out += Narrow(Wide(text, cp), CP_UTF8);
 }
 
 std::string FromUtf8(const std::string& text, UINT cp) { return Narrow(Wide(text, CP_UTF8), cp); }
@@ -183,6 +205,11 @@ bool LooksLikeUtf8(std::string_view text) {
 std::string TerminalText(std::string_view text, bool keepLineBreaks) {
   std::string r;
   r.reserve(text.size());
+  AppendTerminalText(r, text, keepLineBreaks);
+  return r;
+}
+
+void AppendTerminalText(std::string& out, std::string_view text, bool keepLineBreaks) {
   // Runs without a control character are copied whole: a text panel passes
   // every cell of a million items through here.
   size_t run = 0;
@@ -190,14 +217,13 @@ std::string TerminalText(std::string_view text, bool keepLineBreaks) {
     const char ch = text[i];
     const unsigned char c = static_cast<unsigned char>(ch);
     if ((c >= 32 || (keepLineBreaks && ch == '\n')) && c != 127) continue;
-    r.append(text.data() + run, i - run);
+    out.append(text.data() + run, i - run);
     run = i + 1;
     char buf[8];
     std::snprintf(buf, sizeof buf, "\\x%02x", c);
-    r += buf;
+    out += buf;
   }
-  r.append(text.data() + run, text.size() - run);
-  return r;
+  out.append(text.data() + run, text.size() - run);
 }
 
 }  // namespace host

@@ -32,6 +32,9 @@ std::string ArgText(const std::string& arg, UINT cp);
 // line without LF counts, an LF at the very end opens none.
 std::vector<std::string> TextLines(const std::string& text);
 
+// ToUtf8 appended to out.
+void AppendToUtf8(std::string& out, const std::string& text, UINT cp);
+
 // Appends the 8-bit text of code page cp (1251 or 866) as UTF-8.
 void AppendUtf8(std::string& out, std::string_view text, UINT cp);
 std::string Utf8Of(std::string_view text, UINT cp);
@@ -49,6 +52,8 @@ bool LooksLikeUtf8(std::string_view text);
 // shown escaped («\x1b»), never sent raw; keepLineBreaks leaves LF (line
 // ends the caller writes itself) as it is.
 std::string TerminalText(std::string_view text, bool keepLineBreaks = false);
+// The same appended to out.
+void AppendTerminalText(std::string& out, std::string_view text, bool keepLineBreaks = false);
 
 }  // namespace host
 
