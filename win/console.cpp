@@ -223,6 +223,7 @@ void TranslateBytes(const std::string& bytes, std::deque<INPUT_RECORD>& queue) {
   }
 }
 
+// The Esc presses WinPostEscape posted, into the queue.
 void QueuePostedEscapes(ConsoleState& s) {
   if (PostedEscapes.load(std::memory_order_relaxed) == 0) return;
   for (unsigned n = PostedEscapes.exchange(0); n > 0; --n) s.Queue.push_back(KeyRecord(VK_ESCAPE, 0x1B));
