@@ -60,7 +60,127 @@ TxxFileBytes ReadWholeFile(const std::string& Path) {
   return r;
 }
 
-void TxxDocLines::Assign(std::unique_ptr<char[]> Data, size_t Size) {
+TxxFilePieces::TxxFilePieces(const std::string& Path) {
+  HANDLE h = CreateFileA(Path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const TxxFileBytes Why = Failure("cannot open ");
+    Fail = Why.Failed;
+    Code = Why.Error;
+    return;
+  }
+  File = h;
+  DWORD High = 0;
+  SetLastError(NO_ERROR);
+  const DWORD Low = GetFileSize(h, &High);
+  if (Low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) {
+    Code = GetLastError();
+    Fail = "cannot read ";
+    return;
+  }
+  Total = (static_cast<uint64_t>(High) << 32) | Low;
+}
+
+TxxFilePieces::~TxxFilePieces() {
+  if (File) CloseHandle(File);
+}
+
+bool TxxFilePieces::ReadInto(char* To, size_t Want, size_t& Got) {
+  Got = 0;
+  while (Got < Want) {
+    DWORD Read = 0;
+    if (!ReadFile(File, To + Got, static_cast<DWORD>(std::min<size_t>(Want - Got, 0x40000000)), &Read, nullptr)) {
+      Code = GetLastError();
+      Fail = "cannot read ";
+      return false;
+    }
+    if (Read == 0) break;
+    Got += Read;
+  }
+  return true;
+}
+
+bool TxxFilePieces::Next(size_t Want, TxxFilePiece& Piece) {
+  if (Fail || Ended) return false;
+  if (Moved) {
+    LONG High = static_cast<LONG>(Pos >> 32);
+    SetLastError(NO_ERROR);
+    if (SetFilePointer(File, static_cast<LONG>(Pos & 0xFFFFFFFF), &High, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
+        GetLastError() != NO_ERROR) {
+      Code = GetLastError();
+      Fail = "cannot read ";
+      return false;
+    }
+    Moved = false;
+  }
+  if (Want == 0) Want = 1;
+  size_t Cap = Carry.size() + Want + 1;
+  std::unique_ptr<char[]> Buf(new char[Cap]);
+  size_t Len = Carry.size();
+  std::memcpy(Buf.get(), Carry.data(), Len);
+  const uint64_t Offset = Pos - Len;
+  Carry.clear();
+  size_t Clean = 0;  // no line end lies before it
+  for (;;) {
+    if (Cap - 1 - Len < Want) {
+      std::unique_ptr<char[]> Wider(new char[2 * Cap]);
+      std::memcpy(Wider.get(), Buf.get(), Len);
+      Buf = std::move(Wider);
+      Cap *= 2;
+    }
+    // As ReadWholeFile: one byte more than the size, to notice a file that
+    // grows.
+    const size_t Ask = static_cast<size_t>(std::min<uint64_t>(Cap - 1 - Len, Total + 1 - Pos));
+    size_t Got = 0;
+    if (!ReadInto(Buf.get() + Len, Ask, Got)) return false;
+    Len += Got;
+    Pos += Got;
+    if (Got < Ask || Pos > Total) {
+      Ended = true;
+      Changed = Pos != Total;
+      if (Pos > Total) Len -= static_cast<size_t>(Pos - Total);
+      break;
+    }
+    // The cut: after the last line end that a byte other than a tail byte
+    // follows, which closes the lines before it whatever comes after.
+    size_t q = Len;
+    while (q > Clean && IsTailByte(Buf[q - 1])) --q;
+    const size_t Solid = q;
+    while (q > Clean && Buf[q - 1] != '\r' && Buf[q - 1] != '\n') --q;
+    if (q > Clean) {
+      Carry.assign(Buf.get() + q, Len - q);
+      Len = q;
+      break;
+    }
+    if (Solid > Clean) Clean = Solid;
+  }
+  Buf[Len] = '\0';
+  Piece.Data = std::move(Buf);
+  Piece.Size = Len;
+  Piece.Offset = Offset;
+  Piece.Last = Ended;
+  return true;
+}
+
+bool TxxFilePieces::Reread(uint64_t Offset, size_t Size, bool Last, TxxFilePiece& Piece) {
+  if (!File) return false;
+  LONG High = static_cast<LONG>(Offset >> 32);
+  Moved = true;
+  SetLastError(NO_ERROR);
+  if (SetFilePointer(File, static_cast<LONG>(Offset & 0xFFFFFFFF), &High, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
+      GetLastError() != NO_ERROR)
+    return false;
+  Piece.Data.reset(new char[Size + 1]);
+  size_t Got = 0;
+  if (!ReadInto(Piece.Data.get(), Size, Got) || Got != Size) return false;
+  Piece.Data[Size] = '\0';
+  Piece.Size = Size;
+  Piece.Offset = Offset;
+  Piece.Last = Last;
+  return true;
+}
+
+void TxxDocLines::Assign(std::unique_ptr<char[]> Data, size_t Size, bool Last) {
   Buf = std::move(Data);
   Start.clear();
   WideStart.clear();
@@ -71,7 +191,7 @@ void TxxDocLines::Assign(std::unique_ptr<char[]> Data, size_t Size) {
   // documents; a zero byte anywhere else is a byte of its line, so that no
   // document after it goes missing.
   size_t End = b ? Size : 0;
-  while (End > 0 && IsTailByte(b[End - 1])) --End;
+  while (Last && End > 0 && IsTailByte(b[End - 1])) --End;
 
   Wide = End > UINT32_MAX;
   auto push = [this](size_t at) {
@@ -110,17 +230,22 @@ void TxxDocLines::Assign(std::unique_ptr<char[]> Data, size_t Size) {
   WideStart.shrink_to_fit();
 }
 
-void TxxDocLines::TakeHeader(std::string& Header) {
+bool TxxDocLines::TakeHeader(std::string& Header) {
   Header.clear();
-  if (Count == 0) return;
+  if (Count == 0) return false;
   Header.assign(View(0));
   PopFront();
+  return EndAtEof();
+}
+
+bool TxxDocLines::EndAtEof() {
   for (size_t i = 0; i < Count; ++i) {
     if (View(i).substr(0, 3) == "EOF") {
       Truncate(i);
-      break;
+      return true;
     }
   }
+  return false;
 }
 
 void TxxDocLines::PopFront() {

@@ -29,6 +29,59 @@ struct TxxFileBytes {
 // file too large for this process's memory raises std::bad_alloc.
 TxxFileBytes ReadWholeFile(const std::string& Path);
 
+// A piece of a file: bytes that end at a line end, or the last bytes of the
+// file.
+struct TxxFilePiece {
+  std::unique_ptr<char[]> Data;  // Size bytes and a zero byte after them
+  size_t Size = 0;
+  uint64_t Offset = 0;  // where its first byte lies in the file
+  bool Last = false;    // it ends the file
+};
+
+// A file read piece by piece, so that a file of any size is split into lines
+// with memory for a few pieces. Each piece but the last ends at a line end
+// after which the file holds some byte that is no zero, ^Z, CR or LF: the
+// lines of the pieces, each given to TxxDocLines::Assign with its Last, are
+// then the lines of the file given whole. Together the pieces hold the bytes
+// of the file once, in order, up to the size it had when opened.
+class TxxFilePieces {
+ public:
+  // Opens the file at Path (named as for ReadWholeFile); Failed() says when
+  // it cannot be.
+  explicit TxxFilePieces(const std::string& Path);
+  ~TxxFilePieces();
+  TxxFilePieces(const TxxFilePieces&) = delete;
+  TxxFilePieces& operator=(const TxxFilePieces&) = delete;
+
+  // As in TxxFileBytes: the step that failed and the system's error code.
+  const char* Failed() const { return Fail; }
+  uint32_t Error() const { return Code; }
+  // The size the file had when it was opened.
+  uint64_t Size() const { return Total; }
+
+  // Reads the next piece: about Want bytes, more when a line is longer.
+  // False when the file was read to its end, or a read failed.
+  bool Next(size_t Want, TxxFilePiece& Piece);
+  // Whether the file held another number of bytes than its size said (as
+  // TxxFileBytes::SizeChanged), known once the last piece was read.
+  bool SizeChanged() const { return Changed; }
+  // Reads the Size bytes at Offset again, as a piece given by Next was;
+  // false when they cannot all be read.
+  bool Reread(uint64_t Offset, size_t Size, bool Last, TxxFilePiece& Piece);
+
+ private:
+  bool ReadInto(char* To, size_t Want, size_t& Got);
+  void* File = nullptr;
+  const char* Fail = nullptr;
+  uint32_t Code = 0;
+  uint64_t Total = 0;
+  uint64_t Pos = 0;     // of the next byte Next reads
+  bool Moved = false;   // a reread moved the file's position
+  bool Changed = false;
+  bool Ended = false;
+  std::string Carry;    // bytes read past the last piece's cut
+};
+
 class TxxDocLines {
  public:
   TxxDocLines() = default;
@@ -40,8 +93,10 @@ class TxxDocLines {
   // with an empty line between. A last line without an end is a line; an end
   // at the very end adds no empty line. Zero bytes are bytes of their line;
   // the longest tail of zero, ^Z, CR and LF bytes is dropped first. Linear in
-  // Size, also for files that use only one kind of line end.
-  void Assign(std::unique_ptr<char[]> Data, size_t Size);
+  // Size, also for files that use only one kind of line end. A piece of a
+  // file that is not its Last (TxxFilePieces) keeps its tail: the file goes
+  // on after it.
+  void Assign(std::unique_ptr<char[]> Data, size_t Size, bool Last = true);
 
   size_t size() const { return Count; }
   bool empty() const { return Count == 0; }
@@ -53,8 +108,12 @@ class TxxDocLines {
   size_t Length(size_t i) const { return StartOf(First + i + 1) - StartOf(First + i); }
 
   // A documents file's own lines: the first line is taken off as its header,
-  // and the documents end at the first line that begins with "EOF".
-  void TakeHeader(std::string& Header);
+  // and the documents end at the first line that begins with "EOF" (true
+  // when there is one).
+  bool TakeHeader(std::string& Header);
+  // Keeps the lines before the first that begins with "EOF"; true when there
+  // is one.
+  bool EndAtEof();
 
   // Drops the first line.
   void PopFront();

@@ -402,6 +402,31 @@ extern "C" DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
   return static_cast<DWORD>(size);
 }
 
+extern "C" DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh,
+                                       DWORD dwMoveMethod) {
+  FileObj* f = FileOf(hFile);
+  if (f == nullptr) return INVALID_SET_FILE_POINTER;
+  // Without a high part the distance is a signed 32-bit one, as on Windows.
+  const int64_t distance = lpDistanceToMoveHigh != nullptr
+                               ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*lpDistanceToMoveHigh)) << 32) |
+                                                      static_cast<uint32_t>(lDistanceToMove))
+                               : static_cast<int64_t>(lDistanceToMove);
+  const int whence = dwMoveMethod == FILE_BEGIN ? SEEK_SET : dwMoveMethod == FILE_CURRENT ? SEEK_CUR : SEEK_END;
+  if (dwMoveMethod > FILE_END) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_SET_FILE_POINTER;
+  }
+  const off_t at = lseek(f->Fd, static_cast<off_t>(distance), whence);
+  if (at < 0) {
+    SetErrno(errno, std::string());
+    return INVALID_SET_FILE_POINTER;
+  }
+  const uint64_t pos = static_cast<uint64_t>(at);
+  if (lpDistanceToMoveHigh != nullptr) *lpDistanceToMoveHigh = static_cast<LONG>(pos >> 32);
+  SetLastError(ERROR_SUCCESS);
+  return static_cast<DWORD>(pos);
+}
+
 extern "C" BOOL WINAPI CloseHandle(HANDLE hObject) {
   winimpl::Object* obj = winimpl::ObjectAny(hObject);
   if (obj == nullptr) {

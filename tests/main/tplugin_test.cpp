@@ -26,6 +26,35 @@ struct FileCase {
   std::vector<std::string> Lines;
 };
 
+// The file read in pieces of about Want bytes, each split on its own: the
+// header and the documents' lines, and the pieces' bytes joined.
+struct TPieceRead {
+  std::string Header, Bytes;
+  std::vector<std::string> Lines;
+};
+TPieceRead ReadInPieces(const std::string& Path, size_t Want) {
+  TxxFilePieces file(Path);
+  TPieceRead r;
+  TxxFilePiece piece;
+  bool first = true, ended = false;
+  while (file.Next(Want, piece)) {
+    r.Bytes.append(piece.Data.get(), piece.Size);
+    EXPECT_EQ(piece.Offset + piece.Size, r.Bytes.size());
+    TxxFilePiece again;
+    EXPECT_TRUE(file.Reread(piece.Offset, piece.Size, piece.Last, again));
+    EXPECT_EQ(std::string(again.Data.get(), again.Size), std::string(piece.Data.get(), piece.Size));
+    TxxDocLines lines;
+    lines.Assign(std::move(piece.Data), piece.Size, piece.Last);
+    if (ended) continue;
+    ended = first ? lines.TakeHeader(r.Header) : lines.EndAtEof();
+    first = false;
+    for (size_t i = 0; i < lines.size(); ++i) r.Lines.push_back(lines[i]);
+  }
+  EXPECT_EQ(file.Failed(), nullptr);
+  EXPECT_FALSE(file.SizeChanged());
+  return r;
+}
+
 TEST_F(PanelTest, FileSplitting) {
   using namespace std::string_literals;
   const FileCase Cases[] = {
@@ -65,6 +94,13 @@ TEST_F(PanelTest, FileSplitting) {
     EXPECT_EQ(Probe(p).ListState(), 0);
     EXPECT_EQ(Probe(p).AmountCol(), -1);
     EXPECT_EQ(Probe(p).ColTitleCount(), 0);
+    // Read in pieces of any size, cut at line ends, the lines are the same.
+    for (size_t want : {size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{7}, size_t{11}, c.Bytes.size() + 1}) {
+      const TPieceRead r = ReadInPieces(Probe(p).FileName(), want);
+      EXPECT_EQ(r.Bytes, c.Bytes) << want;
+      EXPECT_EQ(r.Header, c.Header) << testing::PrintToString(c.Bytes) << " in pieces of " << want;
+      EXPECT_EQ(r.Lines, c.Lines) << testing::PrintToString(c.Bytes) << " in pieces of " << want;
+    }
   }
 }
 

@@ -78,6 +78,7 @@ typedef INT_PTR(WINAPI* FARPROC)();
 
 #define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
 #define INVALID_FILE_SIZE ((DWORD)0xFFFFFFFF)
+#define INVALID_SET_FILE_POINTER ((DWORD)-1)
 #define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
 
 // Error codes (GetLastError).
@@ -385,6 +386,8 @@ JX_WINAPI_EXPORT BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNu
                                        LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped);
 JX_WINAPI_EXPORT BOOL WINAPI FlushFileBuffers(HANDLE hFile);
 JX_WINAPI_EXPORT DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh);
+JX_WINAPI_EXPORT DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh,
+                                             DWORD dwMoveMethod);
 JX_WINAPI_EXPORT BOOL WINAPI CloseHandle(HANDLE hObject);
 JX_WINAPI_EXPORT BOOL WINAPI DeleteFileA(LPCSTR lpFileName);
 JX_WINAPI_EXPORT BOOL WINAPI MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName);
