@@ -111,11 +111,7 @@ int Step(const std::string& step, const std::string& dir) {
     host::TOutput o(out);
     host::report::TCheckReport rep(o, true, {host::report::TGroupField::Payer}, "old.txt");
     rep.Begin();
-    host::report::TDocRecord r;
-    for (size_t i = 0; i < src.Count(); ++i) {
-      src.Summarize(i, r);
-      rep.Add(r);
-    }
+    host::report::WalkSummaries(src, [&rep](const host::report::TDocRecord& r) { rep.Add(r); });
     rep.Finish(src.Warnings(), host::report::TDocFilter());
     o.Commit();
     seconds = Seconds(t);
@@ -123,11 +119,7 @@ int Step(const std::string& step, const std::string& dir) {
     host::report::TDocSource src(oldFile, dictFile, messages);
     host::TOutput o(out);
     host::report::TExporter ex(o, false, host::report::TCsvEncoding::Utf8Bom);
-    host::report::TDocRecord r;
-    for (size_t i = 0; i < src.Count(); ++i) {
-      src.Read(i, r, false);
-      ex.Add(r, src.LastTags());
-    }
+    host::report::ExportAll(src, ex);
     ex.Finish();
     o.Commit();
     seconds = Seconds(t);

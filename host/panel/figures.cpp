@@ -93,23 +93,30 @@ TDocFigures ReadFigures(const std::string& path, const std::string& moduleDir, c
     report::TDocSource& src = *source;
     TDocFigures f;
     f.Source = source;
-    f.Stamp = src.FileStamp();
-    f.Pass.resize(src.Count());
-    f.Errors.resize(src.Count());
-    report::TDocRecord doc;
-    for (size_t i = 0; i < src.Count(); ++i) {
-      if (progress != nullptr && (i & 4095) == 0) {
-        progress->Done = i;
-        progress->All = src.Count();
-        if (progress->Tick) progress->Tick(*progress);
-        if (progress->Stop.load(std::memory_order_relaxed)) return TDocFigures::None("stopped", ExitCancelled);
-      }
-      src.Summarize(i, doc);
-      f.Errors[i] = doc.HasErrors();
-      f.Pass[i] = filter.Match(doc);
-      f.Fields.Add(doc);
-      if (f.Pass[i]) f.Tally.Add(doc);
+    // How far it has come, every few thousand documents: while the file is
+    // read, its bytes taken of its size; then the documents of all of them.
+    // A reading told to stop ends there.
+    struct TStopped {};
+    auto tell = [progress](size_t done, size_t all) {
+      progress->Done = done;
+      progress->All = all;
+      if (progress->Tick) progress->Tick(*progress);
+      if (progress->Stop.load(std::memory_order_relaxed)) throw TStopped();
+    };
+    try {
+      report::WalkSummaries(src, [&](const report::TDocRecord& doc) {
+        if (progress != nullptr && (doc.Index & 4095) == 0)
+          tell(static_cast<size_t>(src.BytesTaken()), static_cast<size_t>(src.FileSize()));
+        f.Errors.push_back(doc.HasErrors());
+        f.Pass.push_back(filter.Match(doc));
+        f.Fields.Add(doc);
+        if (f.Pass.back()) f.Tally.Add(doc);
+      });
+      if (progress != nullptr) tell(f.Errors.size(), f.Errors.size());
+    } catch (const TStopped&) {
+      return TDocFigures::None("stopped", ExitCancelled);
     }
+    f.Stamp = src.FileStamp();
     f.Read = true;
     return f;
   } catch (const EHost& e) {

@@ -92,7 +92,8 @@ struct TDocFigures {
 // a reading stopped by it gives no figures (FailureCode ExitCancelled).
 struct TReadProgress {
   std::atomic<bool> Stop{false};  // set to stop the reading, from any thread
-  // Documents summarized of all of them (0 of 0 while the file is read).
+  // While the file is read, its bytes taken of its size; once read, the
+  // documents summarized of all of them.
   std::atomic<size_t> Done{0}, All{0};
   // Called on the reading's own thread at each step, when set: a reading
   // on the thread that draws shows its progress and takes Esc so.

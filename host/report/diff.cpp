@@ -1,5 +1,6 @@
 #include "host/report/diff.h"
 
+#include <functional>
 #include <unordered_map>
 
 #include "host/report/jsonout.h"
@@ -92,31 +93,46 @@ TDiff::TDiff(TDocSource& oldSrc, TDocSource& newSrc, const TDocFilter& filter) :
   std::vector<uint32_t> next;   // per old slot: the next unpaired slot of its key
   std::vector<uint32_t> index;  // per old slot: the document's index
   std::vector<bool> paired;
-  TDocRecord r, o, n;
-  for (size_t i = 0; i < Old.Count(); ++i) {
-    Old.Summarize(i, r);
-    if (!filter.Match(r)) continue;
-    OldTally.Add(r);
-    const uint32_t slot = static_cast<uint32_t>(index.size());
-    index.push_back(static_cast<uint32_t>(i));
-    next.push_back(kNone);
-    paired.push_back(false);
-    bool added = false;
-    TChain& c = chains.Get(KeyOf(r), added);
-    if (c.Tail == kNone)
-      c.Head = slot;
-    else
-      next[c.Tail] = slot;
-    c.Tail = slot;
-  }
-  for (size_t j = 0; j < New.Count(); ++j) {
-    New.Summarize(j, r);
-    if (!filter.Match(r)) continue;
+  TDocRecord o, n;
+  WalkSummaries(
+      Old,
+      [&](const TDocRecord& r) {
+        OldTally.Add(r);
+        const uint32_t slot = static_cast<uint32_t>(index.size());
+        index.push_back(static_cast<uint32_t>(r.Index));
+        next.push_back(kNone);
+        paired.push_back(false);
+        bool added = false;
+        TChain& c = chains.Get(KeyOf(r), added);
+        if (c.Tail == kNone)
+          c.Head = slot;
+        else
+          next[c.Tail] = slot;
+        c.Tail = slot;
+      },
+      &filter);
+  // The new file's documents are paired in file order, each line held while
+  // it is taken.
+  class TNewWalk : public TDocVisitor {
+   public:
+    explicit TNewWalk(const TDocFilter& f) : Filter(f) {}
+    void Parse(TDocParser& p, std::string_view line, size_t j, TDocSlot& s) override {
+      p.Summarize(line, j, s.Rec);
+      s.Keep = Filter.Match(s.Rec);
+    }
+    void Take(TDocSlot& s, std::string_view line) override { Pair(s.Rec, line); }
+    std::function<void(const TDocRecord&, std::string_view)> Pair;
+
+   private:
+    const TDocFilter& Filter;
+  } walk(filter);
+  walk.Pair = [&](const TDocRecord& r, std::string_view line) {
+    const size_t j = r.Index;
     NewTally.Add(r);
     TChain* hit = chains.Find(KeyOf(r));
     if (!hit || hit->Head == kNone) {
       Added.push_back(j);
-      continue;
+      return;
     }
     TChain& c = *hit;
     const uint32_t slot = c.Head;
@@ -125,11 +141,12 @@ TDiff::TDiff(TDocSource& oldSrc, TDocSource& newSrc, const TDocFilter& filter) :
     paired[slot] = true;
     const size_t i = index[slot];
     // Equal lines are equal documents; only differing ones are parsed again.
-    if (Old.LineBytes(i) == New.LineBytes(j)) continue;
+    if (Old.LineBytes(i) == line) return;
     Old.Read(i, o);
-    New.Read(j, n);
+    New.Parser().Read(line, j, n);
     if (!SameTags(o, n)) Changed.emplace_back(i, j);
-  }
+  };
+  New.Walk(walk);
   for (size_t s = 0; s < index.size(); ++s)
     if (!paired[s]) Removed.push_back(index[s]);
 }

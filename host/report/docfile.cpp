@@ -2,8 +2,26 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <new>
+#include <stdexcept>
+#include <utility>
+
+// Threads where the standard library has them. The MinGW compilers of the
+// win32 thread model before GCC 13 have none: there a file is read with one
+// worker.
+#if defined(__GLIBCXX__) && !defined(_GLIBCXX_HAS_GTHREADS)
+#define JX_REPORT_THREADS 0
+#else
+#define JX_REPORT_THREADS 1
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#endif
+
 
 #include "host/term/stamp.h"
 #include "host/term/textconv.h"
@@ -112,70 +130,66 @@ std::string IsoDate(uint64_t fileTime) {
   return std::string(p, static_cast<size_t>(buf + sizeof buf - p));
 }
 
-TDocSource::TDocSource(const std::string& Path, const std::string& DictPath,
-                       const std::vector<std::string>& Messages, const std::string& Shown) {
-  const std::string name = Shown.empty() ? PathText(Path) : Shown;
+TDocSource::TDocSource(const std::string& path, const std::string& dictPath,
+                       const std::vector<std::string>& messages, const std::string& shown, const TReadPlan& plan)
+    : Name(shown.empty() ? PathText(path) : shown), Path(path), DictPath(dictPath), Plan(plan) {
+  if (Plan.Workers == 0) Plan.Workers = 1;
   // Read as the module reads it, and stamped: a file that changes while it
   // is read gives a reading of no one version of it.
-  TFileStamp before;
-  if (!StatFile(Path, before)) throw EHost(ExitNotFound, name + " cannot be opened for reading");
-  TxxFileBytes file;
-  try {
-    file = ReadWholeFile(Path);
-  } catch (const std::bad_alloc&) {
-    throw EHost(ExitNotFound, name + " is too large to read");
-  }
-  if (file.Failed)
-    throw EHost(ExitNotFound, name + (file.Failed == std::string("cannot open ") ? " cannot be opened for reading"
-                                                                                : " cannot be read"));
-  TFileStamp after;
-  if (file.SizeChanged || !StatFile(Path, after) || !after.SameFile(before) || file.Size != before.Size)
-    throw EHost(ExitNotFound, name + " changed while it was read");
-  Stamp = before;
-  Stamp.Hash = ContentHash(file.Data.get(), file.Size);
-  Stamp.HasHash = true;
+  if (!StatFile(Path, Before)) throw EHost(ExitNotFound, Name + " cannot be opened for reading");
+  File = std::make_unique<TxxFilePieces>(Path);
+  if (!File->Failed()) File->Next(Plan.PieceBytes, FirstPiece);
+  if (File->Failed())
+    throw EHost(ExitNotFound, Name + (File->Failed() == std::string("cannot open ") ? " cannot be opened for reading"
+                                                                                   : " cannot be read"));
+  HaveFirst = true;
 
-  const char* bytes = file.Data.get();
-  bool bom = file.Size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0;
+  const char* bytes = FirstPiece.Data.get();
+  bool bom = FirstPiece.Size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0;
   if (!IsZvenData(bytes)) {
     if (!(bom && IsZvenData(bytes + 3)))
-      throw EHost(ExitRefused, name + " is not a documents file: its first line does not begin with ZVEN3:");
+      throw EHost(ExitRefused, Name + " is not a documents file: its first line does not begin with ZVEN3:");
     FileWarnings.push_back(
         "the file begins with a UTF-8 byte-order mark, while documents are Windows-1251 text; the host does not "
         "open such a file by Enter");
   }
 
-  Lines.Assign(std::move(file.Data), file.Size);
-  Lines.TakeHeader(HeaderLine);
-
   // The module treats a missing dictionary as an empty one; an unreadable one
   // stops it from opening the file, but a report is still worth having, so it
-  // goes on as the module would without one, and says so.
+  // goes on as the module would without one, and says so. Read once, it is
+  // copied for each worker's parser.
   if (GetFileAttributesA(DictPath.c_str()) == INVALID_FILE_ATTRIBUTES &&
       (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND)) {
     Dict = TDictState::Missing;
     FileWarnings.push_back("the dictionary " + PathText(DictPath) +
                            " is missing beside the module, so every tag is unknown");
-    Parser = std::make_unique<TxxZvenParser>(TxxZvenIni());
   } else {
     try {
-      Parser = std::make_unique<TxxZvenParser>(DictPath);
+      Dictionary = TxxZvenIni(DictPath);
     } catch (const Exception& e) {
       Dict = TDictState::Unreadable;
       FileWarnings.push_back("the dictionary " + PathText(DictPath) +
                              " cannot be read, so every tag is unknown (the module would not open the file)");
-      Parser = std::make_unique<TxxZvenParser>(TxxZvenIni());
     }
   }
 
   static const char* const kFallback[4] = {"Not a document line", "Line ends inside a tag",
                                            "Wrong tag length, no bar after", "Bad tag header or length"};
   for (size_t k = 0; k < 4; ++k)
-    ParseMessages.push_back(Messages.size() > 16 + k ? Utf8Of(Messages[16 + k], CpOem) : kFallback[k]);
-  Scan();
+    ParseMessages.push_back(messages.size() > 16 + k ? Utf8Of(messages[16 + k], CpOem) : kFallback[k]);
+  Parsers.push_back(NewParser());
 }
 
 TDocSource::~TDocSource() = default;
+
+std::unique_ptr<TDocParser> TDocSource::NewParser() const {
+  return std::make_unique<TDocParser>(std::make_unique<TxxZvenParser>(TxxZvenIni(Dictionary)), ParseMessages);
+}
+
+TDocParser::TDocParser(std::unique_ptr<TxxZvenParser> parser, const std::vector<std::string>& messages)
+    : Parser(std::move(parser)), ParseMessages(messages) {}
+
+TDocParser::~TDocParser() = default;
 
 namespace {
 
@@ -210,30 +224,43 @@ TLineBytes BytesOf(std::string_view l) {
   return b;
 }
 
+// What the lines of a stretch of the file hold that the file's warnings
+// name; stretches are joined in file order.
+struct TLineScan {
+  TLineTally Utf8, Zeros, Controls;
+  void Clear() { *this = TLineScan(); }
+  void Add(std::string_view l, size_t line) {
+    const TLineBytes b = BytesOf(l);
+    if (b.Zero) Zeros.Add(line);
+    if (b.Control) Controls.Add(line);
+    if (b.High && LooksLikeUtf8(l)) Utf8.Add(line);
+  }
+  static void Join(TLineTally& to, const TLineTally& from) {
+    for (size_t line : from.First)
+      if (to.First.size() < kListedLines) to.First.push_back(line);
+    to.Count += from.Count;
+  }
+  void Join(const TLineScan& o) {
+    Join(Utf8, o.Utf8);
+    Join(Zeros, o.Zeros);
+    Join(Controls, o.Controls);
+  }
+  void Warn(std::vector<std::string>& to) const {
+    if (Utf8.Count)
+      to.push_back(std::to_string(Utf8.Count) + " document line(s) look like UTF-8 text, while documents are " +
+                   "Windows-1251 text: line " + LineList(Utf8.First, Utf8.Count));
+    if (Zeros.Count)
+      to.push_back("zero bytes inside " + std::to_string(Zeros.Count) + " document(s): line " +
+                   LineList(Zeros.First, Zeros.Count));
+    if (Controls.Count)
+      to.push_back("control characters inside " + std::to_string(Controls.Count) + " document(s): line " +
+                   LineList(Controls.First, Controls.Count));
+  }
+};
+
 }  // namespace
 
-void TDocSource::Scan() {
-  TLineTally utf8, zeros, controls;
-  for (size_t i = 0; i < Lines.size(); ++i) {
-    std::string_view l = Lines.View(i);
-    const TLineBytes b = BytesOf(l);
-    const size_t line = i + 2;
-    if (b.Zero) zeros.Add(line);
-    if (b.Control) controls.Add(line);
-    if (b.High && LooksLikeUtf8(l)) utf8.Add(line);
-  }
-  if (utf8.Count)
-    FileWarnings.push_back(std::to_string(utf8.Count) + " document line(s) look like UTF-8 text, while documents are " +
-                           "Windows-1251 text: line " + LineList(utf8.First, utf8.Count));
-  if (zeros.Count)
-    FileWarnings.push_back("zero bytes inside " + std::to_string(zeros.Count) + " document(s): line " +
-                           LineList(zeros.First, zeros.Count));
-  if (controls.Count)
-    FileWarnings.push_back("control characters inside " + std::to_string(controls.Count) + " document(s): line " +
-                           LineList(controls.First, controls.Count));
-}
-
-void TDocSource::Describe(TxxZvenFault fault, std::string_view message, TDocRecord& r) const {
+void TDocParser::Describe(TxxZvenFault fault, std::string_view message, TDocRecord& r) const {
   r.ParseError.clear();
   if (fault == TxxZvenFault::None) return;
   r.ParseError = ParseMessages[static_cast<size_t>(fault) - 1] + ": ";
@@ -273,8 +300,7 @@ void SetSummary(TDocRecord& r, size_t i, const TSummary& s) {
 
 }  // namespace
 
-void TDocSource::Read(size_t i, TDocRecord& r, bool withTags) {
-  std::string_view l = Lines.View(i);
+void TDocParser::Read(std::string_view l, size_t i, TDocRecord& r, bool withTags, TxxZvenTagArr& Tags) {
   LineText.assign(l.data(), l.size());
   int32_t errCount = 0;
   r.ParseError.clear();
@@ -314,10 +340,10 @@ void TDocSource::Read(size_t i, TDocRecord& r, bool withTags) {
   }
 }
 
-void TDocSource::Summarize(size_t i, TDocRecord& r) {
-  Parser->SummarizeLine(Summary, Lines.View(i));
+void TDocParser::Summarize(std::string_view l, size_t i, TDocRecord& r) {
+  Parser->SummarizeLine(Summary, l);
   if (Summary.Fault != TxxZvenFault::None || Summary.ErrCount != 0) {
-    Read(i, r, false);
+    Read(l, i, r, false);
     return;
   }
   SetSummary(r, i, Summary);
@@ -325,6 +351,310 @@ void TDocSource::Summarize(size_t i, TDocRecord& r) {
   r.ErrCount = 0;
   r.ParseError.clear();
   r.Tags.clear();
+}
+
+namespace {
+
+// One file call at a time in the process: the readers of two files (diff)
+// and the reads back share it.
+#if JX_REPORT_THREADS
+using TFileLock = std::lock_guard<std::mutex>;
+std::mutex& FileCalls() {
+  static std::mutex m;
+  return m;
+}
+#else
+struct TFileLock {
+  explicit TFileLock(int) {}
+};
+int FileCalls() { return 0; }
+#endif
+
+// A piece of the file as a worker parses it and Take sees it.
+struct TBatch {
+  size_t Worker = 0;  // whose parser filled it; its slots go back to it
+  size_t Seq = 0, First = 0, Count = 0;
+  uint64_t Through = 0;  // the end of the piece in the file
+  TxxDocLines Lines;
+  std::vector<TDocSlot> Slots;
+  TLineScan Scan;
+};
+
+void Fill(TBatch& b, TDocParser& p, TDocVisitor* v) {
+  b.Count = b.Lines.size();
+  b.Scan.Clear();
+  if (b.Slots.size() < b.Count) b.Slots.resize(b.Count);
+  for (size_t k = 0; k < b.Count; ++k) {
+    const std::string_view line = b.Lines.View(k);
+    b.Scan.Add(line, b.First + k + 2);
+    if (v)
+      v->Parse(p, line, b.First + k, b.Slots[k]);
+    else
+      b.Slots[k].Keep = false;
+  }
+}
+
+void Drain(TBatch& b, TDocVisitor* v, TLineScan& scan) {
+  scan.Join(b.Scan);
+  if (!v) return;
+  for (size_t k = 0; k < b.Count; ++k)
+    if (b.Slots[k].Keep) v->Take(b.Slots[k], b.Lines.View(k));
+}
+
+unsigned NumberOf(const char* text, unsigned fallback) {
+  if (!text || !*text) return fallback;
+  char* end = nullptr;
+  const unsigned long v = std::strtoul(text, &end, 10);
+  return *end == '\0' && v > 0 && v <= 1u << 30 ? static_cast<unsigned>(v) : fallback;
+}
+
+}  // namespace
+
+TReadPlan TReadPlan::FromEnvironment() {
+  TReadPlan p;
+#if JX_REPORT_THREADS
+  p.Workers = std::max(1u, std::thread::hardware_concurrency());
+#endif
+  p.Workers = NumberOf(std::getenv("JX_REPORT_WORKERS"), p.Workers);
+  p.PieceBytes = NumberOf(std::getenv("JX_REPORT_PIECE"), static_cast<unsigned>(p.PieceBytes));
+  return p;
+}
+
+bool TDocSource::ReadPiece(TxxDocLines& lines, size_t& first, uint64_t& through) {
+  while (!FileEnded) {
+    TxxFilePiece piece;
+    if (HaveFirst) {
+      piece = std::move(FirstPiece);
+      HaveFirst = false;
+    } else if (!File->Next(Plan.PieceBytes, piece)) {
+      throw EHost(ExitNotFound, Name + " cannot be read");
+    }
+    Hash.Add(piece.Data.get(), piece.Size);
+    if (piece.Last) {
+      FileEnded = true;
+      TFileStamp after;
+      if (File->SizeChanged() || File->Size() != Before.Size || !StatFile(Path, after) || !after.SameFile(Before))
+        throw EHost(ExitNotFound, Name + " changed while it was read");
+      Stamp = Before;
+      Stamp.Hash = Hash.Value();
+      Stamp.HasHash = true;
+    }
+    // Bytes after the line that ends the documents are read for the stamp
+    // alone.
+    if (DocsEnded) continue;
+    TPieceEntry e;
+    e.Offset = piece.Offset;
+    e.Size = piece.Size;
+    e.First = Documents;
+    e.Last = piece.Last;
+    e.Head = Pieces.empty();
+    lines.Assign(std::move(piece.Data), piece.Size, piece.Last);
+    DocsEnded = e.Head ? lines.TakeHeader(HeaderLine) : lines.EndAtEof();
+    e.Count = lines.size();
+    Documents += e.Count;
+    Pieces.push_back(e);
+    first = e.First;
+    through = e.Offset + e.Size;
+    return true;
+  }
+  return false;
+}
+
+void TDocSource::Walk(TDocVisitor& visitor) {
+  if (!Done) {
+    WalkWith(&visitor);
+    return;
+  }
+  // Read through before: the documents again, from their pieces.
+  TDocSlot s;
+  for (size_t i = 0; i < Documents; ++i) {
+    const std::string_view line = LineBytes(i);
+    visitor.Parse(Parser(), line, i, s);
+    if (s.Keep) visitor.Take(s, LineBytes(i));
+  }
+}
+
+void TDocSource::WalkWith(TDocVisitor* v) {
+  TLineScan scan;
+  unsigned workers = Plan.Workers;
+#if !JX_REPORT_THREADS
+  workers = 1;
+#endif
+  if (workers > 1) {
+#if JX_REPORT_THREADS
+    while (Parsers.size() < workers + 1) Parsers.push_back(NewParser());
+    std::mutex m;
+    std::condition_variable ready, freed;
+    std::map<size_t, TBatch*> done;  // parsed, by their place in the file
+    std::vector<std::vector<TBatch*>> spare(workers);
+    std::vector<std::unique_ptr<TBatch>> batches;
+    for (unsigned w = 0; w < workers; ++w)
+      for (int k = 0; k < 2; ++k) {
+        batches.push_back(std::make_unique<TBatch>());
+        batches.back()->Worker = w;
+        spare[w].push_back(batches.back().get());
+      }
+    bool stop = false, allRead = false;
+    size_t total = 0, next = 0;
+    std::exception_ptr failure;
+    auto work = [&](unsigned w) {
+      try {
+        for (;;) {
+          TBatch* b;
+          {
+            std::unique_lock<std::mutex> l(m);
+            freed.wait(l, [&] { return stop || !spare[w].empty(); });
+            if (stop) return;
+            b = spare[w].back();
+            spare[w].pop_back();
+          }
+          bool got;
+          size_t seq = 0;
+          {
+            TFileLock f(FileCalls());
+            got = ReadPiece(b->Lines, b->First, b->Through);
+            seq = next;
+            if (got) ++next;
+          }
+          if (!got) {
+            std::lock_guard<std::mutex> l(m);
+            allRead = true;
+            total = seq;
+            ready.notify_all();
+            return;
+          }
+          b->Seq = seq;
+          Fill(*b, *Parsers[w + 1], v);
+          std::lock_guard<std::mutex> l(m);
+          done[seq] = b;
+          ready.notify_all();
+        }
+      } catch (...) {
+        std::lock_guard<std::mutex> l(m);
+        if (!failure) failure = std::current_exception();
+        stop = true;
+        ready.notify_all();
+        freed.notify_all();
+      }
+    };
+    std::vector<std::thread> threads;
+    // However the walk ends (an error of a worker or of Take), the workers
+    // stop before the file and the parsers go. A walk may run on a thread of
+    // its own (the panel reads ahead so), hence a scope of its own, not the
+    // run's clean-up list.
+    struct TJoin {
+      std::function<void()> Fn;
+      ~TJoin() { Run(); }
+      void Run() {
+        if (Fn) std::exchange(Fn, nullptr)();
+      }
+    } joined{[&] {
+      {
+        std::lock_guard<std::mutex> l(m);
+        stop = true;
+      }
+      freed.notify_all();
+      for (auto& t : threads) t.join();
+      threads.clear();
+    }};
+    try {
+      for (unsigned w = 0; w < workers; ++w) threads.emplace_back(work, w);
+    } catch (const std::system_error&) {
+      if (threads.empty()) throw;
+    }
+    for (size_t seq = 0;; ++seq) {
+      TBatch* b = nullptr;
+      {
+        std::unique_lock<std::mutex> l(m);
+        ready.wait(l, [&] { return stop || done.count(seq) || (allRead && seq >= total); });
+        if (failure) {
+          std::exception_ptr e = failure;
+          l.unlock();
+          joined.Run();
+          std::rethrow_exception(e);
+        }
+        if (!done.count(seq)) break;
+        b = done[seq];
+        done.erase(seq);
+      }
+      Taken = b->Through;
+      Drain(*b, v, scan);
+      {
+        std::lock_guard<std::mutex> l(m);
+        spare[b->Worker].push_back(b);
+      }
+      freed.notify_all();
+    }
+    joined.Run();
+#endif
+  } else {
+    TBatch b;
+    for (;;) {
+      {
+        TFileLock f(FileCalls());
+        if (!ReadPiece(b.Lines, b.First, b.Through)) break;
+      }
+      Fill(b, Parser(), v);
+      Taken = b.Through;
+      Drain(b, v, scan);
+    }
+  }
+  scan.Warn(FileWarnings);
+  Done = true;
+}
+
+std::string_view TDocSource::LineBytes(size_t i) {
+  Walked();
+  if (i >= Documents) throw std::out_of_range("no document " + std::to_string(i));
+  auto hit = std::upper_bound(Pieces.begin(), Pieces.end(), i,
+                              [](size_t at, const TPieceEntry& e) { return at < e.First + e.Count; });
+  const size_t k = static_cast<size_t>(hit - Pieces.begin());
+  const TPieceEntry& e = Pieces[k];
+  if (k != Cached) {
+    Cached = SIZE_MAX;
+    TFileStamp now;
+    if (!StatFile(Path, now) || !now.SameFile(Stamp)) throw EHost(ExitNotFound, Name + " changed while it was read");
+    TxxFilePiece piece;
+    bool ok;
+    {
+      TFileLock f(FileCalls());
+      ok = File->Reread(e.Offset, e.Size, e.Last, piece);
+    }
+    if (!ok) throw EHost(ExitNotFound, Name + " cannot be read");
+    CachedLines.Assign(std::move(piece.Data), piece.Size, piece.Last);
+    std::string header;
+    if (e.Head)
+      CachedLines.TakeHeader(header);
+    else
+      CachedLines.EndAtEof();
+    if (CachedLines.size() != e.Count) throw EHost(ExitNotFound, Name + " changed while it was read");
+    Cached = k;
+  }
+  return CachedLines.View(i - e.First);
+}
+
+namespace {
+
+class TSummaryWalk : public TDocVisitor {
+ public:
+  TSummaryWalk(const std::function<void(const TDocRecord&)>& take, const TDocFilter* filter)
+      : Take_(take), Filter(filter) {}
+  void Parse(TDocParser& p, std::string_view line, size_t i, TDocSlot& s) override {
+    p.Summarize(line, i, s.Rec);
+    s.Keep = !Filter || Filter->Match(s.Rec);
+  }
+  void Take(TDocSlot& s, std::string_view) override { Take_(s.Rec); }
+
+ private:
+  const std::function<void(const TDocRecord&)>& Take_;
+  const TDocFilter* Filter;
+};
+
+}  // namespace
+
+void WalkSummaries(TDocSource& src, const std::function<void(const TDocRecord&)>& take, const TDocFilter* filter) {
+  TSummaryWalk w(take, filter);
+  src.Walk(w);
 }
 
 bool TDocFilter::Match(const TDocRecord& r) const {

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -62,63 +63,155 @@ std::string AmountWords(const TDocRecord& r);
 // Where the dictionary stood when the file was opened.
 enum class TDictState { Read, Missing, Unreadable };
 
+// How a documents file is read: in pieces of about PieceBytes (each ending
+// at a line end), parsed by Workers threads at once. JX_REPORT_WORKERS=N
+// asks for N workers (1: everything on the calling thread, in file order),
+// else there is one a core; JX_REPORT_PIECE=BYTES sets the pieces' size
+// (1 MB when not given).
+struct TReadPlan {
+  unsigned Workers = 1;
+  size_t PieceBytes = 1 << 20;
+  static TReadPlan FromEnvironment();
+};
+
+// The module's parser of one thread, turning document lines into records.
+class TDocParser {
+ public:
+  // Messages: the texts of the four parse errors (UTF-8).
+  TDocParser(std::unique_ptr<TxxZvenParser> Parser, const std::vector<std::string>& Messages);
+  ~TDocParser();
+  TDocParser(const TDocParser&) = delete;
+  TDocParser& operator=(const TDocParser&) = delete;
+
+  // Parses the document of index i, whose line is Line, into r (reusing r's
+  // storage). Without WithTags the record's Tags stay empty, which spares a
+  // report that needs only the summary, the counts and the error texts a
+  // copy of every value. The parser's tags are left in Tags.
+  void Read(std::string_view Line, size_t i, TDocRecord& r, bool WithTags, TxxZvenTagArr& Tags);
+  void Read(std::string_view Line, size_t i, TDocRecord& r, bool WithTags = true) {
+    Read(Line, i, r, WithTags, OwnTags);
+  }
+  // What Read(Line, i, r, false) gives, from the module's lean listing walk:
+  // a document is parsed whole only when it has errors, for their texts.
+  void Summarize(std::string_view Line, size_t i, TDocRecord& r);
+  // The tags Read left in the parser's own array.
+  const TxxZvenTagArr& LastTags() const { return OwnTags; }
+
+ private:
+  void Describe(TxxZvenFault fault, std::string_view message, TDocRecord& r) const;
+
+  std::unique_ptr<TxxZvenParser> Parser;
+  const std::vector<std::string>& ParseMessages;
+  TxxZvenTagArr OwnTags;
+  TxxZvenDocInfo Info;
+  TxxZvenDocSummary Summary;
+  std::string LineText;
+};
+
+// One document of a walk through the file, as a worker leaves it for Take.
+struct TDocSlot {
+  TDocRecord Rec;
+  TxxZvenTagArr Tags;  // when the walk's Parse reads them
+  bool Keep = false;   // false: Take is not called for it
+};
+
+// What a walk through the file does with each document.
+class TDocVisitor {
+ public:
+  virtual ~TDocVisitor() = default;
+  // On a worker thread, several at once and in no set order: reads the
+  // document of Index, whose line is Line, into s with the worker's parser
+  // p, and sets s.Keep.
+  virtual void Parse(TDocParser& p, std::string_view Line, size_t Index, TDocSlot& s) = 0;
+  // On the thread that walks, in file order, for each document kept. Line
+  // holds until Take returns.
+  virtual void Take(TDocSlot& s, std::string_view Line) = 0;
+};
+
 class TDocSource {
  public:
-  // Reads the documents file at Path (a Windows path in the OEM code page, as
-  // the host names files) whole, as the module does: the first line is the
-  // header, a line beginning with "EOF" ends the documents. DictPath is the
-  // dictionary beside the module; Messages the module's message texts (OEM),
-  // whose 16 to 19 name the parse errors (English ones stand in when there
-  // are none). EHost(ExitNotFound) when the file
-  // cannot be read or changes while read, EHost(ExitRefused) when it is no
-  // documents file.
+  // Opens the documents file at Path (a Windows path in the OEM code page,
+  // as the host names files) and reads its first piece, as the module does:
+  // the first line is the header, a line beginning with "EOF" ends the
+  // documents. DictPath is the dictionary beside the module; Messages the
+  // module's message texts (OEM), whose 16 to 19 name the parse errors
+  // (English ones stand in when there are none). EHost(ExitNotFound) when
+  // the file cannot be read or changes while read (also later, from Walk),
+  // EHost(ExitRefused) when it is no documents file.
   // Its messages name the file as Shown (UTF-8), or by its full path.
   TDocSource(const std::string& Path, const std::string& DictPath, const std::vector<std::string>& Messages,
-             const std::string& Shown = std::string());
+             const std::string& Shown = std::string(), const TReadPlan& Plan = TReadPlan::FromEnvironment());
   ~TDocSource();
   TDocSource(const TDocSource&) = delete;
   TDocSource& operator=(const TDocSource&) = delete;
 
-  size_t Count() const { return Lines.size(); }
+  // Reads the file through once, the documents parsed on the plan's
+  // workers and taken in file order. Whatever asks about the documents
+  // before reads the file through first, without a visitor.
+  void Walk(TDocVisitor& Visitor);
+
+  size_t Count() { return Walked().Documents; }
+  // The file's size when opened, and the bytes of it a walk has taken so
+  // far (those of the pieces whose documents went to Take).
+  uint64_t FileSize() const { return Before.Size; }
+  uint64_t BytesTaken() const { return Taken; }
   // What this reading saw of the file: its size, time and the hash of the
   // bytes read.
-  const TFileStamp& FileStamp() const { return Stamp; }
-  std::string_view LineBytes(size_t i) const { return Lines.View(i); }
-  const std::string& Header() const { return HeaderLine; }
+  const TFileStamp& FileStamp() { return Walked().Stamp; }
 
-  // Parses document i into r (reusing r's storage). Without WithTags the
-  // record's Tags stay empty, which spares a report that needs only the
-  // summary, the counts and the error texts a copy of every value.
-  void Read(size_t i, TDocRecord& r, bool WithTags = true);
-  // What Read(i, r, false) gives, from the module's lean listing walk: a
-  // document is parsed whole only when it has errors, for their texts.
-  // LastTags() then says nothing about document i.
-  void Summarize(size_t i, TDocRecord& r);
+  // Document i again, read back from its piece of the file (the last piece
+  // read back is kept, so documents asked for in file order cost one read a
+  // piece): its line, valid until the next call; its record; its summary.
+  // EHost(ExitNotFound) when the file has changed since the walk.
+  std::string_view LineBytes(size_t i);
+  void Read(size_t i, TDocRecord& r, bool WithTags = true) { Parser().Read(LineBytes(i), i, r, WithTags); }
+  void Summarize(size_t i, TDocRecord& r) { Parser().Summarize(LineBytes(i), i, r); }
   // The tags of the document read last, as the parser left them (short
   // descriptions for column titles).
-  const TxxZvenTagArr& LastTags() const { return Tags; }
+  const TxxZvenTagArr& LastTags() const { return Parsers[0]->LastTags(); }
+  // The calling thread's parser, for lines a walk hands to Take.
+  TDocParser& Parser() { return *Parsers[0]; }
 
   // Texts of what is wrong with the file or its dictionary as a whole: the
   // dictionary missing or unreadable, a file that looks like UTF-8, zero
   // bytes and control characters inside documents.
-  const std::vector<std::string>& Warnings() const { return FileWarnings; }
+  const std::vector<std::string>& Warnings() { return Walked().FileWarnings; }
   TDictState DictState() const { return Dict; }
 
  private:
-  void Scan();
-  void Describe(TxxZvenFault fault, std::string_view message, TDocRecord& r) const;
+  struct TPieceEntry {
+    uint64_t Offset = 0;
+    size_t Size = 0, First = 0, Count = 0;
+    bool Last = false, Head = false;
+  };
+  TDocSource& Walked() {
+    if (!Done) WalkWith(nullptr);
+    return *this;
+  }
+  void WalkWith(TDocVisitor* Visitor);
+  bool ReadPiece(TxxDocLines& Lines, size_t& First, uint64_t& Through);
+  std::unique_ptr<TDocParser> NewParser() const;
 
-  TxxDocLines Lines;
+  std::string Name, Path, DictPath;
+  TReadPlan Plan;
+  TFileStamp Before;
   TFileStamp Stamp;
-  std::string HeaderLine;
-  std::unique_ptr<TxxZvenParser> Parser;
+  std::unique_ptr<TxxFilePieces> File;
+  TContentHash Hash;
+  bool HaveFirst = false;  // the first piece, read by the constructor, waits for the walk
+  TxxFilePiece FirstPiece;
+  bool DocsEnded = false, FileEnded = false, Done = false;
+  std::string HeaderLine;  // the file's first line
   TDictState Dict = TDictState::Read;
+  TxxZvenIni Dictionary;  // empty when missing or unreadable
   std::vector<std::string> ParseMessages;  // UTF-8, for the four parse errors
   std::vector<std::string> FileWarnings;
-  TxxZvenTagArr Tags;
-  TxxZvenDocInfo Info;
-  TxxZvenDocSummary Summary;
-  std::string LineText;
+  std::vector<std::unique_ptr<TDocParser>> Parsers;  // the first is the calling thread's
+  std::vector<TPieceEntry> Pieces;
+  size_t Documents = 0;
+  uint64_t Taken = 0;
+  size_t Cached = SIZE_MAX;  // the piece read back last
+  TxxDocLines CachedLines;
 };
 
 // The documents a command is asked about: --errors, --type T, --number N.
@@ -134,6 +227,12 @@ struct TDocFilter {
   // The options as typed, for the "nothing matched" note.
   std::string Describe() const;
 };
+
+// Walks src through with the documents' summaries (as TDocParser::Summarize
+// gives them): those that pass Filter, or every one when it is null, go to
+// Take in file order.
+void WalkSummaries(TDocSource& src, const std::function<void(const TDocRecord&)>& Take,
+                   const TDocFilter* Filter = nullptr);
 
 // Reads the text of --number as the module reads a document number; false
 // when it is no integer.

@@ -309,4 +309,27 @@ void TExporter::Finish() {
   CopyBody();
 }
 
+namespace {
+
+class TExportWalk : public TDocVisitor {
+ public:
+  TExportWalk(TExporter& ex, const TDocFilter* filter) : Ex(ex), Filter(filter) {}
+  void Parse(TDocParser& p, std::string_view line, size_t i, TDocSlot& s) override {
+    p.Read(line, i, s.Rec, false, s.Tags);
+    s.Keep = !Filter || Filter->Match(s.Rec);
+  }
+  void Take(TDocSlot& s, std::string_view) override { Ex.Add(s.Rec, s.Tags); }
+
+ private:
+  TExporter& Ex;
+  const TDocFilter* Filter;
+};
+
+}  // namespace
+
+void ExportAll(TDocSource& src, TExporter& ex, const TDocFilter* filter) {
+  TExportWalk w(ex, filter);
+  src.Walk(w);
+}
+
 }  // namespace host::report

@@ -89,6 +89,10 @@ class TExporter {
   std::vector<uint32_t> RowCodes;
 };
 
+// Walks src through, each document that passes Filter (every one when it is
+// null) added to Ex in file order, parsed on the source's workers.
+void ExportAll(TDocSource& src, TExporter& Ex, const TDocFilter* Filter = nullptr);
+
 }  // namespace host::report
 
 #endif  // JX_HOST_REPORT_EXPORT_H

@@ -63,11 +63,7 @@ int RunCheck(const TReportArgs& a, const TModuleFiles& module) {
   TOutput out(a.Output);
   TCheckReport rep(out, a.Json, groups, ShownName(a.Files[0]));
   rep.Begin();
-  TDocRecord r;
-  for (size_t i = 0; i < src->Count(); ++i) {
-    src->Summarize(i, r);
-    if (filter.Match(r)) rep.Add(r);
-  }
+  WalkSummaries(*src, [&rep](const TDocRecord& r) { rep.Add(r); }, &filter);
   rep.Finish(src->Warnings(), filter);
   out.Commit();
   const TTally& t = rep.Totals();
@@ -85,11 +81,7 @@ int RunExport(const TReportArgs& a, const TModuleFiles& module) {
   TCleanup pending(RemovePendingOutputs);
   TOutput out(a.Output);
   TExporter ex(out, a.Json, enc);
-  TDocRecord r;
-  for (size_t i = 0; i < src->Count(); ++i) {
-    src->Read(i, r, false);
-    if (filter.Match(r)) ex.Add(r, src->LastTags());
-  }
+  ExportAll(*src, ex, &filter);
   ex.Finish();
   out.Commit();
   Warn(src->Warnings());
@@ -116,12 +108,7 @@ int RunDiff(const TReportArgs& a, const TModuleFiles& module) {
 
 TListFilter::TListFilter(const std::string& path, const TModuleFiles& module, const TDocFilter& filter) {
   auto src = OpenSource(path, module);
-  TDocRecord r;
-  Pass.resize(src->Count());
-  for (size_t i = 0; i < src->Count(); ++i) {
-    src->Summarize(i, r);
-    Pass[i] = filter.Match(r);
-  }
+  WalkSummaries(*src, [this, &filter](const TDocRecord& r) { Pass.push_back(filter.Match(r)); });
 }
 
 TListFilter::~TListFilter() = default;
