@@ -4,8 +4,11 @@
 // documents are those of bench_panel.
 //
 // Usage: bench_report [documents]   (or JX_BENCH_DOCS=n; default 1000000)
-// Times are processor time of the process; memory is the peak resident size
-// above what the process held before each step.
+// The reports run on every core (JX_REPORT_WORKERS=n sets the workers), so
+// their figure is wall time, against the module's own open + ListDocs in
+// wall time too (one thread, so about its processor time); the processor
+// time of each is printed beside. Memory is the peak resident size above
+// what the process held before each step.
 #include <windows.h>
 
 #include <algorithm>
@@ -41,9 +44,16 @@ std::string UnixName(const std::string& dos) {
 }
 
 struct TStep {
-  double Seconds = 0;
+  double Seconds = 0;  // processor time
+  double Wall = 0;
   uint64_t Peak = 0;
 };
+
+double WallNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 // One step in a process of its own, so that no memory an earlier step left
 // with the allocator hides this one's peak: the child prints its time and
@@ -54,7 +64,7 @@ TStep RunStep(const char* self, const std::string& step, const std::string& dir)
   Check(p != nullptr, "starting a step");
   TStep s;
   unsigned long long peak = 0;
-  if (std::fscanf(p, "%lf %llu", &s.Seconds, &peak) != 2) {
+  if (std::fscanf(p, "%lf %lf %llu", &s.Seconds, &s.Wall, &peak) != 3) {
     std::fprintf(stderr, "bench_report: step %s gave no figures\n", step.c_str());
     std::exit(1);
   }
@@ -64,9 +74,11 @@ TStep RunStep(const char* self, const std::string& step, const std::string& dir)
 }
 
 void Line(const char* what, const TStep& s, const TStep& list, const TStep& open, const char* against) {
-  std::printf("%-30s %7.3f s = %.2fx %s, %.2fx with opening (goal <= 1.5x); peak +%.1f MB = %.2fx (goal <= 1.25x)\n",
-              what, s.Seconds, s.Seconds / list.Seconds, against, s.Seconds / (list.Seconds + open.Seconds),
-              MB(s.Peak), static_cast<double>(s.Peak) / static_cast<double>(list.Peak));
+  const double base = list.Wall + open.Wall;
+  std::printf("%-30s %6.3f s wall (processor %.3f s) = %.2fx %s (goal <= 0.5x on 2 cores); peak +%.1f MB = %.2fx "
+              "the module's (goal <= 0.5x)\n",
+              what, s.Wall, s.Seconds, s.Wall / base, against, MB(s.Peak),
+              static_cast<double>(s.Peak) / static_cast<double>(list.Peak));
 }
 
 void StartHost(const std::string& dir) {
@@ -91,6 +103,7 @@ int Step(const std::string& step, const std::string& dir) {
   std::vector<std::unique_ptr<TPlugin>> plugins;
   const uint64_t base = CurrentRss();
   double t = Clock::now();
+  double wall = WallNow();
   double seconds = 0;
   if (step == "open" || step == "list" || step == "list2") {
     const int n = step == "list2" ? 2 : 1;
@@ -99,6 +112,7 @@ int Step(const std::string& step, const std::string& dir) {
       seconds = Seconds(t);
     } else {
       t = Clock::now();  // ListDocs alone
+      wall = WallNow();
       for (auto& p : plugins) {
         PluginPanelItem* items = nullptr;
         int count = 0;
@@ -136,7 +150,8 @@ int Step(const std::string& step, const std::string& dir) {
   } else {
     return 2;
   }
-  std::printf("%.6f %llu\n", seconds, static_cast<unsigned long long>(PeakRss() - base));
+  wall = WallNow() - wall;
+  std::printf("%.6f %.6f %llu\n", seconds, wall, static_cast<unsigned long long>(PeakRss() - base));
   return 0;
 }
 
@@ -180,20 +195,21 @@ int main(int argc, char** argv) {
       if (i % 10000 == 9) n.Put(DocLine(static_cast<uint64_t>(docs + i)) + "\r\n");
     }
   }
-  std::printf("documents file: %ld documents, %.1f MB; each step in a process of its own\n", docs, MB(fileSize));
+  std::printf("documents file: %ld documents, %.1f MB; each step in a process of its own; reports on %u worker(s)\n",
+              docs, MB(fileSize), host::report::TReadPlan::FromEnvironment().Workers);
   const TStep open = RunStep(argv[0], "open", dir);
   const TStep list = RunStep(argv[0], "list", dir);
   const TStep list2 = RunStep(argv[0], "list2", dir);
-  std::printf("module: open %.3f s, ListDocs %.3f s, peak open and listed +%.1f MB; both versions: ListDocs %.3f s, "
-              "peak +%.1f MB\n",
-              open.Seconds, list.Seconds, MB(list.Peak), list2.Seconds, MB(list2.Peak));
+  std::printf("module (wall): open %.3f s, ListDocs %.3f s, peak open and listed +%.1f MB; both versions: ListDocs "
+              "%.3f s, peak +%.1f MB\n",
+              open.Wall, list.Wall, MB(list.Peak), list2.Wall, MB(list2.Peak));
   const TStep check = RunStep(argv[0], "check", dir);
   const TStep exportCsv = RunStep(argv[0], "export", dir);
   const TStep diff = RunStep(argv[0], "diff", dir);
-  const TStep open2 = {2 * open.Seconds, 0};
-  Line("check --json --group-by payer", check, list, open, "ListDocs");
-  Line("export --csv", exportCsv, list, open, "ListDocs");
-  Line("diff --json", diff, list2, open2, "both ListDocs");
+  const TStep open2 = {2 * open.Seconds, 2 * open.Wall, 0};
+  Line("check --json --group-by payer", check, list, open, "open + ListDocs");
+  Line("export --csv", exportCsv, list, open, "open + ListDocs");
+  Line("diff --json", diff, list2, open2, "both opened + listed");
   DeleteFileA(oldFile.c_str());
   DeleteFileA(newFile.c_str());
   DeleteFileA(dictFile.c_str());

@@ -21,6 +21,9 @@
 #include <system_error>
 #include <thread>
 #endif
+#if JX_REPORT_THREADS && defined(__linux__)
+#include <sched.h>
+#endif
 
 
 #include "host/term/stamp.h"
@@ -414,6 +417,12 @@ TReadPlan TReadPlan::FromEnvironment() {
   TReadPlan p;
 #if JX_REPORT_THREADS
   p.Workers = std::max(1u, std::thread::hardware_concurrency());
+#if defined(__linux__)
+  // The cores this process may run on (taskset, a container's share).
+  cpu_set_t cores;
+  if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0)
+    p.Workers = static_cast<unsigned>(CPU_COUNT(&cores));
+#endif
 #endif
   p.Workers = NumberOf(std::getenv("JX_REPORT_WORKERS"), p.Workers);
   p.PieceBytes = NumberOf(std::getenv("JX_REPORT_PIECE"), static_cast<unsigned>(p.PieceBytes));

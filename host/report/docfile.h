@@ -66,11 +66,11 @@ enum class TDictState { Read, Missing, Unreadable };
 // How a documents file is read: in pieces of about PieceBytes (each ending
 // at a line end), parsed by Workers threads at once. JX_REPORT_WORKERS=N
 // asks for N workers (1: everything on the calling thread, in file order),
-// else there is one a core; JX_REPORT_PIECE=BYTES sets the pieces' size
-// (1 MB when not given).
+// else there is one for each core the process may run on;
+// JX_REPORT_PIECE=BYTES sets the pieces' size (256 KB when not given).
 struct TReadPlan {
   unsigned Workers = 1;
-  size_t PieceBytes = 1 << 20;
+  size_t PieceBytes = 256 << 10;
   static TReadPlan FromEnvironment();
 };
 
@@ -111,8 +111,9 @@ class TDocParser {
 // One document of a walk through the file, as a worker leaves it for Take.
 struct TDocSlot {
   TDocRecord Rec;
-  TxxZvenTagArr Tags;  // when the walk's Parse reads them
-  bool Keep = false;   // false: Take is not called for it
+  std::string Text;             // what the walk's Parse prepares for Take
+  std::vector<uint32_t> Marks;  // places in Text
+  bool Keep = false;            // false: Take is not called for it
 };
 
 // What a walk through the file does with each document.

@@ -60,7 +60,10 @@ void AppendCsvField(std::string& row, std::string_view text) {
   row += '"';
 }
 
-void TExporter::AppendFileField(std::string& row, std::string_view ansi) {
+namespace {
+
+// Appends a text of the file (ANSI) as one CSV field in UTF-8.
+void AppendFileField(std::string& row, std::string_view ansi) {
   // Text of the file as it stands when it is ASCII and needs no quotes, the
   // common case; otherwise converted first.
   bool plain = ansi.empty() || (ansi.front() != ' ' && ansi.back() != ' ');
@@ -76,12 +79,11 @@ void TExporter::AppendFileField(std::string& row, std::string_view ansi) {
     row.append(ansi.data(), ansi.size());
     return;
   }
-  Converted.clear();
-  AppendUtf8(Converted, ansi, CpAnsi);
-  AppendCsvField(row, Converted);
+  static thread_local std::string converted;
+  converted.clear();
+  AppendUtf8(converted, ansi, CpAnsi);
+  AppendCsvField(row, converted);
 }
-
-namespace {
 
 std::string Joined(const std::vector<std::string>& texts) {
   std::string r;
@@ -131,17 +133,18 @@ void TExporter::Emit(const std::string& utf8, std::FILE* to) {
   }
 }
 
-size_t TExporter::ColumnOf(size_t k, const std::string& code) {
+size_t TExporter::ColumnOf(size_t k, std::string_view code) {
   // Documents of a file mostly carry their tags in the same order, so the
   // column of the tag at the same place in the last document is tried first.
   if (k < LastColumns.size() && RawCodes[LastColumns[k]] == code) return LastColumns[k];
   size_t col;
-  auto hit = CodeIndex.find(code);
+  const std::string key(code);
+  auto hit = CodeIndex.find(key);
   if (hit == CodeIndex.end()) {
     col = Codes.size();
-    CodeIndex.emplace(code, col);
-    RawCodes.push_back(code);
-    Codes.push_back(Utf8Of(code, CpAnsi));
+    CodeIndex.emplace(key, col);
+    RawCodes.push_back(key);
+    Codes.push_back(Utf8Of(key, CpAnsi));
     CodeTitles.push_back(Codes.back());
     Cells.emplace_back();
   } else {
@@ -152,69 +155,10 @@ size_t TExporter::ColumnOf(size_t k, const std::string& code) {
   return col;
 }
 
-void TExporter::Add(const TDocRecord& r, const TxxZvenTagArr& tags) {
-  const size_t stamp = RowCount + 1;
-  ++RowCount;
-  if (Json) {
-    AddJson(r, tags);
-    return;
-  }
-  FillTagCells(tags, stamp);
-  AddCsvRow(r, stamp);
-}
+namespace {
 
-void TExporter::FillTagCells(const TxxZvenTagArr& tags, size_t stamp) {
-  for (size_t k = 0; k < tags.size(); ++k) {
-    const TxxZvenTag& t = tags[k];
-    const size_t before = Codes.size();
-    const size_t col = ColumnOf(k, t.Code);
-    if (Codes.size() > before && !t.SDescr.empty()) CodeTitles.back() += " " + Utf8Of(t.SDescr.str(), CpOem);
-    TCell& c = Cells[col];
-    if (c.Stamp != stamp) {
-      c.Stamp = stamp;
-      c.Value = &t.Value;
-      c.Many = false;
-      continue;
-    }
-    // A code that comes twice in one document keeps both values.
-    if (!c.Many) {
-      c.Joined.clear();
-      AppendUtf8(c.Joined, *c.Value, CpAnsi);
-      c.Many = true;
-    }
-    c.Joined += "\n";
-    AppendUtf8(c.Joined, t.Value, CpAnsi);
-  }
-}
-
-void TExporter::AddJson(const TDocRecord& r, const TxxZvenTagArr& tags) {
-  TJsonValue d;
-  d["index"] = r.Index;
-  d["line"] = r.Line;
-  d["signature"] = r.Signature;
-  d["number"] = r.Number;
-  d["type"] = r.Type;
-  d["subtype"] = r.SubType;
-  d["date"] = r.Date;
-  d["amount"] = AmountJson(r);
-  d["creator"] = r.Creator;
-  d["payer"] = r.Payer;
-  d["payee"] = r.Payee;
-  d["tags"] = r.TagCount;
-  d["errors"] = r.Errors;
-  d["parse_error"] = r.ParseError.empty() ? TJsonValue(nullptr) : TJsonValue(r.ParseError);
-  TJsonValue values = TJsonValue::array();
-  for (const auto& t : tags) values.push_back({{"code", Utf8Of(t.Code, CpAnsi)}, {"value", Utf8Of(t.Value, CpAnsi)}});
-  d["tag_values"] = values;
-  Out.Write(std::string(RowCount > 1 ? ",\n" : "\n") + JsonText(d));
-}
-
-void TExporter::AddCsvRow(const TDocRecord& r, size_t stamp) {
-  // Rows go straight into the pending bytes unless they are to be recoded.
-  const bool recode = Encoding == TCsvEncoding::Cp1251;
-  std::string& row = recode ? Row : Pending;
-  if (recode) Row.clear();
-  const size_t start = row.size();
+// The fixed columns of a document's row.
+void AppendFixedColumns(std::string& row, const TDocRecord& r) {
   AppendNumber(row, r.Index);
   row += ',';
   AppendNumber(row, r.Line);
@@ -243,7 +187,125 @@ void TExporter::AddCsvRow(const TDocRecord& r, size_t stamp) {
   AppendCsvField(row, Joined(r.Errors));
   row += ',';
   AppendCsvField(row, r.ParseError);
-  for (const auto& c : Cells) {
+}
+
+std::string JsonOf(const TDocRecord& r, const TxxZvenTagArr& tags) {
+  TJsonValue d;
+  d["index"] = r.Index;
+  d["line"] = r.Line;
+  d["signature"] = r.Signature;
+  d["number"] = r.Number;
+  d["type"] = r.Type;
+  d["subtype"] = r.SubType;
+  d["date"] = r.Date;
+  d["amount"] = AmountJson(r);
+  d["creator"] = r.Creator;
+  d["payer"] = r.Payer;
+  d["payee"] = r.Payee;
+  d["tags"] = r.TagCount;
+  d["errors"] = r.Errors;
+  d["parse_error"] = r.ParseError.empty() ? TJsonValue(nullptr) : TJsonValue(r.ParseError);
+  TJsonValue values = TJsonValue::array();
+  for (const auto& t : tags) values.push_back({{"code", Utf8Of(t.Code, CpAnsi)}, {"value", Utf8Of(t.Value, CpAnsi)}});
+  d["tag_values"] = values;
+  return JsonText(d);
+}
+
+}  // namespace
+
+void TExporter::Prepare(bool json, const TDocRecord& r, const TxxZvenTagArr& tags, std::string& text,
+                        std::vector<uint32_t>& marks) {
+  text.clear();
+  marks.clear();
+  if (json) {
+    text = JsonOf(r, tags);
+    return;
+  }
+  // The fixed columns, then ",cell" for each tag in the document's order,
+  // which is the row itself when the tags stand in the columns' order; then
+  // each tag's code. Marks: where each part ends.
+  AppendFixedColumns(text, r);
+  marks.push_back(static_cast<uint32_t>(text.size()));
+  for (const TxxZvenTag& t : tags) {
+    text += ',';
+    AppendFileField(text, t.Value);
+    marks.push_back(static_cast<uint32_t>(text.size()));
+  }
+  for (const TxxZvenTag& t : tags) {
+    text += t.Code;
+    marks.push_back(static_cast<uint32_t>(text.size()));
+  }
+}
+
+bool TExporter::AddPrepared(std::string_view text, const std::vector<uint32_t>& marks) {
+  if (Json) {
+    ++RowCount;
+    Out.Write(RowCount > 1 ? ",\n" : "\n");
+    Out.Write(text);
+    return true;
+  }
+  // Mostly the document's tags are the first columns, in their order: then
+  // its cells stand as prepared.
+  const size_t n = (marks.size() - 1) / 2;
+  if (n > RawCodes.size()) return false;
+  for (size_t k = 0; k < n; ++k) {
+    const std::string_view code = text.substr(marks[n + k], marks[n + k + 1] - marks[n + k]);
+    if (RawCodes[k].size() != code.size() || std::memcmp(RawCodes[k].data(), code.data(), code.size()) != 0)
+      return false;
+  }
+  ++RowCount;
+  AddCsvRow(text.substr(0, marks[n]), n, RowCount);
+  return true;
+}
+
+void TExporter::Add(const TDocRecord& r, const TxxZvenTagArr& tags) {
+  const size_t stamp = RowCount + 1;
+  ++RowCount;
+  if (Json) {
+    Out.Write(RowCount > 1 ? ",\n" : "\n");
+    Out.Write(JsonOf(r, tags));
+    return;
+  }
+  FillTagCells(tags, stamp);
+  Prepared.clear();
+  AppendFixedColumns(Prepared, r);
+  AddCsvRow(Prepared, 0, stamp);
+}
+
+void TExporter::FillTagCells(const TxxZvenTagArr& tags, size_t stamp) {
+  for (size_t k = 0; k < tags.size(); ++k) {
+    const TxxZvenTag& t = tags[k];
+    const size_t before = Codes.size();
+    const size_t col = ColumnOf(k, t.Code);
+    if (Codes.size() > before && !t.SDescr.empty()) CodeTitles.back() += " " + Utf8Of(t.SDescr.str(), CpOem);
+    TCell& c = Cells[col];
+    if (c.Stamp != stamp) {
+      c.Stamp = stamp;
+      c.Value = &t.Value;
+      c.Many = false;
+      continue;
+    }
+    // A code that comes twice in one document keeps both values.
+    if (!c.Many) {
+      c.Joined.clear();
+      AppendUtf8(c.Joined, *c.Value, CpAnsi);
+      c.Many = true;
+    }
+    c.Joined += "\n";
+    AppendUtf8(c.Joined, t.Value, CpAnsi);
+  }
+}
+
+void TExporter::AddCsvRow(std::string_view head, size_t placed, size_t stamp) {
+  // Rows go straight into the pending bytes unless they are to be recoded.
+  const bool recode = Encoding == TCsvEncoding::Cp1251;
+  std::string& row = recode ? Row : Pending;
+  if (recode) Row.clear();
+  const size_t start = row.size();
+  row.append(head.data(), head.size());
+  if (placed > 0) row.append(Cells.size() - placed, ',');
+  for (size_t k = placed ? Cells.size() : 0; k < Cells.size(); ++k) {
+    const TCell& c = Cells[k];
     row += ',';
     if (c.Stamp != stamp) continue;
     if (c.Many)
@@ -313,22 +375,34 @@ namespace {
 
 class TExportWalk : public TDocVisitor {
  public:
-  TExportWalk(TExporter& ex, const TDocFilter* filter) : Ex(ex), Filter(filter) {}
+  TExportWalk(TDocSource& src, TExporter& ex, const TDocFilter* filter) : Src(src), Ex(ex), Filter(filter) {}
   void Parse(TDocParser& p, std::string_view line, size_t i, TDocSlot& s) override {
-    p.Read(line, i, s.Rec, false, s.Tags);
+    p.Read(line, i, s.Rec, false);
     s.Keep = !Filter || Filter->Match(s.Rec);
+    if (s.Keep) TExporter::Prepare(Json, s.Rec, p.LastTags(), s.Text, s.Marks);
   }
-  void Take(TDocSlot& s, std::string_view) override { Ex.Add(s.Rec, s.Tags); }
+  // A row whose tags do not stand in the columns' order is made here from
+  // the line, parsed again.
+  void Take(TDocSlot& s, std::string_view line) override {
+    if (Ex.AddPrepared(s.Text, s.Marks)) return;
+    TDocParser& p = Src.Parser();
+    p.Read(line, s.Rec.Index, Rec, false);
+    Ex.Add(Rec, p.LastTags());
+  }
+  bool Json = false;
 
  private:
+  TDocSource& Src;
   TExporter& Ex;
+  TDocRecord Rec;
   const TDocFilter* Filter;
 };
 
 }  // namespace
 
 void ExportAll(TDocSource& src, TExporter& ex, const TDocFilter* filter) {
-  TExportWalk w(ex, filter);
+  TExportWalk w(src, ex, filter);
+  w.Json = ex.IsJson();
   src.Walk(w);
 }
 

@@ -40,26 +40,36 @@ class TExporter {
   // of the same document, whose values fill the tag columns and whose short
   // descriptions title the columns of codes not seen before.
   void Add(const TDocRecord& r, const TxxZvenTagArr& Tags);
+  // What Add does, in two steps the first of which needs nothing of the
+  // exporter, so that workers can take it: Prepare makes the document's
+  // JSON object, or its row's fixed columns, its cells in the tags' order
+  // and the tags' codes, into Text (Marks: where each part ends).
+  // AddPrepared writes it when the tags stand in the columns' order (mostly
+  // they do); false, with nothing written, when Add must take the document.
+  static void Prepare(bool Json, const TDocRecord& r, const TxxZvenTagArr& Tags, std::string& Text,
+                      std::vector<uint32_t>& Marks);
+  bool AddPrepared(std::string_view Text, const std::vector<uint32_t>& Marks);
   // Writes what is still held back (the CSV header comes first but is known
   // only at the end) and ends the output.
   void Finish();
 
   size_t Rows() const { return RowCount; }
+  bool IsJson() const { return Json; }
   // Characters that Windows-1251 lacks, written as "?".
   size_t Lost() const { return LostChars; }
 
  private:
   // The document's tags into the cells of their columns, for row stamp.
   void FillTagCells(const TxxZvenTagArr& Tags, size_t Stamp);
-  void AddJson(const TDocRecord& r, const TxxZvenTagArr& Tags);
-  void AddCsvRow(const TDocRecord& r, size_t Stamp);
+  // Writes a row: Head, the fixed columns and the cells of the first Placed
+  // columns, then empty cells for the other columns; when Placed is 0, the
+  // fixed columns and the cells row Stamp filled.
+  void AddCsvRow(std::string_view Head, size_t Placed, size_t Stamp);
   void Emit(const std::string& utf8, std::FILE* to);
   void CopyBody();
-  // Appends a text of the file (ANSI) as one CSV field in UTF-8.
-  void AppendFileField(std::string& Row, std::string_view Ansi);
   // The column of the code of the document's k-th tag, a new one at the end
   // for a code not seen before.
-  size_t ColumnOf(size_t k, const std::string& Code);
+  size_t ColumnOf(size_t k, std::string_view Code);
 
   TOutput& Out;
   bool Json;
@@ -78,7 +88,7 @@ class TExporter {
     std::string Joined;  // UTF-8
   };
   std::vector<TCell> Cells;
-  std::string Row, Encoded, Pending, Converted;
+  std::string Row, Encoded, Pending, Prepared;
   size_t RowCount = 0;
   size_t LostChars = 0;
   // CSV rows wait in a scratch file: each row ends where RowEnds says and
