@@ -125,7 +125,9 @@ int Step(const std::string& step, const std::string& dir) {
     host::TOutput o(out);
     host::report::TCheckReport rep(o, true, {host::report::TGroupField::Payer}, "old.txt");
     rep.Begin();
-    host::report::WalkSummaries(src, [&rep](const host::report::TDocRecord& r) { rep.Add(r); });
+    host::report::WalkSummaries(
+        src, [&rep](const host::report::TDocRecord& r) { rep.Add(r); }, nullptr,
+        [&rep](const host::report::TDocRecord& r) { rep.Coming(r); });
     rep.Finish(src.Warnings(), host::report::TDocFilter());
     o.Commit();
     seconds = Seconds(t);

@@ -93,6 +93,13 @@ class TKeyTable {
     }
   }
   size_t size() const { return Used; }
+  // Starts fetching the slot where key is looked for first, for a lookup
+  // soon after: with a million keys nearly every lookup misses the cache.
+  void Prefetch(int32_t number, uint64_t date, const std::string& typeText) {
+    if (Slots.empty()) return;
+    const uint32_t type = TypeOf(typeText, false);
+    if (type != 0) __builtin_prefetch(&Slots[Home(number, date, type)]);
+  }
 
  private:
   struct TSlot {
@@ -154,6 +161,8 @@ class TCheckReport {
   void Begin();
   // One document that passed the filter, in file order.
   void Add(const TDocRecord& r);
+  // A document that Add will be given soon.
+  void Coming(const TDocRecord& r) { FirstLine.Prefetch(r.Number, r.DateValue, r.Type); }
   // Writes totals, per-type sums, groups and warnings and ends the report.
   // Filter says what was asked for, for a report with no document in it.
   void Finish(const std::vector<std::string>& FileWarnings, const TDocFilter& Filter);

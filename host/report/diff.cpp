@@ -110,7 +110,7 @@ TDiff::TDiff(TDocSource& oldSrc, TDocSource& newSrc, const TDocFilter& filter) :
           next[c.Tail] = slot;
         c.Tail = slot;
       },
-      &filter);
+      &filter, [&chains](const TDocRecord& r) { chains.Prefetch(r.Number, r.DateValue, r.Type); });
   // The new file's documents are paired in file order, each line held while
   // it is taken.
   class TNewWalk : public TDocVisitor {
@@ -121,11 +121,14 @@ TDiff::TDiff(TDocSource& oldSrc, TDocSource& newSrc, const TDocFilter& filter) :
       s.Keep = Filter.Match(s.Rec);
     }
     void Take(TDocSlot& s, std::string_view line) override { Pair(s.Rec, line); }
+    void Coming(const TDocSlot& s) override { Ahead(s.Rec); }
     std::function<void(const TDocRecord&, std::string_view)> Pair;
+    std::function<void(const TDocRecord&)> Ahead;
 
    private:
     const TDocFilter& Filter;
   } walk(filter);
+  walk.Ahead = [&chains](const TDocRecord& r) { chains.Prefetch(r.Number, r.DateValue, r.Type); };
   walk.Pair = [&](const TDocRecord& r, std::string_view line) {
     const size_t j = r.Index;
     NewTally.Add(r);

@@ -400,8 +400,13 @@ void Fill(TBatch& b, TDocParser& p, TDocVisitor* v) {
 void Drain(TBatch& b, TDocVisitor* v, TLineScan& scan) {
   scan.Join(b.Scan);
   if (!v) return;
-  for (size_t k = 0; k < b.Count; ++k)
+  constexpr size_t kAhead = 8;
+  for (size_t k = 0; k < b.Count && k < kAhead; ++k)
+    if (b.Slots[k].Keep) v->Coming(b.Slots[k]);
+  for (size_t k = 0; k < b.Count; ++k) {
+    if (k + kAhead < b.Count && b.Slots[k + kAhead].Keep) v->Coming(b.Slots[k + kAhead]);
     if (b.Slots[k].Keep) v->Take(b.Slots[k], b.Lines.View(k));
+  }
 }
 
 unsigned NumberOf(const char* text, unsigned fallback) {
@@ -646,23 +651,29 @@ namespace {
 
 class TSummaryWalk : public TDocVisitor {
  public:
-  TSummaryWalk(const std::function<void(const TDocRecord&)>& take, const TDocFilter* filter)
-      : Take_(take), Filter(filter) {}
+  TSummaryWalk(const std::function<void(const TDocRecord&)>& take, const TDocFilter* filter,
+               const std::function<void(const TDocRecord&)>& coming)
+      : Take_(take), Coming_(coming), Filter(filter) {}
   void Parse(TDocParser& p, std::string_view line, size_t i, TDocSlot& s) override {
     p.Summarize(line, i, s.Rec);
     s.Keep = !Filter || Filter->Match(s.Rec);
   }
   void Take(TDocSlot& s, std::string_view) override { Take_(s.Rec); }
+  void Coming(const TDocSlot& s) override {
+    if (Coming_) Coming_(s.Rec);
+  }
 
  private:
   const std::function<void(const TDocRecord&)>& Take_;
+  const std::function<void(const TDocRecord&)>& Coming_;
   const TDocFilter* Filter;
 };
 
 }  // namespace
 
-void WalkSummaries(TDocSource& src, const std::function<void(const TDocRecord&)>& take, const TDocFilter* filter) {
-  TSummaryWalk w(take, filter);
+void WalkSummaries(TDocSource& src, const std::function<void(const TDocRecord&)>& take, const TDocFilter* filter,
+                   const std::function<void(const TDocRecord&)>& coming) {
+  TSummaryWalk w(take, filter, coming);
   src.Walk(w);
 }
 

@@ -127,6 +127,9 @@ class TDocVisitor {
   // On the thread that walks, in file order, for each document kept. Line
   // holds until Take returns.
   virtual void Take(TDocSlot& s, std::string_view Line) = 0;
+  // On the thread that walks: a kept document that Take will be given a few
+  // documents later, so that what Take looks up for it can be fetched.
+  virtual void Coming(const TDocSlot&) {}
 };
 
 class TDocSource {
@@ -231,9 +234,10 @@ struct TDocFilter {
 
 // Walks src through with the documents' summaries (as TDocParser::Summarize
 // gives them): those that pass Filter, or every one when it is null, go to
-// Take in file order.
+// Take in file order, and a few documents before to Coming when given.
 void WalkSummaries(TDocSource& src, const std::function<void(const TDocRecord&)>& Take,
-                   const TDocFilter* Filter = nullptr);
+                   const TDocFilter* Filter = nullptr,
+                   const std::function<void(const TDocRecord&)>& Coming = nullptr);
 
 // Reads the text of --number as the module reads a document number; false
 // when it is no integer.

@@ -63,7 +63,8 @@ int RunCheck(const TReportArgs& a, const TModuleFiles& module) {
   TOutput out(a.Output);
   TCheckReport rep(out, a.Json, groups, ShownName(a.Files[0]));
   rep.Begin();
-  WalkSummaries(*src, [&rep](const TDocRecord& r) { rep.Add(r); }, &filter);
+  WalkSummaries(
+      *src, [&rep](const TDocRecord& r) { rep.Add(r); }, &filter, [&rep](const TDocRecord& r) { rep.Coming(r); });
   rep.Finish(src->Warnings(), filter);
   out.Commit();
   const TTally& t = rep.Totals();
