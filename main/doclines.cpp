@@ -115,22 +115,29 @@ bool TxxFilePieces::Next(size_t Want, TxxFilePiece& Piece) {
   }
   if (Want == 0) Want = 1;
   size_t Cap = Carry.size() + Want + 1;
-  std::unique_ptr<char[]> Buf(new char[Cap]);
+  std::unique_ptr<char[]> Buf;
+  if (Piece.Data && Piece.Capacity >= Cap) {
+    Buf = std::move(Piece.Data);
+    Cap = Piece.Capacity;
+  } else {
+    Buf.reset(new char[Cap]);
+  }
   size_t Len = Carry.size();
   std::memcpy(Buf.get(), Carry.data(), Len);
   const uint64_t Offset = Pos - Len;
   Carry.clear();
   size_t Clean = 0;  // no line end lies before it
   for (;;) {
-    if (Cap - 1 - Len < Want) {
-      std::unique_ptr<char[]> Wider(new char[2 * Cap]);
-      std::memcpy(Wider.get(), Buf.get(), Len);
-      Buf = std::move(Wider);
-      Cap *= 2;
-    }
     // As ReadWholeFile: one byte more than the size, to notice a file that
     // grows.
-    const size_t Ask = static_cast<size_t>(std::min<uint64_t>(Cap - 1 - Len, Total + 1 - Pos));
+    const size_t Ask = static_cast<size_t>(std::min<uint64_t>(Want, Total + 1 - Pos));
+    if (Cap - 1 - Len < Ask) {
+      const size_t Wide = std::max(2 * Cap, Len + Ask + 1);
+      std::unique_ptr<char[]> Wider(new char[Wide]);
+      std::memcpy(Wider.get(), Buf.get(), Len);
+      Buf = std::move(Wider);
+      Cap = Wide;
+    }
     size_t Got = 0;
     if (!ReadInto(Buf.get() + Len, Ask, Got)) return false;
     Len += Got;
@@ -156,6 +163,7 @@ bool TxxFilePieces::Next(size_t Want, TxxFilePiece& Piece) {
   }
   Buf[Len] = '\0';
   Piece.Data = std::move(Buf);
+  Piece.Capacity = Cap;
   Piece.Size = Len;
   Piece.Offset = Offset;
   Piece.Last = Ended;
@@ -170,7 +178,10 @@ bool TxxFilePieces::Reread(uint64_t Offset, size_t Size, bool Last, TxxFilePiece
   if (SetFilePointer(File, static_cast<LONG>(Offset & 0xFFFFFFFF), &High, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
       GetLastError() != NO_ERROR)
     return false;
-  Piece.Data.reset(new char[Size + 1]);
+  if (!Piece.Data || Piece.Capacity < Size + 1) {
+    Piece.Data.reset(new char[Size + 1]);
+    Piece.Capacity = Size + 1;
+  }
   size_t Got = 0;
   if (!ReadInto(Piece.Data.get(), Size, Got) || Got != Size) return false;
   Piece.Data[Size] = '\0';
@@ -252,6 +263,14 @@ void TxxDocLines::PopFront() {
   if (Count == 0) return;
   ++First;
   --Count;
+}
+
+std::unique_ptr<char[]> TxxDocLines::TakeBuffer() {
+  Start.clear();
+  WideStart.clear();
+  First = 0;
+  Count = 0;
+  return std::move(Buf);
 }
 
 void TxxDocLines::Truncate(size_t n) {

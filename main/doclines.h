@@ -33,6 +33,7 @@ TxxFileBytes ReadWholeFile(const std::string& Path);
 // file.
 struct TxxFilePiece {
   std::unique_ptr<char[]> Data;  // Size bytes and a zero byte after them
+  size_t Capacity = 0;           // the bytes Data has room for
   size_t Size = 0;
   uint64_t Offset = 0;  // where its first byte lies in the file
   bool Last = false;    // it ends the file
@@ -60,7 +61,9 @@ class TxxFilePieces {
   uint64_t Size() const { return Total; }
 
   // Reads the next piece: about Want bytes, more when a line is longer.
-  // False when the file was read to its end, or a read failed.
+  // False when the file was read to its end, or a read failed. A Piece that
+  // holds a block with room enough is read into it (no fresh memory a
+  // piece).
   bool Next(size_t Want, TxxFilePiece& Piece);
   // Whether the file held another number of bytes than its size said (as
   // TxxFileBytes::SizeChanged), known once the last piece was read.
@@ -119,6 +122,8 @@ class TxxDocLines {
   void PopFront();
   // Keeps only the first n lines.
   void Truncate(size_t n);
+  // Gives up the buffer, for the next piece to be read into; no lines stay.
+  std::unique_ptr<char[]> TakeBuffer();
 
  private:
   // Line k runs from StartOf(k) to StartOf(k + 1). The starts of a file

@@ -379,6 +379,7 @@ struct TBatch {
   size_t Seq = 0, First = 0, Count = 0;
   uint64_t Through = 0;  // the end of the piece in the file
   TxxDocLines Lines;
+  size_t Room = 0;  // the bytes the lines' block has room for
   std::vector<TDocSlot> Slots;
   TLineScan Scan;
 };
@@ -434,9 +435,12 @@ TReadPlan TReadPlan::FromEnvironment() {
   return p;
 }
 
-bool TDocSource::ReadPiece(TxxDocLines& lines, size_t& first, uint64_t& through) {
+bool TDocSource::ReadPiece(TxxDocLines& lines, size_t& room, size_t& first, uint64_t& through) {
+  // The block of the lines' last piece takes the next one.
+  TxxFilePiece piece;
+  piece.Data = lines.TakeBuffer();
+  piece.Capacity = piece.Data ? room : 0;
   while (!FileEnded) {
-    TxxFilePiece piece;
     if (HaveFirst) {
       piece = std::move(FirstPiece);
       HaveFirst = false;
@@ -462,6 +466,7 @@ bool TDocSource::ReadPiece(TxxDocLines& lines, size_t& first, uint64_t& through)
     e.First = Documents;
     e.Last = piece.Last;
     e.Head = Pieces.empty();
+    room = piece.Capacity;
     lines.Assign(std::move(piece.Data), piece.Size, piece.Last);
     DocsEnded = e.Head ? lines.TakeHeader(HeaderLine) : lines.EndAtEof();
     e.Count = lines.size();
@@ -526,7 +531,7 @@ void TDocSource::WalkWith(TDocVisitor* v) {
           size_t seq = 0;
           {
             TFileLock f(FileCalls());
-            got = ReadPiece(b->Lines, b->First, b->Through);
+            got = ReadPiece(b->Lines, b->Room, b->First, b->Through);
             seq = next;
             if (got) ++next;
           }
@@ -606,7 +611,7 @@ void TDocSource::WalkWith(TDocVisitor* v) {
     for (;;) {
       {
         TFileLock f(FileCalls());
-        if (!ReadPiece(b.Lines, b.First, b.Through)) break;
+        if (!ReadPiece(b.Lines, b.Room, b.First, b.Through)) break;
       }
       Fill(b, Parser(), v);
       Taken = b.Through;
@@ -629,12 +634,15 @@ std::string_view TDocSource::LineBytes(size_t i) {
     TFileStamp now;
     if (!StatFile(Path, now) || !now.SameFile(Stamp)) throw EHost(ExitNotFound, Name + " changed while it was read");
     TxxFilePiece piece;
+    piece.Data = CachedLines.TakeBuffer();
+    piece.Capacity = piece.Data ? CachedRoom : 0;
     bool ok;
     {
       TFileLock f(FileCalls());
       ok = File->Reread(e.Offset, e.Size, e.Last, piece);
     }
     if (!ok) throw EHost(ExitNotFound, Name + " cannot be read");
+    CachedRoom = piece.Capacity;
     CachedLines.Assign(std::move(piece.Data), piece.Size, piece.Last);
     std::string header;
     if (e.Head)

@@ -193,7 +193,11 @@ class TDocSource {
     return *this;
   }
   void WalkWith(TDocVisitor* Visitor);
-  bool ReadPiece(TxxDocLines& Lines, size_t& First, uint64_t& Through);
+  // Reads the next piece that holds documents into Lines (reusing their
+  // block, of Room bytes), and says where its documents are (from First)
+  // and where it ends; false at the end of the file. Under the lock of file
+  // calls.
+  bool ReadPiece(TxxDocLines& Lines, size_t& Room, size_t& First, uint64_t& Through);
   std::unique_ptr<TDocParser> NewParser() const;
 
   std::string Name, Path, DictPath;
@@ -216,6 +220,7 @@ class TDocSource {
   uint64_t Taken = 0;
   size_t Cached = SIZE_MAX;  // the piece read back last
   TxxDocLines CachedLines;
+  size_t CachedRoom = 0;
 };
 
 // The documents a command is asked about: --errors, --type T, --number N.

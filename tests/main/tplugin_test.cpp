@@ -36,14 +36,20 @@ TPieceRead ReadInPieces(const std::string& Path, size_t Want) {
   TxxFilePieces file(Path);
   TPieceRead r;
   TxxFilePiece piece;
+  TxxDocLines lines;
   bool first = true, ended = false;
-  while (file.Next(Want, piece)) {
+  size_t room = 0;
+  for (;;) {
+    // Each piece is read into the block of the one before.
+    piece.Data = lines.TakeBuffer();
+    piece.Capacity = room;
+    if (!file.Next(Want, piece)) break;
+    room = piece.Capacity;
     r.Bytes.append(piece.Data.get(), piece.Size);
     EXPECT_EQ(piece.Offset + piece.Size, r.Bytes.size());
     TxxFilePiece again;
     EXPECT_TRUE(file.Reread(piece.Offset, piece.Size, piece.Last, again));
     EXPECT_EQ(std::string(again.Data.get(), again.Size), std::string(piece.Data.get(), piece.Size));
-    TxxDocLines lines;
     lines.Assign(std::move(piece.Data), piece.Size, piece.Last);
     if (ended) continue;
     ended = first ? lines.TakeHeader(r.Header) : lines.EndAtEof();
