@@ -96,6 +96,8 @@ TDocFigures ReadFigures(const std::string& path, const std::string& moduleDir, c
     // How far it has come, every few thousand documents: while the file is
     // read, its bytes taken of its size; then the documents of all of them.
     // A reading told to stop ends there.
+    // The panel asks for documents again while it lives: their lines stay.
+    src.Hold();
     struct TStopped {};
     auto tell = [progress](size_t done, size_t all) {
       progress->Done = done;

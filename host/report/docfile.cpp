@@ -373,23 +373,27 @@ struct TFileLock {
 int FileCalls() { return 0; }
 #endif
 
+}  // namespace
+
 // A piece of the file as a worker parses it and Take sees it.
 struct TBatch {
   size_t Worker = 0;  // whose parser filled it; its slots go back to it
   size_t Seq = 0, First = 0, Count = 0;
   uint64_t Through = 0;  // the end of the piece in the file
-  TxxDocLines Lines;
+  std::unique_ptr<TxxDocLines> Lines = std::make_unique<TxxDocLines>();
   size_t Room = 0;  // the bytes the lines' block has room for
   std::vector<TDocSlot> Slots;
   TLineScan Scan;
 };
 
+namespace {
+
 void Fill(TBatch& b, TDocParser& p, TDocVisitor* v) {
-  b.Count = b.Lines.size();
+  b.Count = b.Lines->size();
   b.Scan.Clear();
   if (b.Slots.size() < b.Count) b.Slots.resize(b.Count);
   for (size_t k = 0; k < b.Count; ++k) {
-    const std::string_view line = b.Lines.View(k);
+    const std::string_view line = b.Lines->View(k);
     b.Scan.Add(line, b.First + k + 2);
     if (v)
       v->Parse(p, line, b.First + k, b.Slots[k]);
@@ -406,7 +410,7 @@ void Drain(TBatch& b, TDocVisitor* v, TLineScan& scan) {
     if (b.Slots[k].Keep) v->Coming(b.Slots[k]);
   for (size_t k = 0; k < b.Count; ++k) {
     if (k + kAhead < b.Count && b.Slots[k + kAhead].Keep) v->Coming(b.Slots[k + kAhead]);
-    if (b.Slots[k].Keep) v->Take(b.Slots[k], b.Lines.View(k));
+    if (b.Slots[k].Keep) v->Take(b.Slots[k], b.Lines->View(k));
   }
 }
 
@@ -531,7 +535,7 @@ void TDocSource::WalkWith(TDocVisitor* v) {
           size_t seq = 0;
           {
             TFileLock f(FileCalls());
-            got = ReadPiece(b->Lines, b->Room, b->First, b->Through);
+            got = ReadPiece(*b->Lines, b->Room, b->First, b->Through);
             seq = next;
             if (got) ++next;
           }
@@ -598,6 +602,7 @@ void TDocSource::WalkWith(TDocVisitor* v) {
       }
       Taken = b->Through;
       Drain(*b, v, scan);
+      Keep(*b);
       {
         std::lock_guard<std::mutex> l(m);
         spare[b->Worker].push_back(b);
@@ -611,15 +616,23 @@ void TDocSource::WalkWith(TDocVisitor* v) {
     for (;;) {
       {
         TFileLock f(FileCalls());
-        if (!ReadPiece(b.Lines, b.Room, b.First, b.Through)) break;
+        if (!ReadPiece(*b.Lines, b.Room, b.First, b.Through)) break;
       }
       Fill(b, Parser(), v);
       Taken = b.Through;
       Drain(b, v, scan);
+      Keep(b);
     }
   }
   scan.Warn(FileWarnings);
   Done = true;
+}
+
+void TDocSource::Keep(TBatch& b) {
+  if (!Holding) return;
+  Held.push_back(std::move(b.Lines));
+  b.Lines = std::make_unique<TxxDocLines>();
+  b.Room = 0;
 }
 
 std::string_view TDocSource::LineBytes(size_t i) {
@@ -629,6 +642,7 @@ std::string_view TDocSource::LineBytes(size_t i) {
                               [](size_t at, const TPieceEntry& e) { return at < e.First + e.Count; });
   const size_t k = static_cast<size_t>(hit - Pieces.begin());
   const TPieceEntry& e = Pieces[k];
+  if (k < Held.size()) return Held[k]->View(i - e.First);
   if (k != Cached) {
     Cached = SIZE_MAX;
     TFileStamp now;

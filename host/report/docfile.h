@@ -132,6 +132,8 @@ class TDocVisitor {
   virtual void Coming(const TDocSlot&) {}
 };
 
+struct TBatch;  // a piece as the walk parses it
+
 class TDocSource {
  public:
   // Opens the documents file at Path (a Windows path in the OEM code page,
@@ -153,6 +155,10 @@ class TDocSource {
   // workers and taken in file order. Whatever asks about the documents
   // before reads the file through first, without a visitor.
   void Walk(TDocVisitor& Visitor);
+  // Before the walk: every piece's lines are kept once read, so documents
+  // asked for again come from memory, as the file was read (for a reading
+  // that lives on, as the panel's does; it then holds the whole file).
+  void Hold() { Holding = true; }
 
   size_t Count() { return Walked().Documents; }
   // The file's size when opened, and the bytes of it a walk has taken so
@@ -193,6 +199,7 @@ class TDocSource {
     return *this;
   }
   void WalkWith(TDocVisitor* Visitor);
+  void Keep(TBatch& b);
   // Reads the next piece that holds documents into Lines (reusing their
   // block, of Room bytes), and says where its documents are (from First)
   // and where it ends; false at the end of the file. Under the lock of file
@@ -221,6 +228,8 @@ class TDocSource {
   size_t Cached = SIZE_MAX;  // the piece read back last
   TxxDocLines CachedLines;
   size_t CachedRoom = 0;
+  bool Holding = false;
+  std::vector<std::unique_ptr<TxxDocLines>> Held;  // by piece, when holding
 };
 
 // The documents a command is asked about: --errors, --type T, --number N.

@@ -106,3 +106,32 @@ TEST_F(ParallelTest, ManyWorkersGiveTheBytesOfOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A document asked for after the walk is read back from its piece, and a
+// file changed since is refused, never read as the other version; a held
+// reading keeps the lines it read.
+TEST_F(ReportFixture, ReadingBackRefusesAChangedFile) {
+  const std::string path = WriteDocs("docs.txt", {Doc({{"NU", "000101"}}), Doc({{"NU", "000102"}})});
+  host::report::TReadPlan plan;
+  plan.Workers = 2;
+  plan.PieceBytes = 8;
+  host::report::TDocSource src(path, DosPath("zven3.ini"), {}, "", plan);
+  host::report::TDocSource held(path, DosPath("zven3.ini"), {}, "", plan);
+  held.Hold();
+  ASSERT_EQ(src.Count(), 2u);
+  ASSERT_EQ(held.Count(), 2u);
+  EXPECT_EQ(src.LineBytes(1), Doc({{"NU", "000102"}}));
+  WriteDocs("docs.txt", {Doc({{"NU", "000101"}}), Doc({{"NU", "0001020"}})});
+  try {
+    src.LineBytes(0);
+    FAIL() << "read back a changed file";
+  } catch (const host::EHost& e) {
+    EXPECT_EQ(e.Code, host::ExitNotFound);
+    EXPECT_NE(std::string(e.what()).find("changed while it was read"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(held.LineBytes(1), Doc({{"NU", "000102"}}));
+}
+
+}  // namespace
