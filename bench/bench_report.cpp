@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "bench/benchutil.h"
 #include "config/config.h"
 #include "host/report/checkreport.h"
@@ -59,6 +61,8 @@ double WallNow() {
 // with the allocator hides this one's peak: the child prints its time and
 // peak, the parent reads them.
 TStep RunStep(const char* self, const std::string& step, const std::string& dir) {
+  // What earlier steps wrote goes to the disk first, not during this one.
+  sync();
   std::string cmd = std::string("'") + self + "' --step " + step + " '" + dir + "'";
   FILE* p = popen(cmd.c_str(), "r");
   Check(p != nullptr, "starting a step");
