@@ -10,13 +10,12 @@
 #include <string>
 #include <vector>
 
-// Threads where the standard library has them. The MinGW compilers of the
-// win32 thread model before GCC 13 have none: there nothing is read ahead,
-// and the figures are read when first asked for.
-#if defined(__GLIBCXX__) && !defined(_GLIBCXX_HAS_GTHREADS)
-#define JX_READ_AHEAD 0
-#else
-#define JX_READ_AHEAD 1
+#include "host/term/threads.h"
+
+// Without threads nothing is read ahead, and the figures are read when first
+// asked for.
+#define JX_READ_AHEAD JX_HOST_THREADS
+#if JX_READ_AHEAD
 #include <thread>
 #endif
 

@@ -9,13 +9,11 @@
 #include <stdexcept>
 #include <utility>
 
-// Threads where the standard library has them. The MinGW compilers of the
-// win32 thread model before GCC 13 have none: there a file is read with one
-// worker.
-#if defined(__GLIBCXX__) && !defined(_GLIBCXX_HAS_GTHREADS)
-#define JX_REPORT_THREADS 0
-#else
-#define JX_REPORT_THREADS 1
+#include "host/term/threads.h"
+
+// Without threads a file is read with one worker.
+#define JX_REPORT_THREADS JX_HOST_THREADS
+#if JX_REPORT_THREADS
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
