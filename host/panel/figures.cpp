@@ -89,15 +89,20 @@ void TDocFields::Uncount(size_t i, report::TTally& t) const {
 TDocFigures ReadFigures(const std::string& path, const std::string& moduleDir, const std::vector<std::string>& messages,
                         const report::TDocFilter& filter, const std::string& shown, TReadProgress* progress) {
   try {
-    auto source = std::make_shared<report::TDocSource>(path, JoinPath(moduleDir, "zven3.ini"), messages, shown);
+    // One core fewer than a report takes: the panel reads beside the module's
+    // listing.
+    report::TReadPlan plan = report::TReadPlan::FromEnvironment();
+    if (plan.Workers > 1) --plan.Workers;
+    auto source =
+        std::make_shared<report::TDocSource>(path, JoinPath(moduleDir, "zven3.ini"), messages, shown, plan);
     report::TDocSource& src = *source;
     TDocFigures f;
     f.Source = source;
+    // The panel asks for documents again while it lives: their lines stay.
+    src.Hold();
     // How far it has come, every few thousand documents: while the file is
     // read, its bytes taken of its size; then the documents of all of them.
     // A reading told to stop ends there.
-    // The panel asks for documents again while it lives: their lines stay.
-    src.Hold();
     struct TStopped {};
     auto tell = [progress](size_t done, size_t all) {
       progress->Done = done;
