@@ -87,9 +87,16 @@ TxxZvenFault WalkTags(std::string_view line, std::string_view& Message, TOnTag&&
     if (p >= n) return fault(TxxZvenFault::BadEndOfZvenString, prev);
     const size_t at = static_cast<size_t>(p);
     if (s[at] != '|') return fault(TxxZvenFault::BadTagLength, prev);
-    const void* colonPtr = std::memchr(s + at + 1, ':', n - at - 1);
-    if (colonPtr == nullptr) return fault(TxxZvenFault::BadTagLengthDefine, prev);
-    const size_t c = static_cast<size_t>(static_cast<const char*>(colonPtr) - s);
+    // The colon mostly stands a few bytes after the bar (code and a short
+    // length): those are looked at here, the rest of the line searched.
+    size_t c = at + 1;
+    const size_t near = n - c < 8 ? n : c + 8;
+    while (c < near && s[c] != ':') ++c;
+    if (c == near) {
+      const void* colonPtr = c < n ? std::memchr(s + c, ':', n - c) : nullptr;
+      if (colonPtr == nullptr) return fault(TxxZvenFault::BadTagLengthDefine, prev);
+      c = static_cast<size_t>(static_cast<const char*>(colonPtr) - s);
+    }
     const std::string_view header(s + at, c - at + 1);
 
     // The length stands between the code and the colon; a colon right after

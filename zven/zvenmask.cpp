@@ -9,6 +9,8 @@
 
 namespace {
 
+using TWordTest = bool (*)(uint64_t);
+
 // Which bytes a class letter admits, one table per class, built once.
 struct TClassTables {
   bool Text[256] = {};     // c, x: printable ASCII and the Cyrillic letters А..я
@@ -121,21 +123,43 @@ bool CheckFieldView(std::string_view& rest, int32_t len, bool fixed, char cls) {
   return CheckClass(field, cls);
 }
 
-// Whether all of s lies in the class table; digits, by far the most common
-// class, are tested eight bytes at a time.
-bool AllInFast(const char* s, size_t n, const bool* table, bool digits) {
-  size_t i = 0;
-  if (digits) {
-    for (; i + 8 <= n; i += 8) {
-      uint64_t x;
+// Eight bytes at once: every byte a digit (0x30..0x3F, and none past 0x39:
+// adding 6 then carries into the high half of a byte).
+inline bool DigitWord(uint64_t x) {
+  return (x & 0xF0F0F0F0F0F0F0F0ull) == 0x3030303030303030ull &&
+         ((x + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) == 0x3030303030303030ull;
+}
+
+// Eight bytes at once: every byte of the text class, 32..126 or 192..255.
+// A byte below 128 passes when it is 32 or more and not 127; one from 128 up
+// when its bit 6 is set. No sum carries from one byte into the next.
+inline bool TextWord(uint64_t x) {
+  const uint64_t high = 0x8080808080808080ull;
+  const uint64_t top = x & high;
+  const uint64_t low7 = x & ~high;
+  const uint64_t from32 = (low7 + 0x6060606060606060ull) & high;
+  const uint64_t is127 = (low7 + 0x0101010101010101ull) & high;
+  const uint64_t lowOk = from32 & ~is127;
+  const uint64_t highOk = (x << 1) & high;
+  return ((top & highOk) | (~top & lowOk & high)) == high;
+}
+
+// Whether all of s lies in the class table. Digits and text, the common
+// classes, are tested eight bytes at a time, the last eight bytes of a field
+// of eight or more overlapping the word before them.
+bool AllInFast(const char* s, size_t n, const bool* table, TWordTest word) {
+  if (word != nullptr && n >= 8) {
+    uint64_t x;
+    size_t i = 0;
+    for (; i + 8 < n; i += 8) {
       std::memcpy(&x, s + i, 8);
-      // Every byte 0x30..0x3F, and none of them past 0x39 (adding 6 then
-      // carries into the high half of a byte).
-      if ((x & 0xF0F0F0F0F0F0F0F0ull) != 0x3030303030303030ull) return false;
-      if (((x + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) != 0x3030303030303030ull) return false;
+      if (!word(x)) return false;
     }
+    std::memcpy(&x, s + n - 8, 8);
+    return word(x);
   }
   const unsigned char* u = reinterpret_cast<const unsigned char*>(s);
+  size_t i = 0;
   for (; i + 4 <= n; i += 4)
     if (!(table[u[i]] & table[u[i + 1]] & table[u[i + 2]] & table[u[i + 3]])) return false;
   for (; i < n; ++i)
@@ -207,7 +231,8 @@ TxxZvenMask::TxxZvenMask(const std::string& Mask) {
         case 't': step.Admits = t.Digits; step.Check = TCheck::DateTime; break;
         default: step.Admits = t.Spaced; step.Check = TCheck::BlankOrDate; break;  // g
       }
-      step.Digits = step.Admits == t.Digits;
+      if (step.Admits == t.Digits) step.Word = DigitWord;
+      if (step.Admits == t.Text) step.Word = TextWord;
       Steps.push_back(step);
       digits.clear();
       fixed = false;
@@ -238,7 +263,7 @@ bool TxxZvenMask::Match(std::string_view Value) const {
         const std::string_view field(at, n);
         at += n;
         left -= n;
-        if (!AllInFast(field.data(), n, step.Admits, step.Digits)) return false;
+        if (!AllInFast(field.data(), n, step.Admits, step.Word)) return false;
         switch (step.Check) {
           case TCheck::None:
             break;

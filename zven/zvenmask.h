@@ -40,7 +40,7 @@ class TxxZvenMask {
     TCheck Check;
     int32_t Len;    // -1: no usable length, the field never matches
     const bool* Admits = nullptr;  // the bytes the field's class lets through
-    bool Digits = false;           // Admits is the digits' table
+    bool (*Word)(uint64_t) = nullptr;  // Admits for eight bytes at once, where there is such a test
   };
   std::vector<TStep> Steps;
 };

@@ -96,6 +96,20 @@ const MaskCase kCases[] = {
     {"A", "a", false},
     {"\xc4", "\xc4", true},         // a Cyrillic upper-case letter is a literal
     {"\xff", "\xff" "abc", true},
+    // Fields of eight bytes and more are tested a word at a time: a byte
+    // just outside the class first, last, and in the overlapping tail.
+    {"!9c", " ~\xc0\xff" "abcde", true},
+    {"!9c", "\x7f" "abcdefgh", false},
+    {"!9c", "abcdefgh\xbf", false},
+    {"!9c", "abcdefg\x1f" "h", false},
+    {"!9c", "abcdefgh\x80", false},
+    {"20x", "abcdefghijklmnop\xc0\xdf\xe0 ", true},
+    {"20x", "abcdefghijklmnop\xc0\xdf\xa8 ", false},
+    {"!9n", "012345678", true},
+    {"!9n", "01234567:", false},
+    {"!9n", "/12345678", false},
+    {"16n", "0123456789012345", true},
+    {"16n", "01234567890123\xb0" "5", false},
 };
 
 std::string Describe(const MaskCase& c) { return std::string("mask «") + c.Mask + "» value «" + c.Value + "»"; }
