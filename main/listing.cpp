@@ -4,12 +4,15 @@
 
 #include <windows.h>
 
+#include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "config/config.h"
@@ -22,20 +25,68 @@
 namespace {
 
 // Amounts are kept in hundredths; a negative amount reads as its sign and
-// the text of its size.
-std::string AmountText(int64_t Sum, int32_t Width) {
-  std::string t = IntToStr(Sum);
-  const bool Negative = t[0] == '-';
-  if (Negative) t.erase(0, 1);
-  if (t.size() == 1) t.insert(0, "00");
-  else if (t.size() == 2) t.insert(0, "0");
-  t.insert(t.size() - 2, ".");
-  if (Negative) t.insert(0, "-");
+// the text of its size. Written into Out, whose storage a listing reuses.
+void AmountText(std::string& Out, int64_t Sum, int32_t Width) {
+  char buf[32];
+  char* const e = buf + sizeof buf;
+  char* p = e;
+  uint64_t v = Sum < 0 ? 0 - static_cast<uint64_t>(Sum) : static_cast<uint64_t>(Sum);
+  // At least three digits, the point before the last two.
+  for (int k = 1; v != 0 || k <= 3; ++k) {
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+    if (k == 2) *--p = '.';
+  }
+  if (Sum < 0) *--p = '-';
+  const size_t len = static_cast<size_t>(e - p);
   const size_t w = Width > 0 ? static_cast<size_t>(Width) : 18;
-  if (Width > 0 && t.size() > w) return std::string(w, '*');
-  if (t.size() < w) t.insert(0, w - t.size(), ' ');
-  return t;
+  if (Width > 0 && len > w) {
+    Out.assign(w, '*');
+  } else {
+    Out.assign(len < w ? w - len : 0, ' ');
+    Out.append(p, len);
+  }
 }
+
+// The decimal text of v after Out's text.
+void AppendInt(std::string& Out, int64_t v) {
+  char buf[24];
+  const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v);
+  Out.append(buf, static_cast<size_t>(r.ptr - buf));
+}
+
+// The room an item's own record leaves after its name: the host reads
+// cFileName up to its zero byte, and the bytes after it are the module's
+// until the list is freed, as the rest of the record is. The column pointers
+// and the amount are kept there when they fit, so that a listing takes no
+// memory of its own for them; what does not fit goes to the listing's
+// arena.
+class TxxItemRoom {
+ public:
+  TxxItemRoom(PluginPanelItem& Item, size_t NameLen)
+      : Next(Item.FindData.cFileName + NameLen + 1), End(Item.FindData.cFileName + sizeof(Item.FindData.cFileName)) {}
+  char** Pointers(size_t Count, TxxListArena& Arena) {
+    const size_t size = Count * sizeof(char*);
+    const uintptr_t at = reinterpret_cast<uintptr_t>(Next);
+    const size_t pad = (alignof(char*) - at % alignof(char*)) % alignof(char*);
+    if (static_cast<size_t>(End - Next) < pad + size) return Arena.Pointers(Count);
+    char* p = Next + pad;
+    Next = p + size;
+    return reinterpret_cast<char**>(p);
+  }
+  char* Copy(std::string_view Text, TxxListArena& Arena) {
+    if (static_cast<size_t>(End - Next) < Text.size() + 1) return Arena.Copy(Text);
+    char* p = Next;
+    if (!Text.empty()) std::memcpy(p, Text.data(), Text.size());
+    p[Text.size()] = '\0';
+    Next = p + Text.size() + 1;
+    return p;
+  }
+
+ private:
+  char* Next;
+  char* const End;
+};
 
 // A document's local creation date as the host wants it: UTC, so that the
 // host, which shows times in local time, shows the document's own date. The
@@ -46,16 +97,25 @@ class TxxItemTimes {
   FILETIME Get(const FILETIME& Local) {
     if (Local.dwLowDateTime == 0 && Local.dwHighDateTime == 0) return Local;
     const uint64_t Key = (static_cast<uint64_t>(Local.dwHighDateTime) << 32) | Local.dwLowDateTime;
+    // Neighbouring documents mostly share their date.
+    if (HaveLast && Key == LastKey) return LastUtc;
     auto it = Known.find(Key);
-    if (it != Known.end()) return it->second;
-    FILETIME Utc{};
-    if (!LocalFileTimeToFileTime(&Local, &Utc)) Utc = Local;
-    Known.emplace(Key, Utc);
-    return Utc;
+    if (it == Known.end()) {
+      FILETIME Utc{};
+      if (!LocalFileTimeToFileTime(&Local, &Utc)) Utc = Local;
+      it = Known.emplace(Key, Utc).first;
+    }
+    HaveLast = true;
+    LastKey = Key;
+    LastUtc = it->second;
+    return LastUtc;
   }
 
  private:
   std::unordered_map<uint64_t, FILETIME> Known;
+  bool HaveLast = false;
+  uint64_t LastKey = 0;
+  FILETIME LastUtc{};
 };
 
 constexpr int CustomColumns = 6;
@@ -87,7 +147,7 @@ int TPlugin::ListDocs(PluginPanelItem** Items, int* ItemsNumber, int OpMode) {
     *ItemsNumber = static_cast<int>(n);
 
     TxxZvenDocSummary Doc;
-    std::string ErrText, Count;
+    std::string ErrText, Count, Amount;
     TxxItemTimes Times;
     std::string Args[NameMaskArgCount];
     for (size_t i = 0; i < n; ++i) {
@@ -99,17 +159,24 @@ int TPlugin::ListDocs(PluginPanelItem** Items, int* ItemsNumber, int OpMode) {
       Args[0].assign(Doc.Signature);
       Args[1].assign(Doc.DocType);
       Args[2].assign(Doc.DocSubType);
-      Args[3] = IntToStr(Doc.DocNumber);
-      Args[4] = PadLeft(Args[3], 6, '0');
+      Args[3].clear();
+      AppendInt(Args[3], Doc.DocNumber);
+      // The number padded with zeros to six places, or its last six.
+      if (Args[3].size() >= 6) {
+        Args[4].assign(Args[3], Args[3].size() - 6, 6);
+      } else {
+        Args[4].assign(6 - Args[3].size(), '0');
+        Args[4].append(Args[3]);
+      }
       const std::string Name = FormatNameMask(NameMask, Args, sizeof(Item.FindData.cFileName) - 1);
       std::memcpy(Item.FindData.cFileName, Name.data(), Name.size());
 
       // The host sorts and sums sizes as 64 bits, so an amount fills both
       // halves; a negative one has no size and keeps its low 32-bit pattern.
       if (SizeAsSumma) {
-        const uint64_t Amount = static_cast<uint64_t>(Doc.Sum);
-        Item.FindData.nFileSizeLow = static_cast<DWORD>(Amount);
-        Item.FindData.nFileSizeHigh = Doc.Sum < 0 ? 0 : static_cast<DWORD>(Amount >> 32);
+        const uint64_t Sum = static_cast<uint64_t>(Doc.Sum);
+        Item.FindData.nFileSizeLow = static_cast<DWORD>(Sum);
+        Item.FindData.nFileSizeHigh = Doc.Sum < 0 ? 0 : static_cast<DWORD>(Sum >> 32);
       } else {
         Item.FindData.nFileSizeLow = static_cast<DWORD>(Lines.Length(i));
         Item.FindData.nFileSizeHigh = 0;
@@ -120,11 +187,17 @@ int TPlugin::ListDocs(PluginPanelItem** Items, int* ItemsNumber, int OpMode) {
       Item.FindData.ftLastWriteTime = t;
       Item.UserData = static_cast<DWORD_PTR>(i);
 
-      Count = IntToStr(Doc.TagCount);
-      if (Doc.ErrCount > 0) Count += "/" + IntToStr(Doc.ErrCount);
+      Count.clear();
+      AppendInt(Count, Doc.TagCount);
+      if (Doc.ErrCount > 0) {
+        Count += '/';
+        AppendInt(Count, Doc.ErrCount);
+      }
+      AmountText(Amount, Doc.Sum, AmountWidth);
       // Amounts seldom repeat; the other texts mostly do and are shared.
-      char** Cols = Texts->Pointers(CustomColumns);
-      Cols[0] = Texts->Copy(AmountText(Doc.Sum, AmountWidth));
+      TxxItemRoom Room(Item, Name.size());
+      char** Cols = Room.Pointers(CustomColumns, *Texts);
+      Cols[0] = Room.Copy(Amount, *Texts);
       Cols[1] = Texts->Shared(Doc.CrClCode);
       Cols[2] = Texts->Shared(Doc.SdClCode);
       Cols[3] = Texts->Shared(Doc.RcClCode);
