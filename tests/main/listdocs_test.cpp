@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "mainfixture.h"
 #include "tpluginprobe.h"
@@ -185,6 +187,35 @@ TEST_F(PanelTest, NameMasks) {
   ASSERT_EQ(l.Result, 1);
   EXPECT_EQ(l.Items[0].FindData.cFileName, std::string(259, 'n'));
   p->FreeDocList(l.Items, l.Count);
+}
+
+// The column texts live beside the item's name in its record while they fit
+// and apart when they do not: names of every length around that edge give
+// the same columns.
+TEST_F(PanelTest, ColumnsBesideNamesOfAnyLength) {
+  const std::vector<std::string> Lines = {WorkedLine(), WorkedLine("02") + "|ZZ:"};
+  SetOpt("PanelDocsDocNumberMask", "%4:s");
+  auto p0 = OpenDocs(Lines);
+  Listing l0 = List(*p0);
+  ASSERT_EQ(l0.Result, 1);
+  ASSERT_EQ(l0.Count, 2);
+  for (size_t len = 150; len <= 259; ++len) {
+    SetOpt("PanelDocsDocNumberMask", std::string(len, 'n'));
+    auto p = OpenDocs(Lines);
+    Listing l = List(*p);
+    ASSERT_EQ(l.Result, 1);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(l.Items[i].FindData.cFileName, std::string(len, 'n'));
+      // Copies: the record is packed, its fields not aligned for a reference.
+      const int Cols = l.Items[i].CustomColumnNumber, Want = l0.Items[i].CustomColumnNumber;
+      ASSERT_EQ(Cols, Want);
+      for (int k = 0; k < Want; ++k)
+        EXPECT_EQ(Col(l.Items[i], k), Col(l0.Items[i], k)) << len << " " << i << " " << k;
+      EXPECT_STREQ(l.Items[i].Description, l0.Items[i].Description);
+    }
+    p->FreeDocList(l.Items, l.Count);
+  }
+  p0->FreeDocList(l0.Items, l0.Count);
 }
 
 TEST_F(PanelTest, RejectedMaskEndsTheListingAndLeavesNothing) {
