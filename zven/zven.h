@@ -198,6 +198,13 @@ class TxxZvenParser {
   // again.
   std::vector<TxxZvenSigTable> SigTables;
   size_t LastSigTable = 0;
+  // Gives Tags the records a line of the signature table Table left (each
+  // record then mostly meets the tag it held before, with its texts, sub-tag
+  // count and value lengths), and keeps the records Tags holds with the
+  // table of the line parsed last, when Tags is the array that line filled.
+  void TakeRecordsOf(TxxZvenTagArr& Tags, size_t Table);
+  const TxxZvenTag* RecordsAt = nullptr;  // the array ParseLine filled last
+  size_t RecordsOf = SIZE_MAX;            // its signature table; none: SIZE_MAX
   // Sub-tag arrays a tag record gave up for a tag with another number of
   // sub-tags, kept by their length: the next tag of that length mostly has
   // the same sub-tags, whose descriptions then need no writing.

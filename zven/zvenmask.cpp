@@ -9,8 +9,6 @@
 
 namespace {
 
-using TWordTest = bool (*)(uint64_t);
-
 // Which bytes a class letter admits, one table per class, built once.
 struct TClassTables {
   bool Text[256] = {};     // c, x: printable ASCII and the Cyrillic letters А..я
@@ -145,19 +143,27 @@ inline bool TextWord(uint64_t x) {
 }
 
 // Whether all of s lies in the class table. Digits and text, the common
-// classes, are tested eight bytes at a time, the last eight bytes of a field
-// of eight or more overlapping the word before them.
-bool AllInFast(const char* s, size_t n, const bool* table, TWordTest word) {
-  if (word != nullptr && n >= 8) {
+// classes, are tested eight bytes at a time by Word, the last eight bytes of
+// a field of eight or more overlapping the word before them.
+template <bool (*Word)(uint64_t)>
+bool AllInWords(const char* s, size_t n, const bool* table) {
+  if (n >= 8) {
     uint64_t x;
     size_t i = 0;
     for (; i + 8 < n; i += 8) {
       std::memcpy(&x, s + i, 8);
-      if (!word(x)) return false;
+      if (!Word(x)) return false;
     }
     std::memcpy(&x, s + n - 8, 8);
-    return word(x);
+    return Word(x);
   }
+  const unsigned char* u = reinterpret_cast<const unsigned char*>(s);
+  for (size_t i = 0; i < n; ++i)
+    if (!table[u[i]]) return false;
+  return true;
+}
+
+bool AllInTable(const char* s, size_t n, const bool* table) {
   const unsigned char* u = reinterpret_cast<const unsigned char*>(s);
   size_t i = 0;
   for (; i + 4 <= n; i += 4)
@@ -231,8 +237,7 @@ TxxZvenMask::TxxZvenMask(const std::string& Mask) {
         case 't': step.Admits = t.Digits; step.Check = TCheck::DateTime; break;
         default: step.Admits = t.Spaced; step.Check = TCheck::BlankOrDate; break;  // g
       }
-      if (step.Admits == t.Digits) step.Word = DigitWord;
-      if (step.Admits == t.Text) step.Word = TextWord;
+      step.Words = step.Admits == t.Digits ? TWords::Digits : step.Admits == t.Text ? TWords::Text : TWords::None;
       Steps.push_back(step);
       digits.clear();
       fixed = false;
@@ -263,7 +268,19 @@ bool TxxZvenMask::Match(std::string_view Value) const {
         const std::string_view field(at, n);
         at += n;
         left -= n;
-        if (!AllInFast(field.data(), n, step.Admits, step.Word)) return false;
+        bool in;
+        switch (step.Words) {
+          case TWords::Digits:
+            in = AllInWords<DigitWord>(field.data(), n, step.Admits);
+            break;
+          case TWords::Text:
+            in = AllInWords<TextWord>(field.data(), n, step.Admits);
+            break;
+          default:
+            in = AllInTable(field.data(), n, step.Admits);
+            break;
+        }
+        if (!in) return false;
         switch (step.Check) {
           case TCheck::None:
             break;

@@ -33,6 +33,8 @@ class TxxZvenMask {
   enum class TStepKind : uint8_t { Literal, Tail, Field };
   // What a field checks beyond its characters.
   enum class TCheck : uint8_t { None, Date, DateTime, BlankOrDate };
+  // The classes whose bytes are tested a word at a time.
+  enum class TWords : uint8_t { None, Digits, Text };
   struct TStep {
     TStepKind Kind;
     char Ch;        // the literal, or the class letter of a field
@@ -40,7 +42,7 @@ class TxxZvenMask {
     TCheck Check;
     int32_t Len;    // -1: no usable length, the field never matches
     const bool* Admits = nullptr;  // the bytes the field's class lets through
-    bool (*Word)(uint64_t) = nullptr;  // Admits for eight bytes at once, where there is such a test
+    TWords Words = TWords::None;   // Admits tested eight bytes at once
   };
   std::vector<TStep> Steps;
 };

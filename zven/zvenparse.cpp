@@ -76,10 +76,25 @@ void TxxZvenParser::ParseLine(TxxZvenTagArr& Tags, int32_t& ErrCount, TxxZvenDoc
   ResetDocInfo(DocInfo);
   const std::string_view sig = zvenline::Signature(Line);
   zvenput::Put(DocInfo.Signature, sig);
-  if (sig.size() != 3) throw EZvenParseError_NotZvenString(Line);
+  if (sig.size() != 3) {
+    RecordsOf = SIZE_MAX;
+    throw EZvenParseError_NotZvenString(Line);
+  }
 
   TxxZvenSig signature(sig);
   signature.Sections = SectionsFor(sig);
+  const size_t table = signature.Sections != nullptr ? LastSigTable : SIZE_MAX;
+  if (table != SIZE_MAX) TakeRecordsOf(Tags, table);
+  // Whichever way the parse ends, the records in Tags are this signature's.
+  struct TNoteRecords {
+    TxxZvenParser& P;
+    const TxxZvenTagArr& Tags;
+    size_t Table;
+    ~TNoteRecords() {
+      P.RecordsAt = Tags.data();
+      P.RecordsOf = Table;
+    }
+  } note{*this, Tags, table};
   std::string_view message;
   const TxxZvenFault fault =
       zvenline::WalkTags(Line, message, [&](std::string_view code, std::string_view header, std::string_view value) {
@@ -98,6 +113,13 @@ void TxxZvenParser::ParseLine(TxxZvenTagArr& Tags, int32_t& ErrCount, TxxZvenDoc
     case TxxZvenFault::BadTagLengthDefine:
       throw EZvenParseError_BadTagLengthDefine(std::string(message));
   }
+}
+
+void TxxZvenParser::TakeRecordsOf(TxxZvenTagArr& Tags, size_t Table) {
+  const bool same = Tags.data() == RecordsAt;
+  if (same && RecordsOf == Table) return;
+  if (same && RecordsOf < SigTables.size()) Tags.swap(SigTables[RecordsOf].Kept);
+  Tags.swap(SigTables[Table].Kept);
 }
 
 void TxxZvenParser::SummarizeLine(TxxZvenDocSummary& Doc, std::string_view Line) {

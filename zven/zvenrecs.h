@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "xxlib/xxrcstr.h"
+#include "zven/zven.h"
 #include "zven/zvenini.h"
 #include "zven/zvenmask.h"
 
@@ -81,6 +82,8 @@ struct TxxZvenSig {
 struct TxxZvenSigTable {
   uint32_t Exact = 0;  // the signature's three bytes
   std::vector<TxxZvenSigSection> Sections;
+  // Tag records a line of this signature left, for the next such line.
+  TxxZvenTagArr Kept;
 };
 
 // Every section with at least one line, found by its code.
