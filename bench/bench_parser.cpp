@@ -170,7 +170,7 @@ std::vector<std::string> ReadAndSplit(const std::string& path) {
 
 // The text split in memory into one view per line, with no copies, by the
 // documents file's rule: a line ends at CR, at LF, or at the pair CR LF.
-std::vector<std::string_view> SplitViews(std::string_view text) {
+__attribute__((noinline, aligned(64))) std::vector<std::string_view> SplitViews(std::string_view text) {
   std::vector<std::string_view> lines;
   const char* c = text.data();
   const size_t n = text.size();
