@@ -118,6 +118,23 @@ class TxxItemTimes {
   FILETIME LastUtc{};
 };
 
+// The text a shared column got last, with its shared copy: neighbouring
+// documents mostly repeat their codes, counts, marks and descriptions, and
+// then need no look-up.
+class TxxLastShared {
+ public:
+  char* Get(TxxListArena& Arena, std::string_view Text) {
+    if (Copy != nullptr && Text == std::string_view(Seen)) return Copy;
+    Copy = Arena.Shared(Text);
+    Seen.assign(Text);
+    return Copy;
+  }
+
+ private:
+  std::string Seen;
+  char* Copy = nullptr;
+};
+
 constexpr int CustomColumns = 6;
 
 }  // namespace
@@ -149,6 +166,7 @@ int TPlugin::ListDocs(PluginPanelItem** Items, int* ItemsNumber, int OpMode) {
     TxxZvenDocSummary Doc;
     std::string ErrText, Count, Amount;
     TxxItemTimes Times;
+    TxxLastShared Last[6];
     std::string Args[NameMaskArgCount];
     for (size_t i = 0; i < n; ++i) {
       ProgressStep(static_cast<int32_t>(i + 1), true);
@@ -168,8 +186,9 @@ int TPlugin::ListDocs(PluginPanelItem** Items, int* ItemsNumber, int OpMode) {
         Args[4].assign(6 - Args[3].size(), '0');
         Args[4].append(Args[3]);
       }
-      const std::string Name = FormatNameMask(NameMask, Args, sizeof(Item.FindData.cFileName) - 1);
-      std::memcpy(Item.FindData.cFileName, Name.data(), Name.size());
+      // The record came zeroed: the name ends at a zero byte already.
+      const size_t NameLen =
+          FormatNameMask(Item.FindData.cFileName, NameMask, Args, sizeof(Item.FindData.cFileName) - 1);
 
       // The host sorts and sums sizes as 64 bits, so an amount fills both
       // halves; a negative one has no size and keeps its low 32-bit pattern.
@@ -195,17 +214,17 @@ int TPlugin::ListDocs(PluginPanelItem** Items, int* ItemsNumber, int OpMode) {
       }
       AmountText(Amount, Doc.Sum, AmountWidth);
       // Amounts seldom repeat; the other texts mostly do and are shared.
-      TxxItemRoom Room(Item, Name.size());
+      TxxItemRoom Room(Item, NameLen);
       char** Cols = Room.Pointers(CustomColumns, *Texts);
       Cols[0] = Room.Copy(Amount, *Texts);
-      Cols[1] = Texts->Shared(Doc.CrClCode);
-      Cols[2] = Texts->Shared(Doc.SdClCode);
-      Cols[3] = Texts->Shared(Doc.RcClCode);
-      Cols[4] = Texts->Shared(Count);
-      Cols[5] = Texts->Shared(ErrText.empty() ? " " : "!");
+      Cols[1] = Last[0].Get(*Texts, Doc.CrClCode);
+      Cols[2] = Last[1].Get(*Texts, Doc.SdClCode);
+      Cols[3] = Last[2].Get(*Texts, Doc.RcClCode);
+      Cols[4] = Last[3].Get(*Texts, Count);
+      Cols[5] = Last[4].Get(*Texts, ErrText.empty() ? " " : "!");
       Item.CustomColumnData = Cols;
       Item.CustomColumnNumber = CustomColumns;
-      Item.Description = Texts->Shared(ErrText);
+      Item.Description = Last[5].Get(*Texts, ErrText);
     }
     ProgressEnd();
   } catch (...) {

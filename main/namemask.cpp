@@ -1,6 +1,7 @@
 #include "main/namemask.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "xxlib/xxerror.h"
 
@@ -23,35 +24,73 @@ size_t ReadNumber(const std::string& s, size_t& Pos) {
   throw Exception("invalid item name mask \"" + Mask + "\"");
 }
 
+// Where the text goes: a string, or a caller's buffer of at least Limit
+// bytes.
+struct TBufferOut {
+  char* P;
+  size_t N = 0;
+  size_t size() const { return N; }
+  void append(size_t Count, char c) {
+    std::memset(P + N, c, Count);
+    N += Count;
+  }
+  void append(const char* s, size_t Count) {
+    if (Count != 0) std::memcpy(P + N, s, Count);
+    N += Count;
+  }
+};
+
+void AppendChar(std::string& Out, char c) { Out += c; }
+void AppendChar(TBufferOut& Out, char c) { Out.P[Out.N++] = c; }
+
 // Appends Count copies of c, or fewer when Out would grow past Limit.
-void AppendFill(std::string& Out, size_t Count, char c, size_t Limit) {
+template <class TOut>
+void AppendFill(TOut& Out, size_t Count, char c, size_t Limit) {
   if (Out.size() >= Limit) return;
   Out.append(std::min(Count, Limit - Out.size()), c);
 }
 
-void AppendText(std::string& Out, const std::string& Text, size_t Len, size_t Limit) {
+template <class TOut>
+void AppendText(TOut& Out, const std::string& Text, size_t Len, size_t Limit) {
   if (Out.size() >= Limit) return;
-  Out.append(Text, 0, std::min(Len, Limit - Out.size()));
+  Out.append(Text.data(), std::min(Len, Limit - Out.size()));
 }
+
+template <class TOut>
+void Format(TOut& Out, const std::string& Mask, const std::string (&Args)[NameMaskArgCount], size_t Limit);
 
 }  // namespace
 
 std::string FormatNameMask(const std::string& Mask, const std::string (&Args)[NameMaskArgCount], size_t Limit) {
   std::string Out;
+  Format(Out, Mask, Args, Limit);
+  return Out;
+}
+
+size_t FormatNameMask(char* Out, const std::string& Mask, const std::string (&Args)[NameMaskArgCount], size_t Limit) {
+  TBufferOut Buf{Out};
+  Format(Buf, Mask, Args, Limit);
+  return Buf.N;
+}
+
+namespace {
+
+template <class TOut>
+void Format(TOut& Out, const std::string& Mask, const std::string (&Args)[NameMaskArgCount], size_t Limit) {
   size_t NextArg = 0;
   size_t i = 0;
   const size_t n = Mask.size();
   while (i < n) {
     const char c = Mask[i];
     if (c != '%') {
-      if (Out.size() < Limit) Out += c;
+      if (Out.size() < Limit) AppendChar(Out, c);
       ++i;
       continue;
     }
     ++i;
     if (i >= n) break;
     if (Mask[i] == '%') {
-      if (Out.size() < Limit) Out += '%';
+      if (Out.size() < Limit) AppendChar(Out, '%');
       ++i;
       continue;
     }
@@ -106,5 +145,6 @@ std::string FormatNameMask(const std::string& Mask, const std::string (&Args)[Na
     AppendText(Out, Arg, Len, Limit);
     if (LeftAlign) AppendFill(Out, Pad, ' ', Limit);
   }
-  return Out;
 }
+
+}  // namespace

@@ -26,5 +26,8 @@ constexpr int NameMaskArgCount = 5;
 // above 4 raises Exception, wherever it stands in the mask: the whole mask is
 // checked even when the output is already Limit characters long.
 std::string FormatNameMask(const std::string& Mask, const std::string (&Args)[NameMaskArgCount], size_t Limit);
+// The same written into Out, which has room for Limit characters (no zero
+// byte is added); returns how many were written.
+size_t FormatNameMask(char* Out, const std::string& Mask, const std::string (&Args)[NameMaskArgCount], size_t Limit);
 
 #endif  // JX_MAIN_NAMEMASK_H
