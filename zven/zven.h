@@ -119,6 +119,7 @@ struct TxxZvenTagBody;
 struct TxxZvenSig;
 struct TxxZvenSigSection;
 struct TxxZvenSigTable;
+struct TxxZvenDates;
 
 class TxxZvenParser {
  public:
@@ -209,6 +210,7 @@ class TxxZvenParser {
   // sub-tags, kept by their length: the next tag of that length mostly has
   // the same sub-tags, whose descriptions then need no writing.
   std::vector<std::vector<TxxZvenSubTagArr>> ParkedSubs;
+  std::unique_ptr<TxxZvenDates> Dates;
 };
 
 #endif  // JX_ZVEN_ZVEN_H

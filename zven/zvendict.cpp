@@ -73,8 +73,10 @@ void StoreText(std::string_view& field, std::string_view value) { field = value;
 
 // False only for an amount that cannot be read: a figure must not turn into
 // 0.00 without a word, so the caller marks the tag.
+uint16_t DosDateOf(std::string_view View);
+
 template <class TInfo>
-bool StoreInfo(TInfo& info, TInfoKind kind, std::string_view value) {
+bool StoreInfo(TInfo& info, TInfoKind kind, std::string_view value, TxxZvenDates* dates) {
   switch (kind) {
     case TInfoKind::None:
       break;
@@ -90,7 +92,9 @@ bool StoreInfo(TInfo& info, TInfoKind kind, std::string_view value) {
     case TInfoKind::CrDate: {
       // A text that is no calendar date leaves the date stored before.
       FILETIME ft{};
-      if (DosDateTimeToFileTime(DosDateOfDdmmyy(std::string(value)), 0, &ft)) info.CrDate = ft;
+      const uint16_t date = DosDateOf(value);
+      if (dates != nullptr ? dates->Convert(date, ft) : DosDateTimeToFileTime(date, 0, &ft) != FALSE)
+        info.CrDate = ft;
       break;
     }
     case TInfoKind::Sum:
@@ -182,13 +186,18 @@ std::unique_ptr<TxxZvenDictRecs> BuildRecs(const TxxZvenIni& Dict, TBuildBody&& 
 
 }  // namespace
 
-uint16_t DosDateOfDdmmyy(const std::string& Text) {
+uint16_t DosDateOfDdmmyy(const std::string& Text) { return DosDateOf(Text); }
+
+namespace {
+
+uint16_t DosDateOf(std::string_view View) {
   int32_t year = 1980, month = 0, day = 0;
-  if (Text.size() >= 6 && std::all_of(Text.begin(), Text.begin() + 6, [](char ch) { return ch >= '0' && ch <= '9'; })) {
+  if (View.size() >= 6 && std::all_of(View.begin(), View.begin() + 6, [](char ch) { return ch >= '0' && ch <= '9'; })) {
     // Six digits, the usual case, read at once.
-    auto two = [&](size_t at) { return (Text[at] - '0') * 10 + (Text[at + 1] - '0'); };
+    auto two = [&](size_t at) { return (View[at] - '0') * 10 + (View[at + 1] - '0'); };
     return static_cast<uint16_t>((2000 + two(4) - 1980) * 512 + two(2) * 32 + two(0));
   }
+  const std::string Text(View);
   if (!TryStrToInt("20" + SubStr(Text, 5, 2), year)) year = 1980;
   if (!TryStrToInt(SubStr(Text, 3, 2), month)) month = 0;
   if (!TryStrToInt(SubStr(Text, 1, 2), day)) day = 0;
@@ -197,13 +206,27 @@ uint16_t DosDateOfDdmmyy(const std::string& Text) {
   return static_cast<uint16_t>(static_cast<uint32_t>(date) & 0xFFFFu);
 }
 
+}  // namespace
+
+bool TxxZvenDates::Convert(uint16_t Date, FILETIME& Time) {
+  TEntry& e = Entries[static_cast<uint16_t>(Date * 40503u) >> 8];
+  if (!e.Known || e.Date != Date) {
+    e.Time = FILETIME{};
+    e.Ok = DosDateTimeToFileTime(Date, 0, &e.Time) != FALSE;
+    e.Date = Date;
+    e.Known = true;
+  }
+  if (e.Ok) Time = e.Time;
+  return e.Ok;
+}
+
 void AddTagError(TxxZvenTag& Tag, bool& HasError, const std::string& Text) {
   Tag.ErrText.append(Text).append("\r\n");
   HasError = true;
 }
 
 bool ApplyInfoType(TxxZvenDocInfo& DocInfo, const std::string& InfoType, const std::string& Value) {
-  return StoreInfo(DocInfo, InfoKindOf(InfoType), Value);
+  return StoreInfo(DocInfo, InfoKindOf(InfoType), Value, nullptr);
 }
 
 TxxZvenParser::TxxZvenParser(const std::string& DictPath) : TxxZvenParser(TxxZvenIni(DictPath)) {}
@@ -218,7 +241,8 @@ TxxZvenParser::TxxZvenParser(TxxZvenIni&& Dictionary)
       MsgBadSum(
           "\xf1\xf3\xec\xec\xe0 \xed\xe5 \xff\xe2\xeb\xff\xe5\xf2\xf1\xff \xf6\xe5\xeb\xfb\xec "
           "\xf7\xe8\xf1\xeb\xee\xec \xea\xee\xef\xe5\xe5\xea"),
-      OddBody(std::make_unique<TxxZvenTagBody>()) {
+      OddBody(std::make_unique<TxxZvenTagBody>()),
+      Dates(std::make_unique<TxxZvenDates>()) {
   Recs = BuildRecs(Dict, [this](TxxZvenTagBody& Body, const std::string& Section, const std::string& Signature) {
     BuildBody(Body, Section, Signature);
   });
@@ -285,8 +309,10 @@ const std::string& TxxZvenParser::SignatureError(std::string_view Signature) {
   return SigErrText;
 }
 
+// Inlined into its two callers: a call per tag costs more than the
+// copies of the body it spares.
 template <bool Full, class TInfo>
-void TxxZvenParser::Resolve(TxxZvenTag* Tag, bool& HasError, TInfo& Info, std::string_view Code,
+[[gnu::always_inline]] inline void TxxZvenParser::Resolve(TxxZvenTag* Tag, bool& HasError, TInfo& Info, std::string_view Code,
                             const TxxZvenSig& Signature, std::string_view Value) {
   HasError = false;
   // Only the full record keeps the texts of the tag's errors.
@@ -344,7 +370,7 @@ void TxxZvenParser::Resolve(TxxZvenTag* Tag, bool& HasError, TInfo& Info, std::s
 
   // An amount that cannot be read is marked after the signature and mask
   // errors, once for every field that could not take it.
-  if (body->Info != TInfoKind::None && !StoreInfo(Info, body->Info, Value)) fail(MsgBadSum);
+  if (body->Info != TInfoKind::None && !StoreInfo(Info, body->Info, Value, Dates.get())) fail(MsgBadSum);
 
   // The sub-tags, cut from the value by their lengths; a summary alone
   // needs them only when one of them feeds it.
@@ -373,7 +399,7 @@ void TxxZvenParser::Resolve(TxxZvenTag* Tag, bool& HasError, TInfo& Info, std::s
       sub.SDescr = r.SDescr;
       sub.DefVal = r.DefVal;
     }
-    if (r.Info != TInfoKind::None && !StoreInfo(Info, r.Info, piece)) fail(MsgBadSum);
+    if (r.Info != TInfoKind::None && !StoreInfo(Info, r.Info, piece, Dates.get())) fail(MsgBadSum);
     p += r.SubLen;
   }
 }

@@ -86,6 +86,21 @@ struct TxxZvenSigTable {
   TxxZvenTagArr Kept;
 };
 
+// DOS dates converted to file times before, by a hash of the date: a file
+// mostly holds few dates.
+struct TxxZvenDates {
+  struct TEntry {
+    uint16_t Date = 0;
+    bool Known = false;
+    bool Ok = false;  // the date converts
+    FILETIME Time{};
+  };
+  TEntry Entries[256];
+  // DosDateTimeToFileTime of Date at midnight: Time is left alone when the
+  // date does not convert.
+  bool Convert(uint16_t Date, FILETIME& Time);
+};
+
 // Every section with at least one line, found by its code.
 struct TxxZvenDictRecs {
   std::vector<TxxZvenSectionRec> Sections;  // the two-character names first
