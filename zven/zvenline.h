@@ -90,9 +90,9 @@ TxxZvenFault WalkTags(std::string_view line, std::string_view& Message, TOnTag&&
     // The colon mostly stands a few bytes after the bar (code and a short
     // length): those are looked at here, the rest of the line searched.
     size_t c = at + 1;
-    const size_t near = n - c < 8 ? n : c + 8;
-    while (c < near && s[c] != ':') ++c;
-    if (c == near) {
+    const size_t stop = n - c < 8 ? n : c + 8;
+    while (c < stop && s[c] != ':') ++c;
+    if (c == stop) {
       const void* colonPtr = c < n ? std::memchr(s + c, ':', n - c) : nullptr;
       if (colonPtr == nullptr) return fault(TxxZvenFault::BadTagLengthDefine, prev);
       c = static_cast<size_t>(static_cast<const char*>(colonPtr) - s);
