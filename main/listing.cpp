@@ -21,6 +21,7 @@
 #include "plugin/plugin.h"
 #include "xxlib/xxerror.h"
 #include "xxlib/xxstr.h"
+#include "zven/zvenput.h"
 
 namespace {
 
@@ -40,11 +41,16 @@ void AmountText(std::string& Out, int64_t Sum, int32_t Width) {
   if (Sum < 0) *--p = '-';
   const size_t len = static_cast<size_t>(e - p);
   const size_t w = Width > 0 ? static_cast<size_t>(Width) : 18;
+  // The text mostly keeps its width from one item to the next, and then
+  // Out's bytes are simply overwritten.
   if (Width > 0 && len > w) {
-    Out.assign(w, '*');
+    Out.resize(w);
+    std::memset(&Out[0], '*', w);
   } else {
-    Out.assign(len < w ? w - len : 0, ' ');
-    Out.append(p, len);
+    const size_t pad = len < w ? w - len : 0;
+    Out.resize(pad + len);
+    std::memset(&Out[0], ' ', pad);
+    std::memcpy(&Out[pad], p, len);
   }
 }
 
@@ -174,9 +180,9 @@ int TPlugin::ListDocs(PluginPanelItem** Items, int* ItemsNumber, int OpMode) {
       ErrText = FaultText(Doc.Fault, Doc.FaultMessage);
 
       PluginPanelItem& Item = Arr[i];
-      Args[0].assign(Doc.Signature);
-      Args[1].assign(Doc.DocType);
-      Args[2].assign(Doc.DocSubType);
+      zvenput::Put(Args[0], Doc.Signature);
+      zvenput::Put(Args[1], Doc.DocType);
+      zvenput::Put(Args[2], Doc.DocSubType);
       Args[3].clear();
       AppendInt(Args[3], Doc.DocNumber);
       // The number padded with zeros to six places, or its last six.
