@@ -172,9 +172,9 @@ class TxxZvenParser {
   template <bool Full, class TInfo>
   void Resolve(TxxZvenTag* Tag, bool& HasError, TInfo& Info, std::string_view Code, const TxxZvenSig& Signature,
                std::string_view Value);
-  void ResolveFull(TxxZvenTag& Tag, bool& HasError, TxxZvenDocInfo& DocInfo, std::string_view Code,
+  inline void ResolveFull(TxxZvenTag& Tag, bool& HasError, TxxZvenDocInfo& DocInfo, std::string_view Code,
                    const TxxZvenSig& Signature, std::string_view Header, std::string_view Value);
-  void ResolveSummary(bool& HasError, TxxZvenDocSummary& Doc, std::string_view Code, const TxxZvenSig& Signature,
+  inline void ResolveSummary(bool& HasError, TxxZvenDocSummary& Doc, std::string_view Code, const TxxZvenSig& Signature,
                       std::string_view Value);
   const std::string& SignatureError(std::string_view Signature);
   // The table of what each section gives a line's signature (three

@@ -1,9 +1,8 @@
-// Resolving tags against the dictionary. What a tag gets from the dictionary
-// depends only on its code and the document's signature, and the dictionary
-// never changes once loaded, so every section is read into its records when
-// the parser is made (zvenrecs.h). Resolving a tag then takes the same steps
-// for every tag: unknown tag, signature, descriptions, mask, summary field,
-// sub-tags.
+// The tag dictionary as the parser reads it. What a tag gets from the
+// dictionary depends only on its code and the document's signature, and the
+// dictionary never changes once loaded, so every section is read into its
+// records when the parser is made (zvenrecs.h); resolving a tag against them
+// is in zvenresolve.h.
 #include <algorithm>
 #include <cstring>
 
@@ -12,6 +11,7 @@
 #include "zven/zvenmask.h"
 #include "zven/zvenput.h"
 #include "zven/zvenrecs.h"
+#include "zven/zvenresolve.h"
 
 namespace {
 
@@ -33,89 +33,6 @@ TInfoKind InfoKindOf(const std::string& name) {
   return TInfoKind::None;
 }
 
-// StrToIntDef, with plain runs of at most ten digits that fit 32 bits (the
-// usual summary values) read here.
-int32_t PlainInt(std::string_view value, int32_t def) {
-  if (!value.empty() && value.size() <= 10) {
-    int64_t v = 0;
-    for (char ch : value) {
-      unsigned d = static_cast<unsigned char>(ch) - '0';
-      if (d > 9) return StrToIntDef(std::string(value), def);
-      v = v * 10 + static_cast<int64_t>(d);
-    }
-    // Ten digits past the 32-bit range are no number to the reader either.
-    return v <= INT32_MAX ? static_cast<int32_t>(v) : def;
-  }
-  return StrToIntDef(std::string(value), def);
-}
-
-// An amount in hundredths: decimal values take the signed 64-bit range. Plain
-// runs of digits, the usual amounts, are read here. False when the text is no
-// amount at all.
-bool ReadSum(std::string_view value, int64_t& sum) {
-  if (!value.empty() && value.size() <= 18) {
-    int64_t v = 0;
-    for (char ch : value) {
-      unsigned d = static_cast<unsigned char>(ch) - '0';
-      if (d > 9) return TryStrToInt64(std::string(value), sum);
-      v = v * 10 + static_cast<int64_t>(d);
-    }
-    sum = v;
-    return true;
-  }
-  return TryStrToInt64(std::string(value), sum);
-}
-
-// The text fields of the full summary keep a copy, those of a listing's
-// summary a view into the line.
-void StoreText(std::string& field, std::string_view value) { Put(field, value); }
-void StoreText(std::string_view& field, std::string_view value) { field = value; }
-
-// False only for an amount that cannot be read: a figure must not turn into
-// 0.00 without a word, so the caller marks the tag.
-uint16_t DosDateOf(std::string_view View);
-
-template <class TInfo>
-bool StoreInfo(TInfo& info, TInfoKind kind, std::string_view value, TxxZvenDates* dates) {
-  switch (kind) {
-    case TInfoKind::None:
-      break;
-    case TInfoKind::DocNumber:
-      info.DocNumber = PlainInt(value, 0);
-      break;
-    case TInfoKind::DocType:
-      StoreText(info.DocType, value);
-      break;
-    case TInfoKind::DocSubType:
-      StoreText(info.DocSubType, value);
-      break;
-    case TInfoKind::CrDate: {
-      // A text that is no calendar date leaves the date stored before.
-      FILETIME ft{};
-      const uint16_t date = DosDateOf(value);
-      if (dates != nullptr ? dates->Convert(date, ft) : DosDateTimeToFileTime(date, 0, &ft) != FALSE)
-        info.CrDate = ft;
-      break;
-    }
-    case TInfoKind::Sum:
-      if (!ReadSum(value, info.Sum)) {
-        info.Sum = 0;
-        return false;
-      }
-      break;
-    case TInfoKind::CrClCode:
-      StoreText(info.CrClCode, value);
-      break;
-    case TInfoKind::SdClCode:
-      StoreText(info.SdClCode, value);
-      break;
-    case TInfoKind::RcClCode:
-      StoreText(info.RcClCode, value);
-      break;
-  }
-  return true;
-}
-
 // The template with its "%s" replaced by arg as plain text: signatures and
 // masks come from the data and are never taken as format directives.
 std::string FillTemplate(const std::string& tmpl, std::string_view arg) {
@@ -125,23 +42,6 @@ std::string FillTemplate(const std::string& tmpl, std::string_view arg) {
   out.reserve(tmpl.size() + arg.size());
   out.append(tmpl, 0, at).append(arg).append(tmpl, at + 2, std::string::npos);
   return out;
-}
-
-// SubStr over a 64-bit start and count, which sub-tag positions may need when
-// lengths from the dictionary add up past 32 bits.
-std::string_view SubView(std::string_view s, int64_t start, int64_t count) {
-  if (start == 0 || start > static_cast<int64_t>(s.size())) return std::string_view();
-  if (start < 0) start = 1;
-  size_t from = static_cast<size_t>(start - 1);
-  size_t avail = s.size() - from;
-  size_t n = count < 0 || static_cast<uint64_t>(count) > avail ? avail : static_cast<size_t>(count);
-  return s.substr(from, n);
-}
-
-// The list of allowed signatures is searched as one text: any separator will
-// do, and a match may span two neighbouring entries. No list allows all.
-bool SignatureAllowed(const std::string& Signatures, std::string_view Signature) {
-  return Signatures.empty() || Signatures.find(Signature) != std::string::npos;
 }
 
 // The sections of Dict that have lines, each read into its records by
@@ -186,27 +86,7 @@ std::unique_ptr<TxxZvenDictRecs> BuildRecs(const TxxZvenIni& Dict, TBuildBody&& 
 
 }  // namespace
 
-uint16_t DosDateOfDdmmyy(const std::string& Text) { return DosDateOf(Text); }
-
-namespace {
-
-uint16_t DosDateOf(std::string_view View) {
-  int32_t year = 1980, month = 0, day = 0;
-  if (View.size() >= 6 && std::all_of(View.begin(), View.begin() + 6, [](char ch) { return ch >= '0' && ch <= '9'; })) {
-    // Six digits, the usual case, read at once.
-    auto two = [&](size_t at) { return (View[at] - '0') * 10 + (View[at + 1] - '0'); };
-    return static_cast<uint16_t>((2000 + two(4) - 1980) * 512 + two(2) * 32 + two(0));
-  }
-  const std::string Text(View);
-  if (!TryStrToInt("20" + SubStr(Text, 5, 2), year)) year = 1980;
-  if (!TryStrToInt(SubStr(Text, 3, 2), month)) month = 0;
-  if (!TryStrToInt(SubStr(Text, 1, 2), day)) day = 0;
-  // Parts of at most two characters keep all of this far inside 32 bits.
-  int32_t date = (year - 1980) * 512 + month * 32 + day;
-  return static_cast<uint16_t>(static_cast<uint32_t>(date) & 0xFFFFu);
-}
-
-}  // namespace
+uint16_t DosDateOfDdmmyy(const std::string& Text) { return zvenresolve::DosDateOf(Text); }
 
 bool TxxZvenDates::Convert(uint16_t Date, FILETIME& Time) {
   TEntry& e = Entries[static_cast<uint16_t>(Date * 40503u) >> 8];
@@ -226,7 +106,7 @@ void AddTagError(TxxZvenTag& Tag, bool& HasError, const std::string& Text) {
 }
 
 bool ApplyInfoType(TxxZvenDocInfo& DocInfo, const std::string& InfoType, const std::string& Value) {
-  return StoreInfo(DocInfo, InfoKindOf(InfoType), Value, nullptr);
+  return zvenresolve::StoreInfo(DocInfo, InfoKindOf(InfoType), Value, nullptr);
 }
 
 TxxZvenParser::TxxZvenParser(const std::string& DictPath) : TxxZvenParser(TxxZvenIni(DictPath)) {}
@@ -307,117 +187,6 @@ const std::string& TxxZvenParser::SignatureError(std::string_view Signature) {
     SigErrFor.assign(Signature.data(), Signature.size());
   }
   return SigErrText;
-}
-
-// Inlined into its two callers: a call per tag costs more than the
-// copies of the body it spares.
-template <bool Full, class TInfo>
-[[gnu::always_inline]] inline void TxxZvenParser::Resolve(TxxZvenTag* Tag, bool& HasError, TInfo& Info, std::string_view Code,
-                            const TxxZvenSig& Signature, std::string_view Value) {
-  HasError = false;
-  // Only the full record keeps the texts of the tag's errors.
-  auto fail = [&](const std::string& text) {
-    if constexpr (Full) AddTagError(*Tag, HasError, text);
-    else HasError = true;
-  };
-
-  // A code without a section is an unknown tag, and nothing more.
-  const ptrdiff_t at = Recs->IndexOf(Code);
-  if (at < 0) {
-    if constexpr (Full) {
-      Tag->LDescr.clear();
-      Tag->SDescr.clear();
-      Tag->DefVal.clear();
-      Tag->Mask.clear();
-      if (!Tag->SubTags.empty()) FitSubTags(Tag->SubTags, 0);
-    }
-    fail(MsgUnknownTag);
-    return;
-  }
-  const TxxZvenSectionRec& sec = Recs->Sections[static_cast<size_t>(at)];
-
-  // The descriptions and all that follows come from the signature's own
-  // keys where the section has them.
-  const TxxZvenTagBody* body = &sec.Plain;
-  bool allowed;
-  if (Signature.Sections != nullptr) {
-    TxxZvenSigSection& seen = Signature.Sections[at];
-    if (seen.Body == nullptr) {
-      seen.Body = &sec.BodyFor(Signature.Folded);
-      seen.Allowed = SignatureAllowed(sec.Signatures, Signature.Text);
-    }
-    body = seen.Body;
-    allowed = seen.Allowed;
-  } else {
-    allowed = SignatureAllowed(sec.Signatures, Signature.Text);
-    if (Signature.Three) {
-      body = &sec.BodyFor(Signature.Folded);
-    } else if (!Signature.Text.empty()) {
-      BuildBody(*OddBody, std::string(Code), std::string(Signature.Text));
-      body = OddBody.get();
-    }
-  }
-  if (!allowed) fail(SignatureError(Signature.Text));
-  if constexpr (Full) {
-    // Shared with the dictionary, not copied.
-    Tag->LDescr = body->LDescr;
-    Tag->SDescr = body->SDescr;
-    Tag->DefVal = body->DefVal;
-    Tag->Mask = body->Mask;
-  }
-
-  if (body->HasMask && !body->MaskProg.Match(Value)) fail(body->MaskErr);
-
-  // An amount that cannot be read is marked after the signature and mask
-  // errors, once for every field that could not take it.
-  if (body->Info != TInfoKind::None && !StoreInfo(Info, body->Info, Value, Dates.get())) fail(MsgBadSum);
-
-  // The sub-tags, cut from the value by their lengths; a summary alone
-  // needs them only when one of them feeds it.
-  if (!Full && !body->SubsFeedInfo) return;
-  const size_t count = body->Subs.size();
-  if (count == 0) {
-    if constexpr (Full)
-      if (!Tag->SubTags.empty()) FitSubTags(Tag->SubTags, 0);
-    return;
-  }
-  TxxZvenSubTag* subs = nullptr;
-  if constexpr (Full) {
-    if (Tag->SubTags.size() != count) FitSubTags(Tag->SubTags, count);
-    subs = Tag->SubTags.data();
-  }
-  const TxxZvenSubRec* recs = body->Subs.data();
-  int64_t p = 1;
-  for (size_t n = 0; n < count; ++n) {
-    const TxxZvenSubRec& r = recs[n];
-    const std::string_view piece = SubView(Value, p, r.SubLen);
-    if constexpr (Full) {
-      TxxZvenSubTag& sub = subs[n];
-      sub.SubLen = r.SubLen;
-      Put(sub.Value, piece);
-      sub.LDescr = r.LDescr;
-      sub.SDescr = r.SDescr;
-      sub.DefVal = r.DefVal;
-    }
-    if (r.Info != TInfoKind::None && !StoreInfo(Info, r.Info, piece, Dates.get())) fail(MsgBadSum);
-    p += r.SubLen;
-  }
-}
-
-void TxxZvenParser::ResolveFull(TxxZvenTag& Tag, bool& HasError, TxxZvenDocInfo& DocInfo, std::string_view Code,
-                                const TxxZvenSig& Signature, std::string_view Header, std::string_view Value) {
-  // Fields are overwritten rather than rebuilt so that a caller reusing its
-  // tag array keeps the strings' storage from line to line.
-  Put(Tag.Code, Code.substr(0, 2));
-  Put(Tag.Header, Header);
-  Put(Tag.Value, Value);
-  Tag.ErrText.clear();
-  Resolve<true>(&Tag, HasError, DocInfo, Code, Signature, Value);
-}
-
-void TxxZvenParser::ResolveSummary(bool& HasError, TxxZvenDocSummary& Doc, std::string_view Code,
-                                   const TxxZvenSig& Signature, std::string_view Value) {
-  Resolve<false>(nullptr, HasError, Doc, Code, Signature, Value);
 }
 
 TxxZvenSigSection* TxxZvenParser::SectionsFor(std::string_view Signature) {

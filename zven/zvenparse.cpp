@@ -8,6 +8,7 @@
 #include "zven/zvenline.h"
 #include "zven/zvenput.h"
 #include "zven/zvenrecs.h"
+#include "zven/zvenresolve.h"
 
 namespace {
 
