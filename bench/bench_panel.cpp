@@ -194,8 +194,24 @@ int main(int argc, char** argv) {
               open, open / split, MB(openPeak), static_cast<double>(openPeak) / static_cast<double>(fileSize));
   std::printf("ListDocs: %.3f s = %.2fx split into strings, %d items, %d with a parse error, first \"%s\"\n", list,
               list / split, count, withErrors, items[0].FindData.cFileName);
-  std::printf("open + ListDocs: %.3f s = %.2fx read + split into views (goal <= 2x)\n", open + list,
+  // The goal is held against the floor program, which scripts/bench.sh runs
+  // on this file; the split in this process is slower per byte.
+  std::printf("open + ListDocs: %.3f s = %.2fx read + split into views in this process\n", open + list,
               (open + list) / views);
+  // What the item array alone costs, which the host's interface fixes: a
+  // zeroed block of that size with every page written, as ListDocs writes
+  // each item.
+  double itemsAlone = 1e9;
+  for (int r = 0; r < 3; ++r) {
+    t = Clock::now();
+    char* block = static_cast<char*>(std::calloc(static_cast<size_t>(count), sizeof(PluginPanelItem)));
+    Check(block != nullptr, "allocating the item array");
+    const size_t size = static_cast<size_t>(count) * sizeof(PluginPanelItem);
+    for (size_t at = 0; at < size; at += 4096) block[at] = 1;
+    std::free(block);
+    itemsAlone = std::min(itemsAlone, Seconds(t));
+  }
+  std::printf("the item array alone (%d items, zeroed, every page written; best of 3): %.3f s\n", count, itemsAlone);
   const uint64_t itemBytes = sizeof(PluginPanelItem) * static_cast<uint64_t>(count);
   std::printf("peak while open and listed: +%.1f MB = %.2fx file (goal <= 2.5x); the items alone are %zu bytes each, "
               "%.1f MB = %.2fx file\n",

@@ -4,7 +4,7 @@
 // line). A file of 100,000 documents of about 215 bytes and 12 tags each is
 // generated with a dictionary of about 60 sections (signature-specific keys,
 // masks, sub-tags, summary fields). ParseLine, which builds every tag record,
-// is meant to cost at most six times the split in memory; the listing's
+// is meant to cost at most four times the split in memory; the listing's
 // summary (SummarizeLine) is measured beside it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -375,7 +375,7 @@ int main(int argc, char** argv) {
   const double mb = fx.FileText.size() / 1e6;
   if (BestViewSeconds < 1e9 && BestParseSeconds < 1e9)
     std::printf("best runs: split in memory into views %.0f MB/s, ParseLine %.0f MB/s; ParseLine costs %.2fx the "
-                "split (goal: 6x at most)\n",
+                "split (goal: 4x at most)\n",
                 mb / BestViewSeconds, mb / BestParseSeconds, BestParseSeconds / BestViewSeconds);
   if (BestViewSeconds < 1e9 && BestSummarySeconds < 1e9)
     std::printf("listing's summary: SummarizeLine %.0f MB/s, %.2fx the split\n", mb / BestSummarySeconds,
@@ -388,7 +388,7 @@ int main(int argc, char** argv) {
                 mb / BestSplitSeconds, BestParseSeconds / BestSplitSeconds);
   const TTurns turns = TakeTurns(21);
   std::printf("taking turns, %d rounds: split in memory into views %.0f MB/s, ParseLine %.0f MB/s, SummarizeLine "
-              "%.0f MB/s at best; ParseLine costs %.2fx the split (goal: 6x at most), SummarizeLine %.2fx (middle of "
+              "%.0f MB/s at best; ParseLine costs %.2fx the split (goal: 4x at most), SummarizeLine %.2fx (middle of "
               "the rounds)\n",
               turns.Rounds, mb / turns.Split, mb / turns.Parse, mb / turns.Summary, turns.ParseRatio,
               turns.SummaryRatio);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (Release) and runs every one, each figure printed
-# beside its baseline from the same run (splitting the same bytes into lines)
-# with the ratio, and the three ratios with their goals once more at the end.
+# beside its baseline from the same run (splitting the same bytes into lines;
+# for the listing, the floor program ../shared/bench/readsplit.cpp on the
+# same file) with the ratio, and the three ratios with their goals once more
+# at the end.
 # Sizes: JX_BENCH_LINES (parser, default 100000), JX_BENCH_DOCS (panel,
 # default 1000000).
 set -euo pipefail
@@ -9,6 +11,15 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DJX_TESTS=OFF -DJX_HOST=ON >/dev/null
 cmake --build build/bench -j "$(nproc)" --target bench_xxlib bench_parser bench_panel bench_report bench_live bench_select jxzven zvenhost >/dev/null
+# The floor the listing is held to: a program of its own that reads a file
+# into fresh memory and splits it into line views (best of 5 rounds). It is
+# shared between projects and lies beside the project's folder.
+floor_src=../shared/bench/readsplit.cpp
+if [ ! -f "$floor_src" ]; then
+  echo "bench: the floor program $floor_src (beside the project's folder: $(cd .. && pwd)/shared/bench/) is missing; the listing's ratio needs it" >&2
+  exit 1
+fi
+g++ -O2 -o build/bench/readsplit "$floor_src"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 # bench NAME ARGS...: runs build/bench/NAME, its output to standard output;
@@ -38,6 +49,15 @@ echo "== panel: open, list, page (baseline: read the same file into fresh memory
 mkdir "$out/work"
 TMPDIR=$out/work JX_BENCH_KEEP=1 bench bench_panel >"$out/panel"
 grep -v '^kept for the host' "$out/panel"
+# The floor program on the very file bench_panel listed (same size, same
+# line length), right after it.
+floor_out=$(build/bench/readsplit "$(ls -d "$out"/work/jx-bench-panel-*)/docs.txt")
+floor=$(sed -n 's/.*read+split views best \([0-9.]*\) s.*/\1/p' <<<"$floor_out")
+if [ -z "$floor" ]; then
+  echo "bench: the floor program gave no time: $floor_out" >&2
+  exit 1
+fi
+echo "floor program (read into fresh memory, split into views, best of 5): $floor_out"
 echo
 # zvenhost over the same file, through the exports, output to /dev/null: its
 # whole run (start, open, listing, output) against the module's own ListDocs
@@ -137,7 +157,10 @@ bench bench_report
 echo
 echo "== the three ratios"
 grep -E '^taking turns' "$out/parser" | grep -oE 'ParseLine costs [0-9.]+x the split \(goal[^)]*\)' || true
-grep -hoE '^open \+ ListDocs: .*' "$out/panel" || true
+items=$(sed -n 's/^the item array alone .*: \([0-9.]*\) s$/\1/p' "$out/panel")
+awk -v o="$open" -v l="$list" -v f="$floor" -v i="${items:-0}" 'BEGIN {
+  printf "open + ListDocs: %.3f + %.3f = %.3f s = %.2fx the floor program'"'"'s %.3f s (goal: 2x at most); the item array alone %.3f s = %.2fx\n",
+    o, l, o + l, (o + l) / f, f, i, i / f }'
 grep -hoE '^peak while open and listed: [^;]*' "$out/panel" || true
 grep -hoE '^the same in the 32-bit .*' "$out/panel" || true
 if [ ${#failed[@]} -gt 0 ]; then
