@@ -222,7 +222,15 @@ int main(int argc, char** argv) {
   // worked out from the figures above: every other part has the same size
   // in both builds.
   const uint64_t kItem32 = 366;
-  const uint64_t columnPointers = static_cast<uint64_t>(count) * static_cast<uint64_t>(items[0].CustomColumnNumber);
+  // Only the column pointers kept apart from their item take memory of
+  // their own; those in the item's record are part of its size.
+  uint64_t columnPointers = 0;
+  for (int i = 0; i < count; ++i) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(items[i].CustomColumnData);
+    const uintptr_t item = reinterpret_cast<uintptr_t>(&items[i]);
+    if (at < item || at >= item + sizeof(PluginPanelItem))
+      columnPointers += static_cast<uint64_t>(items[i].CustomColumnNumber);
+  }
   const uint64_t peak32 = listPeak - static_cast<uint64_t>(count) * (sizeof(PluginPanelItem) - kItem32) -
                           columnPointers * (sizeof(char*) - 4);
   std::printf("the same in the 32-bit module's layout (366-byte items, 4-byte pointers; worked out, not measured): "
