@@ -94,6 +94,7 @@ struct TxxZvenDocSummary {
   std::string_view CrClCode, SdClCode, RcClCode;
   int32_t TagCount = 0;
   int32_t ErrCount = 0;
+  int32_t BadSums = 0;  // amounts that are no whole number of kopecks (each also an error of its tag)
   TxxZvenFault Fault = TxxZvenFault::None;
   std::string_view FaultMessage;  // the parse error's message
 };

@@ -152,6 +152,12 @@ template <bool Full, class TInfo>
     if constexpr (Full) AddTagError(*Tag, HasError, text);
     else HasError = true;
   };
+  // The summary counts the amounts it could not read, which the full
+  // record tells by their error text.
+  auto failSum = [&] {
+    fail(MsgBadSum);
+    if constexpr (!Full) ++Info.BadSums;
+  };
 
   // A code without a section is an unknown tag, and nothing more.
   const ptrdiff_t at = Recs->IndexOf(Code);
@@ -202,7 +208,7 @@ template <bool Full, class TInfo>
 
   // An amount that cannot be read is marked after the signature and mask
   // errors, once for every field that could not take it.
-  if (body->Info != TxxZvenInfoKind::None && !zvenresolve::StoreInfo(Info, body->Info, Value, Dates.get())) fail(MsgBadSum);
+  if (body->Info != TxxZvenInfoKind::None && !zvenresolve::StoreInfo(Info, body->Info, Value, Dates.get())) failSum();
 
   // The sub-tags, cut from the value by their lengths; a summary alone
   // needs them only when one of them feeds it.
@@ -231,7 +237,7 @@ template <bool Full, class TInfo>
       sub.SDescr = r.SDescr;
       sub.DefVal = r.DefVal;
     }
-    if (r.Info != TxxZvenInfoKind::None && !zvenresolve::StoreInfo(Info, r.Info, piece, Dates.get())) fail(MsgBadSum);
+    if (r.Info != TxxZvenInfoKind::None && !zvenresolve::StoreInfo(Info, r.Info, piece, Dates.get())) failSum();
     p += r.SubLen;
   }
 }

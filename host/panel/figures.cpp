@@ -111,6 +111,8 @@ TDocFigures ReadFigures(const std::string& path, const std::string& moduleDir, c
       if (progress->Stop.load(std::memory_order_relaxed)) throw TStopped();
     };
     try {
+      // The panel shows how many documents have errors, never their texts:
+      // none is parsed whole for them.
       report::WalkSummaries(src, [&](const report::TDocRecord& doc) {
         if (progress != nullptr && (doc.Index & 4095) == 0)
           tell(static_cast<size_t>(src.BytesTaken()), static_cast<size_t>(src.FileSize()));
@@ -118,7 +120,7 @@ TDocFigures ReadFigures(const std::string& path, const std::string& moduleDir, c
         f.Pass.push_back(filter.Match(doc));
         f.Fields.Add(doc);
         if (f.Pass.back()) f.Tally.Add(doc);
-      });
+      }, nullptr, nullptr, /*ErrorTexts=*/false);
       if (progress != nullptr) tell(f.Errors.size(), f.Errors.size());
     } catch (const TStopped&) {
       return TDocFigures::None("stopped", ExitCancelled);

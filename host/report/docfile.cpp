@@ -341,16 +341,17 @@ void TDocParser::Read(std::string_view l, size_t i, TDocRecord& r, bool withTags
   }
 }
 
-void TDocParser::Summarize(std::string_view l, size_t i, TDocRecord& r) {
+void TDocParser::Summarize(std::string_view l, size_t i, TDocRecord& r, bool errorTexts) {
   Parser->SummarizeLine(Summary, l);
-  if (Summary.Fault != TxxZvenFault::None || Summary.ErrCount != 0) {
+  if (errorTexts && (Summary.Fault != TxxZvenFault::None || Summary.ErrCount != 0)) {
     Read(l, i, r, false);
     return;
   }
   SetSummary(r, i, Summary);
   r.TagCount = Summary.TagCount;
-  r.ErrCount = 0;
-  r.ParseError.clear();
+  r.ErrCount = Summary.ErrCount;
+  r.AmountUnreadable = Summary.BadSums > 0;
+  Describe(Summary.Fault, Summary.FaultMessage, r);
   r.Tags.clear();
 }
 
@@ -672,10 +673,10 @@ namespace {
 class TSummaryWalk : public TDocVisitor {
  public:
   TSummaryWalk(const std::function<void(const TDocRecord&)>& take, const TDocFilter* filter,
-               const std::function<void(const TDocRecord&)>& coming)
-      : Take_(take), Coming_(coming), Filter(filter) {}
+               const std::function<void(const TDocRecord&)>& coming, bool errorTexts)
+      : Take_(take), Coming_(coming), Filter(filter), ErrorTexts(errorTexts) {}
   void Parse(TDocParser& p, std::string_view line, size_t i, TDocSlot& s) override {
-    p.Summarize(line, i, s.Rec);
+    p.Summarize(line, i, s.Rec, ErrorTexts);
     s.Keep = !Filter || Filter->Match(s.Rec);
   }
   void Take(TDocSlot& s, std::string_view) override { Take_(s.Rec); }
@@ -687,13 +688,14 @@ class TSummaryWalk : public TDocVisitor {
   const std::function<void(const TDocRecord&)>& Take_;
   const std::function<void(const TDocRecord&)>& Coming_;
   const TDocFilter* Filter;
+  bool ErrorTexts;
 };
 
 }  // namespace
 
 void WalkSummaries(TDocSource& src, const std::function<void(const TDocRecord&)>& take, const TDocFilter* filter,
-                   const std::function<void(const TDocRecord&)>& coming) {
-  TSummaryWalk w(take, filter, coming);
+                   const std::function<void(const TDocRecord&)>& coming, bool errorTexts) {
+  TSummaryWalk w(take, filter, coming, errorTexts);
   src.Walk(w);
 }
 

@@ -93,7 +93,10 @@ class TDocParser {
   }
   // What Read(Line, i, r, false) gives, from the module's lean listing walk:
   // a document is parsed whole only when it has errors, for their texts.
-  void Summarize(std::string_view Line, size_t i, TDocRecord& r);
+  // Without ErrorTexts it is not parsed whole at all: r.Errors stays empty,
+  // all else (the counts, the parse error, an amount not readable) is the
+  // same.
+  void Summarize(std::string_view Line, size_t i, TDocRecord& r, bool ErrorTexts = true);
   // The tags Read left in the parser's own array.
   const TxxZvenTagArr& LastTags() const { return OwnTags; }
 
@@ -175,7 +178,9 @@ class TDocSource {
   // EHost(ExitNotFound) when the file has changed since the walk.
   std::string_view LineBytes(size_t i);
   void Read(size_t i, TDocRecord& r, bool WithTags = true) { Parser().Read(LineBytes(i), i, r, WithTags); }
-  void Summarize(size_t i, TDocRecord& r) { Parser().Summarize(LineBytes(i), i, r); }
+  void Summarize(size_t i, TDocRecord& r, bool ErrorTexts = true) {
+    Parser().Summarize(LineBytes(i), i, r, ErrorTexts);
+  }
   // The tags of the document read last, as the parser left them (short
   // descriptions for column titles).
   const TxxZvenTagArr& LastTags() const { return Parsers[0]->LastTags(); }
@@ -247,11 +252,12 @@ struct TDocFilter {
 };
 
 // Walks src through with the documents' summaries (as TDocParser::Summarize
-// gives them): those that pass Filter, or every one when it is null, go to
-// Take in file order, and a few documents before to Coming when given.
+// gives them, with the error texts or without): those that pass Filter, or
+// every one when it is null, go to Take in file order, and a few documents
+// before to Coming when given.
 void WalkSummaries(TDocSource& src, const std::function<void(const TDocRecord&)>& Take,
                    const TDocFilter* Filter = nullptr,
-                   const std::function<void(const TDocRecord&)>& Coming = nullptr);
+                   const std::function<void(const TDocRecord&)>& Coming = nullptr, bool ErrorTexts = true);
 
 // Reads the text of --number as the module reads a document number; false
 // when it is no integer.

@@ -120,7 +120,8 @@ TEST_F(DocSourceTest, UnreadableAmountsAreMarked) {
 }
 
 // The lean walk gives every document the record the whole parse gives, also
-// to a record reused from a document of another kind.
+// to a record reused from a document of another kind; without the error
+// texts, all but them.
 TEST_F(DocSourceTest, SummaryRecordsEqualParsedOnes) {
   const std::vector<std::string> lines = {
       Doc({{"NU", "000101"}, {"DT", "011226"}, {"VO", "01"}, {"SU", "3000000000"}, {"PL", "K00017"}, {"RC", "R00502"}}),
@@ -139,12 +140,14 @@ TEST_F(DocSourceTest, SummaryRecordsEqualParsedOnes) {
   auto src = Open(WriteDocs("d.txt", lines));
   ASSERT_EQ(src->Count(), lines.size());
   TDocRecord lean, whole;
-  for (size_t pass = 0; pass < 2; ++pass) {
+  for (size_t pass = 0; pass < 4; ++pass) {
+    const bool texts = pass < 2;
     for (size_t n = 0; n < lines.size(); ++n) {
-      const size_t i = pass ? lines.size() - 1 - n : n;
-      src->Summarize(i, lean);
+      const size_t i = pass % 2 ? lines.size() - 1 - n : n;
+      src->Summarize(i, lean, texts);
       src->Read(i, whole, false);
-      SCOPED_TRACE(lines[i]);
+      if (!texts) whole.Errors.clear();
+      SCOPED_TRACE(lines[i] + (texts ? "" : " (no error texts)"));
       EXPECT_EQ(lean.Index, whole.Index);
       EXPECT_EQ(lean.Line, whole.Line);
       EXPECT_EQ(lean.Signature, whole.Signature);

@@ -41,38 +41,38 @@ TEST(SummaryTest, AgreesWithTheFullParse) {
     const char* Line;
     TxxZvenFault Fault;
     const char* Message;
-    int32_t Tags, Errors;
+    int32_t Tags, Errors, BadSums;
     std::string Fields;
   } cases[] = {
       // Sub-tags feeding the summary: the head's, and a tag's.
-      {"XAB7 head|CL4:aabb|EE:", TxxZvenFault::None, "", 3, 0,
+      {"XAB7 head|CL4:aabb|EE:", TxxZvenFault::None, "", 3, 0, 0,
        "sig=AB7 type=AB7 sub= num=0 sum=0 date=0 cl=aa/bb/"},
       // Keys of one signature: another sub-tag table and another summary
       // field, and a signature the tag does not allow.
-      {"XXY1|CL4:aabb|RC5:12345|NU1:7|EE:", TxxZvenFault::None, "", 5, 1,
+      {"XXY1|CL4:aabb|RC5:12345|NU1:7|EE:", TxxZvenFault::None, "", 5, 1, 0,
        "sig=XY1 type=XY1 sub= num=7 sum=0 date=0 cl=a/ab/345"},
-      {"XAB7|SM4:1234|EE:", TxxZvenFault::None, "", 3, 0, "sig=AB7 type=AB7 sub= num=0 sum=0 date=0 cl=//"},
-      {"XCD1|SM4:1234|EE:", TxxZvenFault::None, "", 3, 0, "sig=CD1 type=CD1 sub= num=0 sum=1234 date=0 cl=//"},
+      {"XAB7|SM4:1234|EE:", TxxZvenFault::None, "", 3, 0, 0, "sig=AB7 type=AB7 sub= num=0 sum=0 date=0 cl=//"},
+      {"XCD1|SM4:1234|EE:", TxxZvenFault::None, "", 3, 0, 0, "sig=CD1 type=CD1 sub= num=0 sum=1234 date=0 cl=//"},
       // Amounts past 32 bits, and amounts that cannot be read: 0, and the
       // tag counts as one with an error.
-      {"XCD1|SM11:30000000000|EE:", TxxZvenFault::None, "", 3, 0,
+      {"XCD1|SM11:30000000000|EE:", TxxZvenFault::None, "", 3, 0, 0,
        "sig=CD1 type=CD1 sub= num=0 sum=30000000000 date=0 cl=//"},
-      {"XCD1|SM6:12 345|EE:", TxxZvenFault::None, "", 3, 1, "sig=CD1 type=CD1 sub= num=0 sum=0 date=0 cl=//"},
-      {"XCD1|SM5:25.00|EE:", TxxZvenFault::None, "", 3, 1, "sig=CD1 type=CD1 sub= num=0 sum=0 date=0 cl=//"},
-      {"XCD1|AM4:12 3|EE:", TxxZvenFault::None, "", 3, 1, "sig=CD1 type=CD1 sub= num=0 sum=0 date=0 cl=//"},
+      {"XCD1|SM6:12 345|EE:", TxxZvenFault::None, "", 3, 1, 1, "sig=CD1 type=CD1 sub= num=0 sum=0 date=0 cl=//"},
+      {"XCD1|SM5:25.00|EE:", TxxZvenFault::None, "", 3, 1, 1, "sig=CD1 type=CD1 sub= num=0 sum=0 date=0 cl=//"},
+      {"XCD1|AM4:12 3|EE:", TxxZvenFault::None, "", 3, 1, 1, "sig=CD1 type=CD1 sub= num=0 sum=0 date=0 cl=//"},
       // A mask error leaves the summary field stored all the same.
-      {"XAB7|NU3:12a|NU2:42|EE:", TxxZvenFault::None, "", 4, 1,
+      {"XAB7|NU3:12a|NU2:42|EE:", TxxZvenFault::None, "", 4, 1, 0,
        "sig=AB7 type=AB7 sub= num=42 sum=0 date=0 cl=//"},
       // Each parse error, after what was taken before it.
-      {"X AB|NU3:123|EE:", TxxZvenFault::NotZvenString, "X AB|NU3:123|EE:", 0, 0,
+      {"X AB|NU3:123|EE:", TxxZvenFault::NotZvenString, "X AB|NU3:123|EE:", 0, 0, 0,
        "sig=AB type= sub= num=0 sum=0 date=0 cl=//"},
-      {"XAB7|NU2:42|SM4:2500", TxxZvenFault::BadEndOfZvenString, "|SM4:", 3, 0,
+      {"XAB7|NU2:42|SM4:2500", TxxZvenFault::BadEndOfZvenString, "|SM4:", 3, 0, 0,
        "sig=AB7 type=AB7 sub= num=42 sum=0 date=0 cl=//"},
-      {"XCD1|CL4:aabb|ZZ1:1   ", TxxZvenFault::BadTagLength, "|ZZ1:", 3, 1,
+      {"XCD1|CL4:aabb|ZZ1:1   ", TxxZvenFault::BadTagLength, "|ZZ1:", 3, 1, 0,
        "sig=CD1 type=CD1 sub= num=0 sum=0 date=0 cl=aa/bb/"},
-      {"XCD1|DT6:150305|NUx:1|EE:", TxxZvenFault::BadTagLengthDefine, "|NUx:", 2, 0,
+      {"XCD1|DT6:150305|NUx:1|EE:", TxxZvenFault::BadTagLengthDefine, "|NUx:", 2, 0, 0,
        "sig=CD1 type=CD1 sub= num=0 sum=0 " + kDate + " cl=//"},
-      {"XCD1|DT6:150305|SM2:77|NU1", TxxZvenFault::BadTagLengthDefine, "|SM2:", 3, 0,
+      {"XCD1|DT6:150305|SM2:77|NU1", TxxZvenFault::BadTagLengthDefine, "|SM2:", 3, 0, 0,
        "sig=CD1 type=CD1 sub= num=0 sum=77 " + kDate + " cl=//"},
   };
   TxxZvenParser P = ParserOfText(kDict);
@@ -88,12 +88,18 @@ TEST(SummaryTest, AgreesWithTheFullParse) {
     EXPECT_EQ(static_cast<int32_t>(Tags.size()), c.Tags) << Line;
     EXPECT_EQ(Err, c.Errors) << Line;
     EXPECT_EQ(Fields(Info), c.Fields) << Line;
+    // The full record tells an amount it could not read by its error text.
+    int32_t BadSums = 0;
+    for (const TxxZvenTag& T : Tags)
+      if (T.ErrText.find(P.MsgBadSum) != std::string::npos) ++BadSums;
+    EXPECT_EQ(BadSums, c.BadSums) << Line;
 
     P.SummarizeLine(Doc, Line);
     EXPECT_EQ(Doc.Fault, c.Fault) << Line;
     EXPECT_EQ(Doc.FaultMessage, c.Message) << Line;
     EXPECT_EQ(Doc.TagCount, c.Tags) << Line;
     EXPECT_EQ(Doc.ErrCount, c.Errors) << Line;
+    EXPECT_EQ(Doc.BadSums, c.BadSums) << Line;
     EXPECT_EQ(Fields(Doc), c.Fields) << Line;
   }
 }
