@@ -152,6 +152,9 @@ echo
 echo "== the interactive panel: filters, selection by condition, value counts, a key press (after the listing)"
 bench bench_select build/bench/jxzven.so
 echo
+echo "== the same on a file where most documents have errors (the sample's 46, parse errors and unreadable amounts included)"
+bench bench_select build/bench/jxzven.so --all
+echo
 echo "== reports: check, export --csv, diff (against the module's own listing, each step in a process of its own)"
 bench bench_report
 echo

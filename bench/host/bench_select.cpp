@@ -129,9 +129,12 @@ int main(int argc, char** argv) {
                      report::MoneyText(x.SumClean).c_str(), report::MoneyText(x.SumWithErrors).c_str(),
                      static_cast<long long>(x.AmountsNotReadable));
     };
-    std::printf("documents: %ld; the module's opening and listing %.3f s wall (the host reading beside it: %.3f s "
-                "processor time of both); the host's reading alone (Ctrl+L, F7 and these keys) %.3f s\n",
-                docs, listedWall, listed, reading);
+    std::printf("documents: %ld (%s, %lld with errors); the module's opening and listing %.3f s wall (the host "
+                "reading beside it: %.3f s processor time of both); the host's reading alone (Ctrl+L, F7 and these "
+                "keys) %.3f s\n",
+                docs, all ? "the sample's 46 over and over" : "the sample's first 20 over and over",
+                static_cast<long long>(m.Figures.Tally.Documents - m.Figures.Tally.Clean), listedWall, listed,
+                reading);
     std::printf("the first value count (payer, %zu values), read beside the listing: %.3f s wall after the listing "
                 "(goal 0.3 s)\n",
                 firstCounts.size(), afterListing);
