@@ -47,6 +47,18 @@ JX_WINE64=${JX_WINE64:-/usr/lib/wine/wine64}
 JX_WINESERVER=${JX_WINESERVER:-/usr/lib/wine/wineserver}
 JX_WINE_TIMEOUT=${JX_WINE_TIMEOUT:-300}
 
+# Starts the prefix's wine server to stay a while after its last program.
+# Debian's wineserver wrapper, which wine starts by itself, gives the server
+# -p0: it ends as the last program does, so each program of a series met a
+# server on its way out, and now and then lost it ("wine client error:0:
+# recvmsg: ..."). A server started here serves the whole series; starting one
+# when one runs already changes nothing.
+JX_WINESERVER_BIN=${JX_WINESERVER_BIN:-/usr/lib/wine/wineserver64}
+jx_wine_server() {
+  [ -x "$JX_WINESERVER_BIN" ] || return 0
+  "$JX_WINESERVER_BIN" -p"${JX_WINE_LINGER:-20}" </dev/null >/dev/null 2>&1 || true
+}
+
 # Creates the prefix once (about 10 s), bounded by the timeout.
 jx_wine_init() {
   if [ ! -x "$JX_WINE64" ]; then
@@ -56,6 +68,7 @@ jx_wine_init() {
   mkdir -p "$WINEPREFIX"
   jx_wine_locale
   if [ -f "$WINEPREFIX/system.reg" ] && [ -f "$WINEPREFIX/.jx-ready" ]; then
+    jx_wine_server
     return 0
   fi
   local start=$SECONDS
@@ -72,6 +85,7 @@ jx_wine_init() {
     return 1
   fi
   touch "$WINEPREFIX/.jx-ready"
+  jx_wine_server
   echo "wine-env: prefix $WINEPREFIX ready in $((SECONDS - start)) s" >&2
 }
 
@@ -98,9 +112,10 @@ jx_wine_console() {
   return "$rc"
 }
 
-# Waits for this prefix's wine server to end (it lingers a few seconds).
+# Waits for this prefix's wine server to end (it lingers JX_WINE_LINGER
+# seconds after the last program).
 jx_wine_stop() {
-  timeout -k 5 30 "$JX_WINESERVER" -w 2>/dev/null || true
+  timeout -k 5 60 "$JX_WINESERVER" -w 2>/dev/null || true
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then

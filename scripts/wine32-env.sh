@@ -58,6 +58,7 @@ jx_wine32_init() {
     ln -sf "$JX_WINE32_DLLS"/*.dll "$JX_WINE32_DLLS"/*.exe "$sys/"
     touch "$WINEPREFIX/.jx-ready"
   fi
+  JX_WINESERVER_BIN=$WINESERVER jx_wine_server
 }
 
 # Runs one i686 Windows program, bounded by the timeout; the program's exit
