@@ -107,6 +107,22 @@ if(JX_TESTS AND NOT CMAKE_CROSSCOMPILING)
     set_tests_properties(e2e_${case} PROPERTIES LABELS e2e
       ENVIRONMENT "ZVENHOST=$<TARGET_FILE:zvenhost>;JX_BUILD_DIR=${CMAKE_BINARY_DIR};JX_FAKEMOD=$<TARGET_FILE:zvenfake>")
   endforeach()
+  # The hostile cases: one test per case (Linux only).
+  if(NOT WIN32)
+    execute_process(COMMAND ${JX_BASH} ${JX_ROOT}/tests/e2e/hostile.sh --list
+                    OUTPUT_VARIABLE JX_HOSTILE_CASES OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE JX_HOSTILE_RC)
+    file(GLOB JX_HOSTILE_PARTS ${JX_ROOT}/tests/e2e/hostile/*.sh)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${JX_ROOT}/tests/e2e/hostile.sh ${JX_HOSTILE_PARTS})
+    if(NOT JX_HOSTILE_RC EQUAL 0 OR JX_HOSTILE_CASES STREQUAL "")
+      message(FATAL_ERROR "tests/e2e/hostile.sh --list named no case (exit code ${JX_HOSTILE_RC})")
+    endif()
+    string(REPLACE "\n" ";" JX_HOSTILE_CASES "${JX_HOSTILE_CASES}")
+    foreach(case ${JX_HOSTILE_CASES})
+      add_test(NAME e2e_hostile_${case} COMMAND ${JX_BASH} ${JX_ROOT}/tests/e2e/hostile.sh ${case})
+      set_tests_properties(e2e_hostile_${case} PROPERTIES LABELS e2e TIMEOUT 120
+        ENVIRONMENT "ZVENHOST=$<TARGET_FILE:zvenhost>;JX_BUILD_DIR=${CMAKE_BINARY_DIR}")
+    endforeach()
+  endif()
   # The interactive panel in tmux: one test per scenario.
   execute_process(COMMAND ${JX_BASH} ${JX_ROOT}/tests/e2e/panel.sh --list
                   OUTPUT_VARIABLE JX_PANEL_CASES OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE JX_PANEL_RC)
