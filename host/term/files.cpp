@@ -3,15 +3,20 @@
 #include <windows.h>
 #ifndef _WIN32
 #include <winlinux.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <memory>
 
+#include "host/term/private.h"
 #include "host/term/stamp.h"
 #include "host/term/streams.h"
 #include "host/term/textconv.h"
@@ -200,47 +205,85 @@ std::string UniqueChars(size_t n) {
   return s;
 }
 
-namespace {
-// A folder of the host's own for the user alone: pages hold the documents'
-// texts. On Windows the temporary folder is the user's own already.
-void KeepPrivate(const std::string& dir) {
-#ifdef _WIN32
-  (void)dir;
-#else
-  char unixPath[4096];
-  DWORD n = WinDosToUnixPath(dir.c_str(), unixPath, sizeof unixPath);
-  if (n > 0 && n < sizeof unixPath) chmod(unixPath, 0700);
-#endif
-}
-}  // namespace
-
 std::string MakeTempDir(const std::string& prefix) {
   char tmp[MAX_PATH];
   DWORD n = GetTempPathA(sizeof tmp, tmp);
   if (n == 0 || n >= sizeof tmp) throw EHost(ExitNotFound, Say(TText::NoTempFolder));
   std::string base(tmp, n);
   while (base.size() > 3 && IsSep(base.back())) base.pop_back();
+  // Pages hold the documents' texts: the folder is the user's alone from
+  // its first moment, under a name no other user can plant beforehand.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string dir = JoinPath(base, prefix + UniqueChars(8));
-    if (CreateDirectoryA(dir.c_str(), nullptr)) {
-      KeepPrivate(dir);
-      return dir;
-    }
-    if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS) break;
+    std::string dir = JoinPath(base, PrivateName(prefix));
+    std::string sys = SystemPathOf(dir);
+    if (sys.empty()) break;
+    if (CreatePrivateDir(sys)) return dir;
+    if (errno != EEXIST) break;
   }
   throw EHost(ExitNotFound, Say(TText::NoFolderIn, ToUtf8(base, CP_OEMCP)));
 }
 
+#ifdef _WIN32
 void RemoveTree(const std::string& dir) {
-  for (const auto& e : ListDir(dir)) {
-    std::string p = JoinPath(dir, e.Name);
-    if (e.Dir)
-      RemoveTree(p);
-    else
-      DeleteFileA(p.c_str());
+  DWORD a = GetFileAttributesA(dir.c_str());
+  if (a == INVALID_FILE_ATTRIBUTES) return;
+  // A link or junction is removed as itself, never entered.
+  if ((a & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    DeleteFileA(dir.c_str());
+    return;
+  }
+  if ((a & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA(JoinPath(dir, "*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+      std::vector<std::string> names;
+      do {
+        std::string name = fd.cFileName;
+        if (name != "." && name != "..") names.push_back(name);
+      } while (FindNextFileA(h, &fd));
+      FindClose(h);
+      for (const auto& name : names) RemoveTree(JoinPath(dir, name));
+    }
   }
   RemoveDirectoryA(dir.c_str());
 }
+#else
+namespace {
+// Removes name in the folder open as parent: a folder with what it holds, a
+// link or anything else as itself. A link is never entered, so what it
+// points to stays whole.
+void RemoveTreeAt(int parent, const char* name) {
+  int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    unlinkat(parent, name, 0);
+    return;
+  }
+  DIR* d = fdopendir(fd);
+  if (d == nullptr) {
+    close(fd);
+    return;
+  }
+  std::vector<std::string> names;
+  while (const dirent* e = readdir(d)) {
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+  }
+  for (const auto& n : names) {
+    struct stat st;
+    if (fstatat(dirfd(d), n.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+      RemoveTreeAt(dirfd(d), n.c_str());
+    else
+      unlinkat(dirfd(d), n.c_str(), 0);
+  }
+  closedir(d);
+  unlinkat(parent, name, AT_REMOVEDIR);
+}
+}  // namespace
+
+void RemoveTree(const std::string& dir) {
+  std::string sys = SystemPathOf(dir);
+  if (!sys.empty()) RemoveTreeAt(AT_FDCWD, sys.c_str());
+}
+#endif
 
 #ifdef _WIN32
 bool StatFile(const std::string& path, TFileStamp& stamp) {

@@ -42,9 +42,11 @@ std::vector<TDirEntry> ListDir(const std::string& dir);
 std::string UniqueChars(size_t n);
 
 // A new empty folder in the temporary folder, without trailing "\", that
-// only the user may enter.
+// only the user may enter (0700 from its creation), named
+// "<prefix>-<pid>-<random>" (private.h).
 std::string MakeTempDir(const std::string& prefix);
-// Removes a folder with everything in it; quiet about what cannot go.
+// Removes a folder with everything in it; quiet about what cannot go. A link
+// (a symlink, a junction) is removed as itself and never entered.
 void RemoveTree(const std::string& dir);
 
 }  // namespace host

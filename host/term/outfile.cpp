@@ -4,15 +4,16 @@
 #ifdef _WIN32
 #include <process.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <set>
 
+#include "host/term/private.h"
 #include "host/term/streams.h"
 
 
@@ -27,11 +28,16 @@ std::set<std::string>& Pending() {
   return s;
 }
 
-int ProcessId() {
+// The folder a file named by the system's path lies in.
+std::string FolderOf(const std::string& path) {
 #ifdef _WIN32
-  return _getpid();
+  size_t p = path.find_last_of("\\/:");
+  if (p == std::string::npos) return ".";
+  return path.substr(0, p + 1);
 #else
-  return static_cast<int>(getpid());
+  size_t p = path.rfind('/');
+  if (p == std::string::npos) return ".";
+  return p == 0 ? std::string("/") : path.substr(0, p);
 #endif
 }
 
@@ -53,9 +59,7 @@ TOutput::TOutput(const std::string& path) : Path(path) {
     F = stdout;
     return;
   }
-  static std::atomic<int> serial{0};
-  Temp = Path + ".~" + std::to_string(ProcessId()) + "-" + std::to_string(serial++) + ".tmp";
-  F = std::fopen(Temp.c_str(), "wb");
+  F = OpenPrivateFileIn(FolderOf(Path), "zvh", Temp);
   if (!F) throw EHost(ExitNotFound, "cannot write " + Path + ": " + Reason());
   Pending().insert(Temp);
 }
@@ -99,6 +103,15 @@ void TOutput::Commit() {
   }
   bool ok = std::fflush(F) == 0;
   std::string why = ok ? std::string() : Reason();
+#ifndef _WIN32
+  // Private while it was written; in place, a file as the user makes them.
+  mode_t mask = umask(0);
+  umask(mask);
+  if (ok && fchmod(fileno(F), 0666 & ~mask) != 0) {
+    ok = false;
+    why = Reason();
+  }
+#endif
   ok = std::fclose(F) == 0 && ok;
   F = nullptr;
   if (ok && !ReplaceFile(Temp, Path)) {
@@ -136,15 +149,20 @@ TScratch::TScratch() {
   const char* env = std::getenv("TMPDIR");
   std::string folder = env && *env ? std::string(env) + "/" : std::string("/tmp/");
 #endif
-  static std::atomic<int> serial{0};
-  Path = folder + "zvh~" + std::to_string(ProcessId()) + "-" + std::to_string(serial++) + ".tmp";
-  F = std::fopen(Path.c_str(), "wb+");
-  if (!F) throw EHost(ExitNotFound, "cannot write a temporary file " + Path + ": " + Reason());
+  F = OpenPrivateFileIn(folder, "zvh", Path);
+  if (!F) throw EHost(ExitNotFound, "cannot write a temporary file in " + folder + ": " + Reason());
+#ifdef _WIN32
   Pending().insert(Path);
+#else
+  // Nameless from now on: nothing is left however the run ends.
+  unlink(Path.c_str());
+  Path.clear();
+#endif
 }
 
 TScratch::~TScratch() {
   if (F) std::fclose(F);
+  if (Path.empty()) return;
   std::remove(Path.c_str());
   Pending().erase(Path);
 }
