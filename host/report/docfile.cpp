@@ -26,6 +26,7 @@
 
 #include "host/term/stamp.h"
 #include "host/term/textconv.h"
+#include "host/texts/texts.h"
 
 namespace host::report {
 
@@ -131,6 +132,15 @@ std::string IsoDate(uint64_t fileTime) {
   return std::string(p, static_cast<size_t>(buf + sizeof buf - p));
 }
 
+// Refuses a file whose first line does not begin as a documents file's;
+// true when it begins with a UTF-8 byte-order mark before that. Bytes holds
+// Size bytes and a zero after them.
+bool TDocSource::CheckHead(const char* bytes, size_t size) const {
+  if (IsZvenData(bytes)) return false;
+  if (size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0 && IsZvenData(bytes + 3)) return true;
+  throw EHost(ExitRefused, Say(TText::NotDocuments, Name));
+}
+
 TDocSource::TDocSource(const std::string& path, const std::string& dictPath,
                        const std::vector<std::string>& messages, const std::string& shown, const TReadPlan& plan)
     : Name(shown.empty() ? PathText(path) : shown), Path(path), DictPath(dictPath), Plan(plan) {
@@ -139,21 +149,29 @@ TDocSource::TDocSource(const std::string& path, const std::string& dictPath,
   // is read gives a reading of no one version of it.
   if (!StatFile(Path, Before)) throw EHost(ExitNotFound, Name + " cannot be opened for reading");
   File = std::make_unique<TxxFilePieces>(Path);
-  if (!File->Failed()) File->Next(Plan.PieceBytes, FirstPiece);
-  if (File->Failed())
-    throw EHost(ExitNotFound, Name + (File->Failed() == std::string("cannot open ") ? " cannot be opened for reading"
-                                                                                   : " cannot be read"));
+  auto unreadable = [&] {
+    return EHost(ExitNotFound, Name + (File->Failed() == std::string("cannot open ") ? " cannot be opened for reading"
+                                                                                    : " cannot be read"));
+  };
+  if (File->Failed()) throw unreadable();
+  // The first line's beginning is looked at before the first piece is read:
+  // a piece runs to a line end, so a file that is no documents file (zero
+  // bytes, one endless line) would otherwise be read whole before it is
+  // refused.
+  TxxFilePiece head;
+  const size_t headBytes = static_cast<size_t>(std::min<uint64_t>(File->Size(), 9));
+  if (!File->Reread(0, headBytes, false, head)) throw EHost(ExitNotFound, Name + " cannot be read");
+  const bool bom = CheckHead(head.Data.get(), head.Size);
+  File->Next(Plan.PieceBytes, FirstPiece);
+  if (File->Failed()) throw unreadable();
   HaveFirst = true;
-
-  const char* bytes = FirstPiece.Data.get();
-  bool bom = FirstPiece.Size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0;
-  if (!IsZvenData(bytes)) {
-    if (!(bom && IsZvenData(bytes + 3)))
-      throw EHost(ExitRefused, Name + " is not a documents file: its first line does not begin with ZVEN3:");
+  // The first piece holds the same head, unless the file changed under the
+  // reading (which the stamp says at its end).
+  CheckHead(FirstPiece.Data.get(), FirstPiece.Size);
+  if (bom)
     FileWarnings.push_back(
         "the file begins with a UTF-8 byte-order mark, while documents are Windows-1251 text; the host does not "
         "open such a file by Enter");
-  }
 
   // The module treats a missing dictionary as an empty one; an unreadable one
   // stops it from opening the file, but a report is still worth having, so it

@@ -203,6 +203,7 @@ class TDocSource {
     if (!Done) WalkWith(nullptr);
     return *this;
   }
+  bool CheckHead(const char* Bytes, size_t Size) const;
   void WalkWith(TDocVisitor* Visitor);
   void Keep(TBatch& b);
   // Reads the next piece that holds documents into Lines (reusing their
