@@ -2,6 +2,7 @@
 // titles and the width of the amount column.
 #include "main/tplugin.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@
 PanelMode PanelModeRec = {};
 
 namespace {
+
+// The widest amount text a listing pads to: no screen is wider, and a width
+// saved as 2147483647 would otherwise ask for 2 GB of blanks for each item.
+constexpr int32_t kMostAmountWidth = 255;
 
 // The title of a column by its type: only the first character counts, and
 // for "C" the second.
@@ -124,7 +129,7 @@ void TPlugin::UpdateColumns() {
     std::string Token;
     for (int32_t j = 0; j <= Amount; ++j) Token = ExtractToken(Work, NoChars, Comma, true);
     int32_t W = 0;
-    Width = TryStrToInt(Trim(Token), W) ? W : -1;
+    Width = TryStrToInt(Trim(Token), W) ? std::min(W, kMostAmountWidth) : -1;
   }
   // Swapping the vectors moves no string, so the titles keep pointing at
   // their texts.

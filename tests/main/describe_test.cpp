@@ -73,6 +73,8 @@ TEST_F(DescribeTest, ColumnSettings) {
       {"N,C0", "13,x", {2, 6}, 1, -1},
       {"N,C0", "13,", {2, 6}, 1, -1},
       {"N,C0", " 13 , 20 ", {2, 6}, 1, 20},
+      {"N,C0", "13,2147483647", {2, 6}, 1, 255},  // a listing pads to no screen wider
+      {"N,C0", "13,2147483648", {2, 6}, 1, -1},
       {"C0,C0x", "4,9", {6, 6}, 1, 9},  // the last amount column wins
       {"S,Z,C1,C2,C3,C6,C7,C,X", "", {3, 5, 7, 8, 9, 12, -1, -1, -1}, -1, 0},
       {"", "", {}, -1, 0},  // equal to the empty start: nothing to build
