@@ -26,19 +26,26 @@
 namespace {
 
 // Amounts are kept in hundredths; a negative amount reads as its sign and
-// the text of its size. Written into Out, whose storage a listing reuses.
-void AmountText(std::string& Out, int64_t Sum, int32_t Width) {
+// the text of its size. A document with an amount tag that cannot be read
+// (Readable false) has no amount, whatever other amount tag it holds: "?"
+// stands for it, never a figure. Written into Out, whose storage a listing
+// reuses.
+void AmountText(std::string& Out, int64_t Sum, bool Readable, int32_t Width) {
   char buf[32];
   char* const e = buf + sizeof buf;
   char* p = e;
-  uint64_t v = Sum < 0 ? 0 - static_cast<uint64_t>(Sum) : static_cast<uint64_t>(Sum);
-  // At least three digits, the point before the last two.
-  for (int k = 1; v != 0 || k <= 3; ++k) {
-    *--p = static_cast<char>('0' + v % 10);
-    v /= 10;
-    if (k == 2) *--p = '.';
+  if (!Readable) {
+    *--p = '?';
+  } else {
+    uint64_t v = Sum < 0 ? 0 - static_cast<uint64_t>(Sum) : static_cast<uint64_t>(Sum);
+    // At least three digits, the point before the last two.
+    for (int k = 1; v != 0 || k <= 3; ++k) {
+      *--p = static_cast<char>('0' + v % 10);
+      v /= 10;
+      if (k == 2) *--p = '.';
+    }
+    if (Sum < 0) *--p = '-';
   }
-  if (Sum < 0) *--p = '-';
   const size_t len = static_cast<size_t>(e - p);
   const size_t w = Width > 0 ? static_cast<size_t>(Width) : 18;
   // The text mostly keeps its width from one item to the next, and then
@@ -198,10 +205,12 @@ int TPlugin::ListDocs(PluginPanelItem** Items, int* ItemsNumber, int OpMode) {
 
       // The host sorts and sums sizes as 64 bits, so an amount fills both
       // halves; a negative one has no size and keeps its low 32-bit pattern.
+      // An amount that cannot be read has size 0, so no host sum holds it.
+      const bool Readable = Doc.BadSums == 0;
       if (SizeAsSumma) {
-        const uint64_t Sum = static_cast<uint64_t>(Doc.Sum);
+        const uint64_t Sum = Readable ? static_cast<uint64_t>(Doc.Sum) : 0;
         Item.FindData.nFileSizeLow = static_cast<DWORD>(Sum);
-        Item.FindData.nFileSizeHigh = Doc.Sum < 0 ? 0 : static_cast<DWORD>(Sum >> 32);
+        Item.FindData.nFileSizeHigh = !Readable || Doc.Sum < 0 ? 0 : static_cast<DWORD>(Sum >> 32);
       } else {
         Item.FindData.nFileSizeLow = static_cast<DWORD>(Lines.Length(i));
         Item.FindData.nFileSizeHigh = 0;
@@ -218,7 +227,7 @@ int TPlugin::ListDocs(PluginPanelItem** Items, int* ItemsNumber, int OpMode) {
         Count += '/';
         AppendInt(Count, Doc.ErrCount);
       }
-      AmountText(Amount, Doc.Sum, AmountWidth);
+      AmountText(Amount, Doc.Sum, Readable, AmountWidth);
       // Amounts seldom repeat; the other texts mostly do and are shared.
       TxxItemRoom Room(Item, NameLen);
       char** Cols = Room.Pointers(CustomColumns, *Texts);

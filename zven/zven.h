@@ -43,6 +43,7 @@ struct TxxZvenDocInfo {
   FILETIME CrDate{};  // zero when no valid date was stored
   int64_t Sum = 0;  // hundredths; 15-digit amounts do not fit 32 bits
   std::string CrClCode, SdClCode, RcClCode;
+  int32_t BadSums = 0;  // amounts that are no whole number of kopecks (each also an error of its tag)
 };
 
 // A line that breaks the document grammar. Only the four kinds below are

@@ -22,6 +22,7 @@ void ResetDocInfo(TxxZvenDocInfo& info) {
   info.CrClCode.clear();
   info.SdClCode.clear();
   info.RcClCode.clear();
+  info.BadSums = 0;
 }
 
 // Hands out the caller's tag records one by one, reusing those left from the

@@ -152,11 +152,12 @@ template <bool Full, class TInfo>
     if constexpr (Full) AddTagError(*Tag, HasError, text);
     else HasError = true;
   };
-  // The summary counts the amounts it could not read, which the full
-  // record tells by their error text.
+  // Both count the amounts they could not read: a line may hold another,
+  // readable amount after one that is not, and its figure must not pass
+  // for the document's amount.
   auto failSum = [&] {
     fail(MsgBadSum);
-    if constexpr (!Full) ++Info.BadSums;
+    ++Info.BadSums;
   };
 
   // A code without a section is an unknown tag, and nothing more.

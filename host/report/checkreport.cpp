@@ -11,12 +11,9 @@ void TTally::Add(const TDocRecord& r) {
   if (!r.ParseError.empty()) ++WithParseError;
   if (r.ErrCount > 0) ++WithTagErrors;
   if (r.AmountUnreadable) ++AmountsNotReadable;
-  if (r.HasErrors()) {
-    AddMoney(SumWithErrors, r.Amount);
-  } else {
-    ++Clean;
-    AddMoney(SumClean, r.Amount);
-  }
+  if (!r.HasErrors()) ++Clean;
+  if (r.AmountUnreadable) return;
+  AddMoney(r.HasErrors() ? SumWithErrors : SumClean, r.Amount);
 }
 
 namespace {

@@ -24,8 +24,9 @@ namespace host::report {
 struct TTally {
   int64_t Documents = 0, Clean = 0, WithParseError = 0, WithTagErrors = 0;
   int64_t SumClean = 0, SumWithErrors = 0;
-  // Documents whose amount is no whole number of kopecks: they count with no
-  // figure in the sums, so the report says how many there are.
+  // Documents with an amount tag that is no whole number of kopecks: they
+  // are in no sum, whatever other amount tag the line holds, so the report
+  // says how many there are.
   int64_t AmountsNotReadable = 0;
   void Add(const TDocRecord& r);
 };

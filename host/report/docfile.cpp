@@ -309,12 +309,14 @@ void SetSummary(TDocRecord& r, size_t i, const TSummary& s) {
   SetText(r.SubType, s.DocSubType);
   r.Number = s.DocNumber;
   SetDate(r, s.CrDate);
-  r.Amount = static_cast<int64_t>(s.Sum);
+  // An amount tag that cannot be read leaves the document with no amount,
+  // whatever other amount tag the line holds: its figure is in no sum.
+  r.AmountUnreadable = s.BadSums > 0;
+  r.Amount = r.AmountUnreadable ? 0 : static_cast<int64_t>(s.Sum);
   SetText(r.Creator, s.CrClCode);
   SetText(r.Payer, s.SdClCode);
   SetText(r.Payee, s.RcClCode);
   r.Errors.clear();
-  r.AmountUnreadable = false;
 }
 
 }  // namespace
@@ -345,7 +347,6 @@ void TDocParser::Read(std::string_view l, size_t i, TDocRecord& r, bool withTags
       SetText(r.Tags[k].Value, t.Value);
     }
     if (t.ErrText.empty()) continue;
-    if (t.ErrText.find(Parser->MsgBadSum) != std::string::npos) r.AmountUnreadable = true;
     // Error texts each end in CR LF.
     size_t p = 0;
     while (p < t.ErrText.size()) {
@@ -368,7 +369,6 @@ void TDocParser::Summarize(std::string_view l, size_t i, TDocRecord& r, bool err
   SetSummary(r, i, Summary);
   r.TagCount = Summary.TagCount;
   r.ErrCount = Summary.ErrCount;
-  r.AmountUnreadable = Summary.BadSums > 0;
   Describe(Summary.Fault, Summary.FaultMessage, r);
   r.Tags.clear();
 }

@@ -44,13 +44,16 @@ struct TDocRecord {
   int32_t Number = 0;
   uint64_t DateValue = 0;  // creation date as a file time, 0 when absent
   std::string Date;        // ISO 8601, empty when absent
-  int64_t Amount = 0;      // hundredths
+  int64_t Amount = 0;      // hundredths; 0 when AmountUnreadable
   std::string Creator, Payer, Payee;
   int32_t TagCount = 0;  // entries of the parsed tags, head and end included
   int32_t ErrCount = 0;  // tags with at least one error
   std::vector<std::string> Errors;  // "CODE - text", one per error text
   std::string ParseError;           // empty when the line parsed to its end
-  bool AmountUnreadable = false;    // an amount tag no whole number of kopecks: Amount holds no figure of it
+  // Some amount tag is no whole number of kopecks: the document has no
+  // amount (another amount tag of the line notwithstanding), Amount is 0 and
+  // the document is in no sum.
+  bool AmountUnreadable = false;
   std::vector<TTagField> Tags;      // in line order
 
   bool HasErrors() const { return !ParseError.empty() || ErrCount > 0; }

@@ -23,6 +23,12 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 BUILD = os.environ.get("JX_BUILD_DIR", os.path.join(ROOT, "build", "linux"))
 HOST = shlex.split(os.environ.get("ZVENHOST", os.path.join(BUILD, "zvenhost")))
 SAMPLE = os.path.join(ROOT, "dist", "samples", "payments.txt")
+ALLBYTES = os.path.join(ROOT, "tests", "data", "e2e", "allbytes.txt")
+# Two amount tags on one line, the first not readable: a dictionary and its
+# documents, every line ending CR LF.
+TWO_AMOUNTS_DICT = [b"[@@]", b"_SDescr0=Head", b"[NU]", b"_InfoType0=DOCNUMBER", b"[SM]", b"_InfoType0=SUM", b"[EE]",
+                    b"_SDescr0=End"]
+TWO_AMOUNTS_DOCS = [b"ZVEN3:T", b"XAB7|NU1:1|SM6:12 345|SM5:12345|EE:", b"XAB7|NU1:2|SM3:100|EE:"]
 D = decimal.Decimal
 BAD_SUM = "сумма не является целым числом копеек"
 
@@ -82,6 +88,32 @@ class Host(unittest.TestCase):
         with open(out, encoding=encoding, newline="") as f:
             rows = list(csv.DictReader(f))
         return rows
+
+    def module_dir(self, name, dictionary):
+        """A folder for --module-dir holding dictionary as its zven3.ini."""
+        mdir = self.path(name)
+        os.mkdir(mdir)
+        with open(os.path.join(mdir, "zven3.ini"), "wb") as f:
+            f.write(b"\r\n".join(dictionary) + b"\r\n")
+        return mdir
+
+    def assert_rows_add_up(self, path, module_dir=None):
+        """The exported rows add up to check's two sums: a row with errors
+        (or a parse error) in the sum with errors, an empty amount in none."""
+        rc, j, err = self.check_json(path, module_dir=module_dir)
+        self.assertIn(rc, (0, 5), err)
+        t = j["totals"]
+        out = self.path("sums.csv")
+        rc, _, err = self.run_host("export", path, "--csv", "--output", out, module_dir=module_dir)
+        self.assertEqual(rc, 0, err)
+        with open(out, encoding="utf-8-sig", newline="") as f:
+            rows = list(csv.DictReader(f))
+        clean = [r for r in rows if not r["errors"] and not r["parse_error"]]
+        self.assertEqual((t["documents"], t["clean"]), (len(rows), len(clean)), path)
+        self.assertEqual(D(t["sum_clean"]), sum(amount(r) for r in clean), path)
+        self.assertEqual(D(t["sum_with_errors"]), sum(amount(r) for r in rows) - D(t["sum_clean"]), path)
+        self.assertEqual(t["amounts_not_readable"], sum(1 for r in rows if not r["amount"]), path)
+        return j
 
     def listing(self, *args):
         rc, out, err = self.run_host("list", *args, "--json")
@@ -151,6 +183,47 @@ class Check(Host):
         self.assertEqual(rc, 5, err)
         self.assertIn(b"number 124, type 01, amount not readable", out)
         self.assertIn(b"amounts not readable, so in no sum: 1", out)
+
+    def test_an_amount_not_readable_is_in_no_sum_whatever_other_amount_the_line_holds(self):
+        mdir = self.module_dir("two", TWO_AMOUNTS_DICT)
+        path = self.write("docs.txt", TWO_AMOUNTS_DOCS)
+        rc, j, err = self.check_json(path, "--group-by", "type", "--group-by", "date", module_dir=mdir)
+        self.assertEqual(rc, 5, err)
+        t = j["totals"]
+        self.assertEqual((t["sum_clean"], t["sum_with_errors"], t["amounts_not_readable"]), ("1.00", "0.00", 1))
+        self.assertEqual([(b["sum"], b["sum_with_errors"]) for b in j["by_type"]], [("1.00", "0.00")])
+        for field in ("type", "date"):
+            self.assertEqual([(g["sum_clean"], g["sum_with_errors"]) for g in j["groups"][field]], [("1.00", "0.00")])
+        self.assertEqual([d["amount"] for d in j["documents"]], [None])
+        rc, out, err = self.run_host("check", path, module_dir=mdir)
+        self.assertIn(b"sum of documents with errors: 0.00\n", out)
+        self.assertIn(b"line 2 (index 0): number 1, type , amount not readable", out)
+        rc, out, err = self.run_host("export", path, "--json", module_dir=mdir)
+        self.assertEqual(rc, 0, err)
+        self.assertEqual([r["amount"] for r in json.loads(out.decode("utf-8"))], [None, "1.00"])
+        self.assertEqual([r["amount"] for r in self.export_rows(path, "--module-dir", mdir)], ["", "1.00"])
+        self.assert_rows_add_up(path, mdir)
+        # The readable tag first, or a dictionary with two amount tags: the
+        # same.
+        two = self.module_dir("two_tags", TWO_AMOUNTS_DICT + [b"[AM]", b"_InfoType0=SUM"])
+        other = self.write("other.txt", [TWO_AMOUNTS_DOCS[0], b"XAB7|NU1:1|SM5:12345|SM6:12 345|EE:",
+                                         b"XAB7|NU1:3|AM4:1 00|SM3:500|EE:", TWO_AMOUNTS_DOCS[2]])
+        for d in (mdir, two):
+            rc, j, err = self.check_json(other, module_dir=d)
+            self.assertEqual(rc, 5, err)
+            self.assertEqual(j["totals"]["sum_with_errors"], "0.00" if d == two else "5.00")
+            self.assertEqual(j["totals"]["amounts_not_readable"], 2 if d == two else 1)
+            self.assert_rows_add_up(other, d)
+
+    def test_exported_rows_add_up_to_the_two_sums_on_every_test_file(self):
+        lines = sample_lines()
+        two = doc([(b"NU", b"000902"), (b"DT", b"011226"), (b"VO", b"01"), (b"OC", b"5"), (b"SU", b"12 345"),
+                   (b"SU", b"12345")])
+        mixed = self.write("mixed.txt", lines[:4] + [two, lines[1]] + lines[4:])
+        for path in (SAMPLE, ALLBYTES, mixed):
+            self.assert_rows_add_up(path)
+        rc, j, _ = self.check_json(mixed, "--number", "902")
+        self.assertEqual((j["totals"]["sum_with_errors"], j["totals"]["amounts_not_readable"]), ("0.00", 1))
 
     def test_duplicates_are_warnings_naming_both_lines(self):
         lines = sample_lines()
@@ -350,6 +423,20 @@ class Diff(Host):
             self.assertEqual(D(t[side]["sum_with_errors"]), bad)
         self.assertEqual(D(t["difference"]["sum_clean"]), D(t["new"]["sum_clean"]) - D(t["old"]["sum_clean"]))
         self.assertEqual(t["difference"]["documents"], 0)
+
+    def test_an_amount_not_readable_is_in_no_difference(self):
+        mdir = self.module_dir("two", TWO_AMOUNTS_DICT)
+        old = self.write("old.txt", TWO_AMOUNTS_DOCS)
+        new = self.write("new.txt", [l.replace(b"SM5:12345", b"SM5:99999") for l in TWO_AMOUNTS_DOCS])
+        rc, out, err = self.run_host("diff", old, new, "--json", module_dir=mdir)
+        self.assertEqual(rc, 7, err)
+        j = json.loads(out.decode("utf-8"))
+        self.assertEqual([(c["amount_old"], c["amount_new"]) for c in j["changed"]], [(None, None)])
+        for side in ("old", "new"):
+            self.assertEqual((j["totals"][side]["sum_clean"], j["totals"][side]["sum_with_errors"]), ("1.00", "0.00"))
+        self.assertEqual(j["totals"]["difference"]["sum_with_errors"], "0.00")
+        rc, out, err = self.run_host("diff", old, new, module_dir=mdir)
+        self.assertIn(b"amount not readable -> not readable\n  SM: \"12345\" -> \"99999\"\n", out)
 
     def test_same_files_do_not_differ_and_filters_apply_to_both(self):
         rc, out, _ = self.run_host("diff", SAMPLE, SAMPLE)

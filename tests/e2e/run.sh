@@ -711,8 +711,10 @@ case_small_files() {
   fx big "$H$D|SU11:30000000000$E" 0 '│ 300000000.00│' list @
   fx big_size "$H$D|SU11:30000000000$E" 0 '"size": 30000000000' list @ --json --set PanelDocsSizeAsSumma=+
   # An amount the mask takes but that is no whole number of kopecks: one more
-  # tag error, and check fails the document.
-  fx blank_sum "$H$D|SU6:12 345$E" 0 '│         0.00│01.12│7/1 ' list @
+  # tag error, "?" for the amount and check fails the document. A readable
+  # amount tag after it gives the document no amount: its size is 0.
+  fx blank_sum "$H$D|SU6:12 345$E" 0 '│            ?│01.12│7/1 ' list @
+  fx blank_sum_size "$H$D|SU6:12 345|SU5:12345$E" 0 '"size": 0,' list @ --json --set PanelDocsSizeAsSumma=+
   fx blank_sum_check "$H$D|SU6:12 345$E" 5 'SU - сумма не является целым числом копеек' check @
   # A zero byte is a byte of its line: the documents after it are listed.
   fx zero_inside "$H$D|SU3:100$E$D2|NP3:a\000b$E$D3$E" 0 'documents: 3,' list @

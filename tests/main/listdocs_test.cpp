@@ -97,7 +97,7 @@ TEST_F(PanelTest, AmountTexts) {
       {"13,13", "-12345", "      -123.45"},
       {"13,13", "-2147483648", " -21474836.48"},
       {"13,13", "2147483647", "  21474836.47"},
-      {"13,13", "junk", "         0.00"},
+      {"13,13", "junk", "            ?"},  // not readable: no figure
       {"13,13", "2147483648", "  21474836.48"},
       {"13,13", "30000000000", " 300000000.00"},
       {"13,13", "-30000000000", "-300000000.00"},
@@ -111,6 +111,8 @@ TEST_F(PanelTest, AmountTexts) {
       {"13,8", "-1234567", "********"},
       {"13,8", "-123456", "-1234.56"},
       {"13,0", "5", "              0.05"},
+      {"13,0", "junk", "                 ?"},
+      {"13,1", "junk", "?"},
       {"13,x", "-5", "             -0.05"},  // no number: -1
       {"13", "123456789", "        1234567.89"},  // no entry: -1
   };
@@ -255,6 +257,7 @@ TEST_F(PanelTest, AmountsPast32BitsAndUnreadableOnes) {
     DWORD Low, High;
     const char* Text;
     const char* Counts;
+    const char* More = "";  // the tags after the amount's
   };
   const Case Cases[] = {
       {"30000000000", 4230196224u, 6u, " 300000000.00", "3"},
@@ -263,14 +266,18 @@ TEST_F(PanelTest, AmountsPast32BitsAndUnreadableOnes) {
       {"999999999999999", 0xA4C67FFFu, 0x38D7Eu, "*************", "3"},
       {"-5", 0xFFFFFFFBu, 0u, "        -0.05", "3"},
       {"-30000000000", 64771072u, 0u, "-300000000.00", "3"},
-      {"12 345", 0u, 0u, "         0.00", "3/1"},
-      {"25.00", 0u, 0u, "         0.00", "3/1"},
-      {"", 0u, 0u, "         0.00", "3/1"},
-      {"1 ", 0u, 0u, "         0.00", "3/1"},
+      {"12 345", 0u, 0u, "            ?", "3/1"},
+      {"25.00", 0u, 0u, "            ?", "3/1"},
+      {"", 0u, 0u, "            ?", "3/1"},
+      {"1 ", 0u, 0u, "            ?", "3/1"},
+      // A readable amount tag after one that is not, or before it: still no
+      // amount.
+      {"12 345", 0u, 0u, "            ?", "4/1", "|SM5:12345"},
+      {"12345", 0u, 0u, "            ?", "4/1", "|SM6:12 345"},
   };
   SetOpt("PanelDocsSizeAsSumma", "+");
   for (const Case& c : Cases) {
-    auto p = OpenDocs({"ABC01" + Tag("SM", c.Sum) + "|EE:"});
+    auto p = OpenDocs({"ABC01" + Tag("SM", c.Sum) + c.More + "|EE:"});
     OpenPluginInfo info{};
     p->DescribePanel(&info);
     Listing l = List(*p);

@@ -96,27 +96,43 @@ TEST_F(DocSourceTest, RecordsCarryTheSummaryTagsErrorsAndLineNumbers) {
 }
 
 // An amount the parser cannot read is told apart from other errors, so no
-// total passes over it as a zero; the record is reused between documents.
+// total passes over it as a zero, and a readable amount tag beside it gives
+// the document no figure; the record is reused between documents.
 TEST_F(DocSourceTest, UnreadableAmountsAreMarked) {
   const struct {
     const char* Amount;
     const char* Other;  // a further tag, or null
+    const char* Value;  // its value
     bool Unreadable;
-  } cases[] = {{"12 345", nullptr, true}, {"125000", nullptr, false}, {"1x", nullptr, true},
-               {"3000000000", "ZZ", false}, {"12 345", "ZZ", true}};
+  } cases[] = {{"12 345", nullptr, "", true},          {"125000", nullptr, "", false},
+               {"1x", nullptr, "", true},              {"3000000000", "ZZ", "x", false},
+               {"12 345", "ZZ", "x", true},            {"12 345", "SU", "12345", true},
+               {"12345", "SU", "12 345", true},        {"12345", "SU", "500", false}};
   std::vector<std::string> lines;
   for (const auto& c : cases) {
     std::vector<std::pair<std::string, std::string>> tags = {{"NU", "1"}, {"SU", c.Amount}};
-    if (c.Other) tags.push_back({c.Other, "x"});
+    if (c.Other) tags.push_back({c.Other, c.Value});
     lines.push_back(Doc(tags));
   }
   auto src = Open(WriteDocs("d.txt", lines));
   TDocRecord r;
   for (size_t i = 0; i < std::size(cases); ++i) {
-    src->Read(i, r, false);
-    EXPECT_EQ(r.AmountUnreadable, cases[i].Unreadable) << cases[i].Amount;
-    EXPECT_TRUE(!cases[i].Unreadable || r.HasErrors()) << cases[i].Amount;
+    SCOPED_TRACE(lines[i]);
+    for (int lean = 0; lean < 2; ++lean) {
+      if (lean)
+        src->Summarize(i, r, false);
+      else
+        src->Read(i, r, false);
+      EXPECT_EQ(r.AmountUnreadable, cases[i].Unreadable);
+      EXPECT_TRUE(!cases[i].Unreadable || r.HasErrors());
+      if (cases[i].Unreadable) {
+        EXPECT_EQ(r.Amount, 0);
+      }
+    }
   }
+  // Of two readable amount tags, the later one's figure.
+  src->Summarize(7, r);
+  EXPECT_EQ(r.Amount, 500);
 }
 
 // The lean walk gives every document the record the whole parse gives, also
@@ -127,6 +143,7 @@ TEST_F(DocSourceTest, SummaryRecordsEqualParsedOnes) {
       Doc({{"NU", "000101"}, {"DT", "011226"}, {"VO", "01"}, {"SU", "3000000000"}, {"PL", "K00017"}, {"RC", "R00502"}}),
       Doc({{"NU", "000102"}, {"SU", "12.34"}, {"ZZ", "x"}}),
       Doc({{"NU", "000103"}, {"SU", "12 345"}}),
+      Doc({{"NU", "000106"}, {"SU", "12 345"}, {"SU", "12345"}}),
       Doc({{"NU", "000104"}, {"DT", "311326"}, {"NP", "\xCE\xEF\xEB\xE0\xF2\xE0"}}),
       "",
       "not a document",

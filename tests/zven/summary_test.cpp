@@ -60,6 +60,10 @@ TEST(SummaryTest, AgreesWithTheFullParse) {
       {"XCD1|SM6:12 345|EE:", TxxZvenFault::None, "", 3, 1, 1, "sig=CD1 type=CD1 sub= num=0 sum=0 date=0 cl=//"},
       {"XCD1|SM5:25.00|EE:", TxxZvenFault::None, "", 3, 1, 1, "sig=CD1 type=CD1 sub= num=0 sum=0 date=0 cl=//"},
       {"XCD1|AM4:12 3|EE:", TxxZvenFault::None, "", 3, 1, 1, "sig=CD1 type=CD1 sub= num=0 sum=0 date=0 cl=//"},
+      // A readable amount after one that is not: the figure is the later
+      // tag's, and the count still tells that one amount could not be read.
+      {"XCD1|SM6:12 345|SM5:12345|EE:", TxxZvenFault::None, "", 4, 1, 1,
+       "sig=CD1 type=CD1 sub= num=0 sum=12345 date=0 cl=//"},
       // A mask error leaves the summary field stored all the same.
       {"XAB7|NU3:12a|NU2:42|EE:", TxxZvenFault::None, "", 4, 1, 0,
        "sig=AB7 type=AB7 sub= num=42 sum=0 date=0 cl=//"},
@@ -93,6 +97,7 @@ TEST(SummaryTest, AgreesWithTheFullParse) {
     for (const TxxZvenTag& T : Tags)
       if (T.ErrText.find(P.MsgBadSum) != std::string::npos) ++BadSums;
     EXPECT_EQ(BadSums, c.BadSums) << Line;
+    EXPECT_EQ(Info.BadSums, c.BadSums) << Line;
 
     P.SummarizeLine(Doc, Line);
     EXPECT_EQ(Doc.Fault, c.Fault) << Line;
