@@ -2,19 +2,20 @@
 
 #include <windows.h>
 #ifdef _WIN32
-#include <fcntl.h>
 #include <io.h>
-#include <sys/stat.h>
 #else
 #include <winlinux.h>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "host/term/cleanup.h"
 #include "host/term/files.h"
+#include "host/term/private.h"
 #include "host/term/streams.h"
 #include "host/term/textconv.h"
 #include "host/texts/texts.h"
@@ -54,6 +55,121 @@ bool SplitWords(const std::string& line, std::vector<std::string>& words) {
   }
 }
 
+// The lines of a batch file as they come, each turned into its command.
+class TBatchLines {
+ public:
+  // Bytes of the file in order, in pieces of any size.
+  void Add(const char* data, size_t size) {
+    for (size_t at = 0; at < size;) {
+      const char* end = static_cast<const char*>(std::memchr(data + at, '\n', size - at));
+      const size_t upto = end ? static_cast<size_t>(end - data) : size;
+      Pending.append(data + at, upto - at);
+      Bound();
+      at = upto;
+      if (!end) break;
+      Take();
+      ++at;
+    }
+  }
+  // The file's end: its last line, when it has no line end.
+  std::vector<TBatchCommand> End() {
+    if (!Pending.empty()) Take();
+    return std::move(Commands);
+  }
+
+ private:
+  void Bound() const {
+    // A line end (CR LF) besides the line's own bytes.
+    if (Pending.size() > kMaxBatchLine + 1 || (Pending.size() == kMaxBatchLine + 1 && Pending.back() != '\r'))
+      throw EHost(ExitUsage, LineNote(Line + 1, "longer than " + std::to_string(kMaxBatchLine) +
+                                                    " bytes, the most a batch line may hold"));
+  }
+  void Take() {
+    std::string s;
+    s.swap(Pending);
+    ++Line;
+    if (Line == 1 && s.compare(0, 3, "\xEF\xBB\xBF") == 0) s.erase(0, 3);
+    if (!s.empty() && s.back() == '\r') s.pop_back();
+    std::vector<std::string> words;
+    if (!SplitWords(s, words)) throw EHost(ExitUsage, LineNote(Line, "a quote is not closed"));
+    if (words.empty() || (!words[0].empty() && words[0][0] == '#')) return;
+    if (words[0] == "cd") {
+      if (words.size() != 2) throw EHost(ExitUsage, LineNote(Line, "cd takes one folder"));
+      Folder = words[1];
+      return;
+    }
+    if (words[0] == "batch") throw EHost(ExitUsage, LineNote(Line, "a batch does not run batches"));
+    if (words[0] == "panel") throw EHost(ExitUsage, LineNote(Line, "the panel needs the terminal; a batch has none"));
+    size_t from = s.find_first_not_of(" \t");
+    Commands.push_back({words, Folder, Line, s.substr(from)});
+  }
+
+  std::vector<TBatchCommand> Commands;
+  std::string Folder, Pending;
+  size_t Line = 0;  // lines taken so far
+};
+
+// The file N.out, N.err or N.rc of a command made new, open for writing:
+// whatever held the name (an earlier run's file, or a link planted there) is
+// removed, never followed, and the file is created exclusively. -1 with the
+// system's error in errno.
+int CreateFresh(const std::string& dosPath) {
+  if (!DeleteFileA(dosPath.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
+    errno = GetLastError() == ERROR_PATH_NOT_FOUND ? ENOENT : EACCES;
+    return -1;
+  }
+  const std::string path = SystemPathOf(dosPath);
+  if (path.empty()) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  return CreateNewFile(path, 0644);
+}
+
+std::string CannotWrite(const std::string& dosPath, int err) {
+  return "cannot write " + ToUtf8(dosPath, CP_OEMCP) + ": " + ErrnoText(err);
+}
+
+#ifdef _WIN32
+int Dup(int fd) { return _dup(fd); }
+int Dup2(int from, int to) { return _dup2(from, to); }
+int CloseFd(int fd) { return _close(fd); }
+int WriteFd(int fd, const char* p, size_t n) { return _write(fd, p, static_cast<unsigned>(n)); }
+#else
+int Dup(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, 3); }
+int Dup2(int from, int to) {
+  int r;
+  do r = dup2(from, to);
+  while (r < 0 && errno == EINTR);
+  return r;
+}
+int CloseFd(int fd) { return close(fd); }
+int WriteFd(int fd, const char* p, size_t n) {
+  ssize_t r;
+  do r = write(fd, p, n);
+  while (r < 0 && errno == EINTR);
+  return r < 0 ? -1 : static_cast<int>(r);
+}
+#endif
+
+// Writes the file made new with these bytes; false with errno.
+bool WriteFresh(const std::string& dosPath, const std::string& bytes) {
+  int fd = CreateFresh(dosPath);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    int n = WriteFd(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) {
+      int e = n < 0 ? errno : ENOSPC;
+      CloseFd(fd);
+      errno = e;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return CloseFd(fd) == 0;
+}
+
 // The standard output and error output of one command, sent into its files
 // for as long as the object lives. The C streams are flushed on both sides of
 // the switch, so no byte lands in the wrong file.
@@ -62,55 +178,46 @@ class TCapture {
   TCapture(const std::string& outPath, const std::string& errPath) {
     std::fflush(stdout);
     std::fflush(stderr);
-    int out = OpenForWriting(outPath), err = OpenForWriting(errPath);
+    int out = CreateFresh(outPath);
+    int err = out < 0 ? -1 : CreateFresh(errPath);
     if (out < 0 || err < 0) {
-      if (out >= 0) Close(out);
-      if (err >= 0) Close(err);
-      throw EHost(ExitNotFound, Say(TText::BatchNoOutputs, ToUtf8(DirOf(outPath), CP_OEMCP)));
+      const int e = errno;
+      if (out >= 0) CloseFd(out);
+      throw EHost(ExitNotFound, Say(TText::BatchNoOutputs, ToUtf8(DirOf(outPath), CP_OEMCP)) + " (" +
+                                    ErrnoText(e) + ")");
     }
     SavedOut = Dup(1);
-    SavedErr = Dup(2);
-    Dup2(out, 1);
-    Dup2(err, 2);
-    Close(out);
-    Close(err);
+    SavedErr = SavedOut < 0 ? -1 : Dup(2);
+    const bool sent = SavedErr >= 0 && Dup2(out, 1) >= 0 && Dup2(err, 2) >= 0;
+    const int e = errno;
+    CloseFd(out);
+    CloseFd(err);
+    if (!sent) {
+      Restore();
+      if (SavedOut >= 0) CloseFd(SavedOut);
+      SavedOut = SavedErr = -1;
+      throw EHost(ExitNotFound, "cannot send a command's output to its files: " + ErrnoText(e));
+    }
   }
   ~TCapture() { Restore(); }
   TCapture(const TCapture&) = delete;
   TCapture& operator=(const TCapture&) = delete;
 
-  void Restore() {
-    if (SavedOut < 0) return;
+  // Gives the batch its own streams back; false (with errno) when they
+  // cannot be, and the streams then stay where they are.
+  bool Restore() {
+    if (SavedOut < 0 || SavedErr < 0) return true;
     std::fflush(stdout);
     std::fflush(stderr);
-    Dup2(SavedOut, 1);
-    Dup2(SavedErr, 2);
-    Close(SavedOut);
-    Close(SavedErr);
+    if (Dup2(SavedOut, 1) < 0 || Dup2(SavedErr, 2) < 0) return false;
+    CloseFd(SavedOut);
+    CloseFd(SavedErr);
     SavedOut = SavedErr = -1;
+    return true;
   }
 
  private:
   int SavedOut = -1, SavedErr = -1;
-
-#ifdef _WIN32
-  static int OpenForWriting(const std::string& dosPath) {
-    return _open(dosPath.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
-  }
-  static int Dup(int fd) { return _dup(fd); }
-  static void Dup2(int from, int to) { _dup2(from, to); }
-  static void Close(int fd) { _close(fd); }
-#else
-  static int OpenForWriting(const std::string& dosPath) {
-    char unixPath[4096 * 2];
-    DWORD n = WinDosToUnixPath(dosPath.c_str(), unixPath, sizeof unixPath);
-    if (n == 0 || n >= sizeof unixPath) return -1;
-    return open(unixPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  }
-  static int Dup(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, 3); }
-  static void Dup2(int from, int to) { dup2(from, to); }
-  static void Close(int fd) { close(fd); }
-#endif
 };
 
 std::string CurrentFolder() {
@@ -125,9 +232,8 @@ bool EnterFolder(const std::string& dosPath) {
   return SetCurrentDirectoryA(dosPath.c_str()) != 0;
 #else
   // The host takes relative names against the process's own folder.
-  char unixPath[4096 * 2];
-  DWORD n = WinDosToUnixPath(dosPath.c_str(), unixPath, sizeof unixPath);
-  return n > 0 && n < sizeof unixPath && chdir(unixPath) == 0;
+  const std::string path = SystemPathOf(dosPath);
+  return !path.empty() && chdir(path.c_str()) == 0;
 #endif
 }
 
@@ -147,28 +253,55 @@ std::string FileOf(size_t index, const char* ext) {
   return JoinPath(State.Dir, std::to_string(index + 1) + ext);
 }
 
-// The report of one finished command on stdout (when no folder was named).
+// Whether a name is one the batch gives its files: N.out, N.err or N.rc.
+bool IsOutputName(const std::string& name) {
+  size_t digits = 0;
+  while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
+  if (digits == 0 || name[0] == '0') return false;
+  const std::string ext = name.substr(digits);
+  return ext == ".out" || ext == ".err" || ext == ".rc";
+}
+
+// Removes the files of an earlier run from the output folder, so that none
+// is taken for this run's: each command's files are made new, and those of
+// commands this run has not (or not yet) run are gone.
+void RemoveEarlierOutputs(const std::string& dir) {
+  for (const TDirEntry& e : ListDir(dir)) {
+    if (e.Dir || !IsOutputName(e.Name)) continue;
+    const std::string path = JoinPath(dir, e.Name);
+    if (!DeleteFileA(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
+      throw EHost(ExitNotFound, "cannot remove " + ToUtf8(path, CP_OEMCP) + ", the output of an earlier batch");
+  }
+}
+
+// The report of one finished command on stdout (when no folder was named),
+// each file copied through in pieces.
 void ReportCommand(size_t index, int code) {
   const TBatchCommand& c = (*State.Commands)[index];
   std::string head = "=== " + std::to_string(index + 1) + " (line " + std::to_string(c.Line) + "): " + c.Text + "\n";
   Out(stdout, head);
   for (const char* ext : {".out", ".err"}) {
-    std::string bytes;
-    try {
-      bytes = ReadFileBytes(FileOf(index, ext));
-    } catch (const EHost&) {
-    }
-    if (bytes.empty()) continue;
-    if (ext[1] == 'e') Out(stdout, "--- messages\n");
-    if (bytes.back() != '\n') bytes += '\n';
-    Out(stdout, bytes);
+    const std::string path = FileOf(index, ext);
+    if (!IsFile(path)) continue;
+    bool any = false;
+    char last = '\n';
+    ReadFilePieces(path, [&](const char* data, size_t size) {
+      if (!any && ext[1] == 'e') Out(stdout, "--- messages\n");
+      any = true;
+      last = data[size - 1];
+      Out(stdout, std::string(data, size));
+      return true;
+    });
+    if (last != '\n') Out(stdout, "\n");
   }
   Out(stdout, "=== " + std::to_string(index + 1) + ": exit " + std::to_string(code) + "\n");
 }
 
 void FinishCommand(int code) {
-  if (State.Capture != nullptr) State.Capture->Restore();
-  WriteFileBytes(FileOf(State.Current, ".rc"), std::to_string(code) + "\n");
+  if (State.Capture != nullptr && !State.Capture->Restore())
+    throw EHost(ExitNotFound, "cannot give the batch its own output back: " + ErrnoText(errno));
+  const std::string rc = FileOf(State.Current, ".rc");
+  if (!WriteFresh(rc, std::to_string(code) + "\n")) throw EHost(ExitNotFound, CannotWrite(rc, errno));
   if (State.Report) ReportCommand(State.Current, code);
 }
 
@@ -176,56 +309,52 @@ void FinishCommand(int code) {
 void OnEndInsideCommand() {
   if (State.CommandDone || State.Commands == nullptr) return;
   State.CommandDone = true;
-  FinishCommand(EndingCode());
+  try {
+    FinishCommand(EndingCode());
+  } catch (const EHost& e) {
+    Note(e.what());
+  }
   size_t left = State.Commands->size() - State.Current - 1;
   Note(Say(TText::BatchEnded, std::to_string(State.Current + 1), std::to_string(left)));
-  if (State.Report) RemoveTree(State.Dir);
   std::fflush(stdout);
 }
 
 }  // namespace
 
 std::vector<TBatchCommand> ParseBatch(const std::string& text) {
-  std::vector<TBatchCommand> commands;
-  std::string folder;
-  size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0, line = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string s = text.substr(at, end - at);
-    at = end + 1;
-    ++line;
-    if (!s.empty() && s.back() == '\r') s.pop_back();
-    std::vector<std::string> words;
-    if (!SplitWords(s, words)) throw EHost(ExitUsage, LineNote(line, "a quote is not closed"));
-    if (words.empty() || (!words[0].empty() && words[0][0] == '#')) continue;
-    if (words[0] == "cd") {
-      if (words.size() != 2) throw EHost(ExitUsage, LineNote(line, "cd takes one folder"));
-      folder = words[1];
-      continue;
-    }
-    if (words[0] == "batch") throw EHost(ExitUsage, LineNote(line, "a batch does not run batches"));
-    if (words[0] == "panel") throw EHost(ExitUsage, LineNote(line, "the panel needs the terminal; a batch has none"));
-    size_t from = s.find_first_not_of(" \t");
-    commands.push_back({words, folder, line, s.substr(from)});
-  }
-  return commands;
+  TBatchLines lines;
+  lines.Add(text.data(), text.size());
+  return lines.End();
+}
+
+std::vector<TBatchCommand> ReadBatch(const std::string& dosPath) {
+  TBatchLines lines;
+  ReadFilePieces(dosPath, [&](const char* data, size_t size) {
+    lines.Add(data, size);
+    return true;
+  });
+  return lines.End();
 }
 
 int RunBatch(const std::string& batchFile, const std::string& outDir,
              const std::function<int(int argc, char** argv)>& runOne) {
   // As every command does first: file names are OEM from here on.
   SetFileApisToOEM();
-  const std::vector<TBatchCommand> commands = ParseBatch(ReadFileBytes(DosPathOfArg(batchFile)));
+  const std::vector<TBatchCommand> commands = ReadBatch(DosPathOfArg(batchFile));
   const std::string start = CurrentFolder();
   const bool report = outDir.empty();
   std::string dir;
+  // However the batch ends, the report's folder goes (after the clean-up of
+  // a command that ended the process, which reports from it).
+  TCleanup removeDir;
   if (report) {
     dir = MakeTempDir("ZHB");
+    removeDir.Set([dir] { RemoveTree(dir); });
   } else {
     dir = DosPathOfArg(outDir);
     if (!IsDir(dir) && !CreateDirectoryA(dir.c_str(), nullptr))
       throw EHost(ExitNotFound, "cannot make the folder " + ToUtf8(dir, CP_OEMCP));
+    RemoveEarlierOutputs(dir);
   }
   State.Commands = &commands;
   State.Dir = dir;
@@ -275,15 +404,15 @@ int RunBatch(const std::string& batchFile, const std::string& outDir,
       std::fflush(stdout);
       State.CommandDone = true;
       ending.Dismiss();
-      capture.Restore();
       State.Capture = nullptr;
+      if (!capture.Restore())
+        throw EHost(ExitNotFound, "cannot give the batch its own output back: " + ErrnoText(errno));
     }
     FinishCommand(code);
     if (first == ExitOk) first = code;
   }
   EnterFolder(start);
   State.Commands = nullptr;
-  if (report) RemoveTree(dir);
   return first;
 }
 

@@ -26,8 +26,16 @@ struct TBatchCommand {
 // Windows paths). Blank lines and lines starting with "#" are skipped; the
 // line "cd FOLDER" sets the folder of the commands below it. EHost(ExitUsage)
 // naming the line when a quote is not closed, or a line is "batch" itself or
-// "panel" (which needs the terminal).
+// "panel" (which needs the terminal), or a line is longer than
+// kMaxBatchLine.
 std::vector<TBatchCommand> ParseBatch(const std::string& text);
+// The longest line a batch file may hold, its line end not counted: a
+// longer one is refused (EHost(ExitUsage) naming the line) as soon as it is
+// read, so a file that is no batch file is never read whole into memory.
+constexpr size_t kMaxBatchLine = 65536;
+// ParseBatch over the file at dosPath (a Windows path in the OEM code page),
+// read through once; EHost(ExitNotFound) when it cannot be read.
+std::vector<TBatchCommand> ReadBatch(const std::string& dosPath);
 
 // Runs the commands in order through runOne (an argument vector as main gets
 // it, the program's name first; it answers the exit code and leaves the

@@ -290,7 +290,12 @@ int CmdConfig(THostRun& run) {
 
 int CmdLivePanel(THostRun& run) { return CmdPanel(run.Module(), RequestOf(run.O)); }
 
-int CmdBatch(THostRun& run) { return RunBatch(run.O.Args[0], run.O.OutDir, RunArgs); }
+// The batch file is read as the reports read theirs: a file, never a pipe,
+// a device or a folder.
+int CmdBatch(THostRun& run) {
+  NeedFiles(run.O);
+  return RunBatch(run.O.Args[0], run.O.OutDir, RunArgs);
+}
 
 const std::vector<TCommand> kCommands = {
     {"list", "FILE", 1, OptJson | OptCommand | OptFilter, TNeeds::Module, CmdList, TText::UsageList},

@@ -144,21 +144,27 @@ TFileKind KindOf(const std::string& path) {
 }
 #endif
 
-std::string ReadFileBytes(const std::string& path, size_t max) {
+void ReadFilePieces(const std::string& path, const std::function<bool(const char* data, size_t size)>& take) {
   TFile f(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                       FILE_ATTRIBUTE_NORMAL, nullptr));
   if (f.H == INVALID_HANDLE_VALUE)
     throw EHost(ExitNotFound, "cannot open " + ToUtf8(path, CP_OEMCP) + " (error " + std::to_string(GetLastError()) + ")");
-  std::string data;
   char buf[65536];
-  while (data.size() < max) {
-    DWORD want = static_cast<DWORD>(std::min<size_t>(sizeof buf, max - data.size()));
+  for (;;) {
     DWORD got = 0;
-    if (!ReadFile(f.H, buf, want, &got, nullptr))
+    if (!ReadFile(f.H, buf, sizeof buf, &got, nullptr))
       throw EHost(ExitNotFound, "cannot read " + ToUtf8(path, CP_OEMCP));
-    if (got == 0) break;
-    data.append(buf, got);
+    if (got == 0 || !take(buf, got)) return;
   }
+}
+
+std::string ReadFileBytes(const std::string& path, size_t max) {
+  std::string data;
+  if (max == 0) return data;
+  ReadFilePieces(path, [&](const char* p, size_t n) {
+    data.append(p, std::min(n, max - data.size()));
+    return data.size() < max;
+  });
   return data;
 }
 

@@ -4,6 +4,7 @@
 #ifndef JX_HOST_TERM_FILES_H
 #define JX_HOST_TERM_FILES_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ TFileKind KindOf(const std::string& path);
 // The file's bytes, at most max of them. EHost(ExitNotFound) when it cannot
 // be read.
 std::string ReadFileBytes(const std::string& path, size_t max = std::string::npos);
+// Reads the file through in order, in pieces of at most 64 KB, each handed
+// to take (never an empty one) while it answers true. EHost(ExitNotFound)
+// when it cannot be read.
+void ReadFilePieces(const std::string& path, const std::function<bool(const char* data, size_t size)>& take);
 // Creates or replaces the file with these bytes; false on failure.
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 
