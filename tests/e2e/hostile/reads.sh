@@ -1,13 +1,13 @@
 # Bounded reads: what a command reads of a file before it refuses it.
 
-case_reads_head_first() { # a huge file that is no documents file is read whole before it is refused
+case_reads_head_first() { # a huge file that is no documents file is read whole before any command refuses it
   # Sparse, so they cost no disk: zero bytes alone, and one endless line.
   truncate -s 5G "$WORK/zeros"
   printf 'not documents' >"$WORK/endless"
   truncate -s 5G "$WORK/endless"
   local f c
   for f in zeros endless; do
-    for c in "check @" "export --csv @" "diff @ $SAMPLE" "diff $SAMPLE @"; do
+    for c in "check @" "export --csv @" "diff @ $SAMPLE" "diff $SAMPLE @" "list @" "view @ 1"; do
       # The timeout only keeps a regression from hanging the run.
       # shellcheck disable=SC2086
       (cd "$WORK" && TMPDIR=$TMP exec timeout 30 "${HOST[@]}" ${c//@/$f} --registry "$REG") \
