@@ -359,22 +359,22 @@ std::string InfoText(const TInfoRecord& r) {
     if (r.Flags & (1u << b)) names += (names.empty() ? "" : "|") + std::string(kFlagNames[b]);
   char hex[16];
   std::snprintf(hex, sizeof hex, "0x%X", static_cast<unsigned>(r.Flags));
-  std::string out = "flags: " + std::string(hex) + (names.empty() ? "" : " (" + names + ")") + "\n";
-  auto lines = [&out](const char* what, const std::vector<std::string>& v, const std::vector<int>* numbers) {
+  std::string out = Say(TText::InfoFlags, std::string(hex) + (names.empty() ? "" : " (" + names + ")")) + "\n";
+  auto lines = [&out](TText what, const std::vector<std::string>& v, const std::vector<int>* numbers) {
     if (v.empty()) {
-      out += std::string(what) + ": none\n";
+      out += Say(what) + ": " + Say(TText::InfoNone) + "\n";
       return;
     }
     for (size_t i = 0; i < v.size(); ++i) {
-      out += std::string(what) + ": " + Quote(v[i]);
-      if (numbers) out += " (hot key " + Num((*numbers)[i]) + ")";
+      out += Say(what) + ": " + Quote(v[i]);
+      if (numbers) out += Say(TText::InfoHotKey, Num((*numbers)[i]));
       out += "\n";
     }
   };
-  lines("disk menu", r.DiskMenu, r.HasDiskNumbers ? &r.DiskNumbers : nullptr);
-  lines("plugins menu", r.PluginMenu, nullptr);
-  lines("configuration menu", r.ConfigMenu, nullptr);
-  out += "command prefix: " + (r.HasPrefix ? Quote(r.Prefix) : std::string("none")) + "\n";
+  lines(TText::InfoDiskMenu, r.DiskMenu, r.HasDiskNumbers ? &r.DiskNumbers : nullptr);
+  lines(TText::InfoPluginsMenu, r.PluginMenu, nullptr);
+  lines(TText::InfoConfigMenu, r.ConfigMenu, nullptr);
+  out += Say(TText::InfoPrefix) + ": " + (r.HasPrefix ? Quote(r.Prefix) : Say(TText::InfoNone)) + "\n";
   return out;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "host/report/jsonout.h"
+#include "host/texts/texts.h"
 
 namespace host::report {
 
@@ -21,12 +22,19 @@ namespace {
 struct TFieldName {
   TGroupField Field;
   const char* Name;
+  TText Heading;  // of the field's list in the text report
 };
-const TFieldName kFields[] = {{TGroupField::Type, "type"},
-                              {TGroupField::Payer, "payer"},
-                              {TGroupField::Payee, "payee"},
-                              {TGroupField::Creator, "creator"},
-                              {TGroupField::Date, "date"}};
+const TFieldName kFields[] = {{TGroupField::Type, "type", TText::ByType},
+                              {TGroupField::Payer, "payer", TText::ByPayer},
+                              {TGroupField::Payee, "payee", TText::ByPayee},
+                              {TGroupField::Creator, "creator", TText::ByCreator},
+                              {TGroupField::Date, "date", TText::ByDate}};
+
+TText GroupHeading(TGroupField field) {
+  for (const auto& f : kFields)
+    if (f.Field == field) return f.Heading;
+  return TText::ByType;
+}
 
 TJsonValue TotalsJson(const TTally& t) {
   TJsonValue j;
@@ -38,10 +46,6 @@ TJsonValue TotalsJson(const TTally& t) {
   j["sum_with_errors"] = MoneyText(t.SumWithErrors);
   j["amounts_not_readable"] = t.AmountsNotReadable;
   return j;
-}
-
-std::string Plural(int64_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 // The tally kept under a type or a group's value. The JSON names of the
@@ -58,9 +62,11 @@ TJsonValue TallyJson(const char* keyName, const std::string& key, const char* su
 }
 
 std::string TallyLine(const std::string& key, const TTally& tally) {
-  return "  " + (key.empty() ? std::string("(none)") : TerminalText(key)) + ": " +
-         Plural(tally.Documents, "document", "documents") + ", clean " + MoneyText(tally.SumClean) +
-         ", with errors " + MoneyText(tally.SumWithErrors) + "\n";
+  return "  " +
+         Say(TText::TallyLine, key.empty() ? Say(TText::NoneValue) : TerminalText(key),
+             SayCount(TText::DocumentsCount, tally.Documents), MoneyText(tally.SumClean),
+             MoneyText(tally.SumWithErrors)) +
+         "\n";
 }
 
 }  // namespace
@@ -109,8 +115,8 @@ TDocKey KeyOf(const TDocRecord& r) {
 
 std::string KeyText(const TDocKey& k) {
   std::string date = IsoDate(k.Date);
-  return "number " + std::to_string(k.Number) + ", type " + (k.Type.empty() ? "(none)" : k.Type) + " and date " +
-         (date.empty() ? "(none)" : date);
+  return Say(TText::DocKey, std::to_string(k.Number), k.Type.empty() ? Say(TText::NoneValue) : k.Type,
+             date.empty() ? Say(TText::NoneValue) : date);
 }
 
 TCheckReport::TCheckReport(TOutput& out, bool json, std::vector<TGroupField> groupBy, std::string fileName)
@@ -122,7 +128,7 @@ void TCheckReport::Begin() {
   if (Json)
     Out.Write("{\"file\": " + JsonText(FileName) + ",\n\"documents\": [");
   else
-    Out.Write("check of " + TerminalText(FileName) + "\n");
+    Out.Write(Say(TText::CheckOf, TerminalText(FileName)) + "\n");
 }
 
 void TCheckReport::Add(const TDocRecord& r) {
@@ -136,8 +142,7 @@ void TCheckReport::Add(const TDocRecord& r) {
     if (added)
       first = r.Line;
     else
-      Duplicates.push_back("lines " + std::to_string(first) + " and " + std::to_string(r.Line) +
-                           " hold the same document: " + KeyText(key));
+      Duplicates.push_back(Say(TText::SameDocument, std::to_string(first), std::to_string(r.Line), KeyText(key)));
   }
   if (r.HasErrors()) WriteDocument(r);
 }
@@ -155,9 +160,11 @@ void TCheckReport::WriteDocument(const TDocRecord& r) {
     d["parse_error"] = r.ParseError.empty() ? TJsonValue(nullptr) : TJsonValue(r.ParseError);
     Out.Write(std::string(Reported ? ",\n" : "\n") + JsonText(d));
   } else {
-    std::string t = "line " + std::to_string(r.Line) + " (index " + std::to_string(r.Index) + "): number " +
-                    std::to_string(r.Number) + ", type " + TerminalText(r.Type) + ", amount " + AmountWords(r) + "\n";
-    if (!r.ParseError.empty()) t += "  parse error: " + TerminalText(r.ParseError) + "\n";
+    std::string t =
+        Say(TText::CheckDocLine, std::to_string(r.Line), std::to_string(r.Index),
+            Say(TText::DocSummary, std::to_string(r.Number), TerminalText(r.Type), AmountWords(r))) +
+        "\n";
+    if (!r.ParseError.empty()) t += "  " + Say(TText::ParseErrorLine, TerminalText(r.ParseError)) + "\n";
     for (const auto& e : r.Errors) t += "  " + TerminalText(e) + "\n";
     Out.Write(t);
   }
@@ -169,7 +176,7 @@ void TCheckReport::Finish(const std::vector<std::string>& fileWarnings, const TD
   warnings.insert(warnings.end(), Duplicates.begin(), Duplicates.end());
   std::string none;
   if (All.Documents == 0)
-    none = filter.Active() ? "no document matches " + filter.Describe() : std::string("the file holds no document");
+    none = filter.Active() ? Say(TText::NoMatch, filter.Describe()) : Say(TText::NoDocumentInFile);
   if (Json) {
     std::string t = std::string(Reported ? "\n" : "") + "],\n\"totals\": " + JsonText(TotalsJson(All));
     TJsonValue types = TJsonValue::array();
@@ -190,20 +197,19 @@ void TCheckReport::Finish(const std::vector<std::string>& fileWarnings, const TD
   }
   std::string t;
   if (!none.empty()) t += none + "\n";
-  for (const auto& w : warnings) t += "warning: " + TerminalText(w) + "\n";
-  t += "documents: " + std::to_string(All.Documents) + " (clean " + std::to_string(All.Clean) +
-       ", with a parse error " + std::to_string(All.WithParseError) + ", with tag errors " +
-       std::to_string(All.WithTagErrors) + ")\n";
-  t += "sum of clean documents: " + MoneyText(All.SumClean) + "\n";
-  t += "sum of documents with errors: " + MoneyText(All.SumWithErrors) + "\n";
-  if (All.AmountsNotReadable > 0)
-    t += "amounts not readable, so in no sum: " + std::to_string(All.AmountsNotReadable) + "\n";
+  for (const auto& w : warnings) t += Say(TText::WarningLine, TerminalText(w)) + "\n";
+  t += Say(TText::CheckDocuments, std::to_string(All.Documents), std::to_string(All.Clean),
+           std::to_string(All.WithParseError), std::to_string(All.WithTagErrors)) +
+       "\n";
+  t += Say(TText::CheckSumClean, MoneyText(All.SumClean)) + "\n";
+  t += Say(TText::CheckSumErrors, MoneyText(All.SumWithErrors)) + "\n";
+  if (All.AmountsNotReadable > 0) t += Say(TText::TotalsUnreadable, std::to_string(All.AmountsNotReadable)) + "\n";
   if (!ByType.empty()) {
-    t += "by type:\n";
+    t += Say(TText::ByType) + "\n";
     for (const auto& [type, tally] : ByType) t += TallyLine(type, tally);
   }
   for (size_t g = 0; g < GroupBy.size(); ++g) {
-    t += std::string("by ") + GroupFieldName(GroupBy[g]) + ":\n";
+    t += Say(GroupHeading(GroupBy[g])) + "\n";
     for (const auto& [value, tally] : Groups[g]) t += TallyLine(value, tally);
   }
   Out.Write(t);

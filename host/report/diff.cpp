@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "host/report/jsonout.h"
+#include "host/texts/texts.h"
 
 namespace host::report {
 
@@ -27,7 +28,7 @@ bool SameTags(const TDocRecord& a, const TDocRecord& b) {
 int64_t Minus(int64_t a, int64_t b) {
   int64_t r;
   if (__builtin_sub_overflow(a, b, &r))
-    throw EHost(ExitRefused, "a difference of sums leaves the 64-bit range, so it cannot be given exactly");
+    throw EHost(ExitRefused, Say(TText::DiffOverflow));
   return r;
 }
 
@@ -44,10 +45,16 @@ TJsonValue SideJson(const TTally& t) {
   return j;
 }
 
+// "46 documents; clean 17 for 30459327.37, with errors 29 for 17552.00"
+std::string SideText(const std::string& documents, const std::string& clean, const std::string& sumClean,
+                     const std::string& withErrors, const std::string& sumWithErrors) {
+  return Say(TText::DiffSide, documents, Say(TText::DiffCountFor, clean, sumClean),
+             Say(TText::DiffCountFor, withErrors, sumWithErrors));
+}
+
 std::string SideText(const TTally& t) {
-  return std::to_string(t.Documents) + " documents; clean " + std::to_string(t.Clean) + " for " +
-         MoneyText(t.SumClean) + ", with errors " + std::to_string(t.Documents - t.Clean) + " for " +
-         MoneyText(t.SumWithErrors);
+  return SideText(std::to_string(t.Documents), std::to_string(t.Clean), MoneyText(t.SumClean),
+                  std::to_string(t.Documents - t.Clean), MoneyText(t.SumWithErrors));
 }
 
 }  // namespace
@@ -168,9 +175,9 @@ void TDiff::Write(TOutput& out, bool json, const std::string& oldName, const std
     return d;
   };
   auto docText = [](const TDocRecord& r) {
-    return "number " + std::to_string(r.Number) + ", type " + TerminalText(r.Type) + ", date " +
-           (r.Date.empty() ? std::string("(none)") : r.Date) + ", amount " + AmountWords(r) +
-           (r.HasErrors() ? " (with errors)" : "");
+    return Say(TText::DocWithDate, std::to_string(r.Number), TerminalText(r.Type),
+               r.Date.empty() ? Say(TText::NoneValue) : r.Date, AmountWords(r)) +
+           (r.HasErrors() ? Say(TText::DiffWithErrors) : std::string());
   };
   const int64_t dDocs = NewTally.Documents - OldTally.Documents;
   const int64_t dClean = NewTally.Clean - OldTally.Clean;
@@ -232,38 +239,41 @@ void TDiff::Write(TOutput& out, bool json, const std::string& oldName, const std
               "}\n");
     return;
   }
-  out.Write("diff of " + TerminalText(oldName) + " and " + TerminalText(newName) + "\n");
+  out.Write(Say(TText::DiffOf, TerminalText(oldName), TerminalText(newName)) + "\n");
   for (size_t i : Removed) {
     Old.Summarize(i, o);
-    out.Write("removed: old line " + std::to_string(o.Line) + ", " + docText(o) + "\n");
+    out.Write(Say(TText::DiffRemoved, std::to_string(o.Line), docText(o)) + "\n");
   }
   for (size_t j : Added) {
     New.Summarize(j, n);
-    out.Write("added: new line " + std::to_string(n.Line) + ", " + docText(n) + "\n");
+    out.Write(Say(TText::DiffAdded, std::to_string(n.Line), docText(n)) + "\n");
   }
   for (const auto& p : Changed) {
     Old.Read(p.first, o);
     New.Read(p.second, n);
-    std::string t = "changed: old line " + std::to_string(o.Line) + ", new line " + std::to_string(n.Line) +
-                    ", number " + std::to_string(n.Number) + ", type " + TerminalText(n.Type) + ", date " +
-                    (n.Date.empty() ? std::string("(none)") : n.Date) + ", amount " + AmountWords(o) + " -> " +
-                    AmountWords(n) + "\n";
+    std::string t = Say(TText::DiffChanged, std::to_string(o.Line), std::to_string(n.Line),
+                        Say(TText::DocWithDate, std::to_string(n.Number), TerminalText(n.Type),
+                            n.Date.empty() ? Say(TText::NoneValue) : n.Date, AmountWords(o) + " -> " + AmountWords(n))) +
+                    "\n";
     for (const auto& c : CompareTags(o, n))
-      t += "  " + TerminalText(c.Code) + ": " + (c.HasOld ? "\"" + TerminalText(c.Old) + "\"" : "(absent)") +
-           " -> " + (c.HasNew ? "\"" + TerminalText(c.New) + "\"" : "(absent)") + "\n";
+      t += "  " + TerminalText(c.Code) + ": " +
+           (c.HasOld ? "\"" + TerminalText(c.Old) + "\"" : Say(TText::DiffAbsent)) + " -> " +
+           (c.HasNew ? "\"" + TerminalText(c.New) + "\"" : Say(TText::DiffAbsent)) + "\n";
     out.Write(t);
   }
   std::string t;
   if (!Differ())
     t += filter.Active() && OldTally.Documents == 0 && NewTally.Documents == 0
-             ? "no document matches " + filter.Describe() + "\n"
-             : std::string("the files hold the same documents\n");
-  t += "added " + std::to_string(Added.size()) + ", removed " + std::to_string(Removed.size()) + ", changed " +
-       std::to_string(Changed.size()) + "\n";
-  t += "old: " + SideText(OldTally) + "\n";
-  t += "new: " + SideText(NewTally) + "\n";
-  t += "difference: " + Signed(dDocs) + " documents; clean " + Signed(dClean) + " for " + SignedMoney(dSumClean) +
-       ", with errors " + Signed(dErr) + " for " + SignedMoney(dSumErr) + "\n";
+             ? Say(TText::NoMatch, filter.Describe()) + "\n"
+             : Say(TText::DiffSame) + "\n";
+  t += Say(TText::DiffCounts, std::to_string(Added.size()), std::to_string(Removed.size()),
+           std::to_string(Changed.size())) +
+       "\n";
+  t += Say(TText::DiffOld, SideText(OldTally)) + "\n";
+  t += Say(TText::DiffNew, SideText(NewTally)) + "\n";
+  t += Say(TText::DiffDifference,
+           SideText(Signed(dDocs), Signed(dClean), SignedMoney(dSumClean), Signed(dErr), SignedMoney(dSumErr))) +
+       "\n";
   out.Write(t);
 }
 

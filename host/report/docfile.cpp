@@ -38,7 +38,7 @@ std::string PathText(const std::string& path) { return Utf8Of(path, CpOem); }
 std::string LineList(const std::vector<size_t>& lines, size_t total) {
   std::string r;
   for (size_t k = 0; k < lines.size(); ++k) r += (k ? ", " : "") + std::to_string(lines[k]);
-  if (total > lines.size()) r += " and " + std::to_string(total - lines.size()) + " more";
+  if (total > lines.size()) r += Say(TText::AndMore, std::to_string(total - lines.size()));
   return r;
 }
 
@@ -82,7 +82,7 @@ std::string MoneyText(int64_t hundredths) {
 }
 
 std::string AmountWords(const TDocRecord& r) {
-  return r.AmountUnreadable ? std::string("not readable") : MoneyText(r.Amount);
+  return r.AmountUnreadable ? Say(TText::AmountNotReadable) : MoneyText(r.Amount);
 }
 
 void AppendMoney(std::string& out, int64_t hundredths) {
@@ -168,10 +168,7 @@ TDocSource::TDocSource(const std::string& path, const std::string& dictPath,
   // The first piece holds the same head, unless the file changed under the
   // reading (which the stamp says at its end).
   CheckHead(FirstPiece.Data.get(), FirstPiece.Size);
-  if (bom)
-    FileWarnings.push_back(
-        "the file begins with a UTF-8 byte-order mark, while documents are Windows-1251 text; the host does not "
-        "open such a file by Enter");
+  if (bom) FileWarnings.push_back(Say(TText::WarnBom));
 
   // The module treats a missing dictionary as an empty one; an unreadable one
   // stops it from opening the file, but a report is still worth having, so it
@@ -180,22 +177,20 @@ TDocSource::TDocSource(const std::string& path, const std::string& dictPath,
   if (GetFileAttributesA(DictPath.c_str()) == INVALID_FILE_ATTRIBUTES &&
       (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND)) {
     Dict = TDictState::Missing;
-    FileWarnings.push_back("the dictionary " + PathText(DictPath) +
-                           " is missing beside the module, so every tag is unknown");
+    FileWarnings.push_back(Say(TText::WarnDictMissing, PathText(DictPath)));
   } else {
     try {
       Dictionary = TxxZvenIni(DictPath);
     } catch (const Exception& e) {
       Dict = TDictState::Unreadable;
-      FileWarnings.push_back("the dictionary " + PathText(DictPath) +
-                             " cannot be read, so every tag is unknown (the module would not open the file)");
+      FileWarnings.push_back(Say(TText::WarnDictUnreadable, PathText(DictPath)));
     }
   }
 
-  static const char* const kFallback[4] = {"Not a document line", "Line ends inside a tag",
-                                           "Wrong tag length, no bar after", "Bad tag header or length"};
+  static const TText kFallback[4] = {TText::ParseNotDocument, TText::ParseEndsInTag, TText::ParseNoBar,
+                                      TText::ParseBadHeader};
   for (size_t k = 0; k < 4; ++k)
-    ParseMessages.push_back(messages.size() > 16 + k ? Utf8Of(messages[16 + k], CpOem) : kFallback[k]);
+    ParseMessages.push_back(messages.size() > 16 + k ? Utf8Of(messages[16 + k], CpOem) : Say(kFallback[k]));
   Parsers.push_back(NewParser());
 }
 
@@ -266,14 +261,12 @@ struct TLineScan {
   }
   void Warn(std::vector<std::string>& to) const {
     if (Utf8.Count)
-      to.push_back(std::to_string(Utf8.Count) + " document line(s) look like UTF-8 text, while documents are " +
-                   "Windows-1251 text: line " + LineList(Utf8.First, Utf8.Count));
+      to.push_back(Say(TText::WarnUtf8Lines, std::to_string(Utf8.Count), LineList(Utf8.First, Utf8.Count)));
     if (Zeros.Count)
-      to.push_back("zero bytes inside " + std::to_string(Zeros.Count) + " document(s): line " +
-                   LineList(Zeros.First, Zeros.Count));
+      to.push_back(Say(TText::WarnZeroBytes, std::to_string(Zeros.Count), LineList(Zeros.First, Zeros.Count)));
     if (Controls.Count)
-      to.push_back("control characters inside " + std::to_string(Controls.Count) + " document(s): line " +
-                   LineList(Controls.First, Controls.Count));
+      to.push_back(
+          Say(TText::WarnControlChars, std::to_string(Controls.Count), LineList(Controls.First, Controls.Count)));
   }
 };
 

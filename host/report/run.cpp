@@ -32,7 +32,7 @@ std::string ShownName(const std::string& arg) {
 }
 
 void Warn(const std::vector<std::string>& warnings) {
-  for (const auto& w : warnings) Note("warning: " + TerminalText(w));
+  for (const auto& w : warnings) Note(Say(TText::WarningLine, TerminalText(w)));
 }
 
 }  // namespace
@@ -87,7 +87,7 @@ int RunExport(const TReportArgs& a, const TModuleFiles& module) {
   out.Commit();
   Warn(src->Warnings());
   if (ex.Lost() > 0)
-    Note("warning: " + std::to_string(ex.Lost()) + " character(s) have no place in cp1251 and were written as ?");
+    Note(Say(TText::WarningLine, Say(TText::WarnCp1251Lost, std::to_string(ex.Lost()))));
   if (ex.Rows() == 0 && filter.Active()) Note(Say(TText::NoMatch, filter.Describe()));
   return ExitOk;
 }

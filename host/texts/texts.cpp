@@ -1,5 +1,9 @@
 #include "host/texts/texts.h"
 
+#include <algorithm>
+#include <atomic>
+#include <string_view>
+
 namespace host {
 
 namespace {
@@ -327,11 +331,110 @@ const TEntry kTexts[] = {
     {TText::KeyAll, "All", "Все"},
     {TText::KeySetup, "Setup", "КонфМн"},
     {TText::KeyQuit, "Quit", "Выход"},
+    {TText::CheckOf, "check of %1", "проверка %1"},
+    {TText::CheckDocLine, "line %1 (index %2): %3", "строка %1 (индекс %2): %3"},
+    {TText::DocSummary, "number %1, type %2, amount %3", "номер %1, тип %2, сумма %3"},
+    {TText::DocWithDate, "number %1, type %2, date %3, amount %4", "номер %1, тип %2, дата %3, сумма %4"},
+    {TText::AmountNotReadable, "not readable", "не прочитана"},
+    {TText::ParseErrorLine, "parse error: %1", "ошибка разбора: %1"},
+    {TText::NoDocumentInFile, "the file holds no document", "в файле нет ни одного документа"},
+    {TText::WarningLine, "warning: %1", "предупреждение: %1"},
+    {TText::CheckDocuments, "documents: %1 (clean %2, with a parse error %3, with tag errors %4)",
+     "документов: %1 (без ошибок %2, с ошибкой разбора %3, с ошибками тэгов %4)"},
+    {TText::CheckSumClean, "sum of clean documents: %1", "сумма документов без ошибок: %1"},
+    {TText::CheckSumErrors, "sum of documents with errors: %1", "сумма документов с ошибками: %1"},
+    {TText::ByType, "by type:", "по типам:"},
+    {TText::ByPayer, "by payer:", "по плательщикам:"},
+    {TText::ByPayee, "by payee:", "по получателям:"},
+    {TText::ByCreator, "by creator:", "по составителям:"},
+    {TText::ByDate, "by date:", "по датам:"},
+    {TText::TallyLine, "%1: %2, clean %3, with errors %4", "%1: %2, без ошибок %3, с ошибками %4"},
+    {TText::DocumentsCount, "%1 document|%1 documents", "%1 документ|%1 документа|%1 документов"},
+    {TText::NoneValue, "(none)", "(нет)"},
+    {TText::SameDocument, "lines %1 and %2 hold the same document: %3",
+     "в строках %1 и %2 один и тот же документ: %3"},
+    {TText::DocKey, "number %1, type %2 and date %3", "номер %1, тип %2, дата %3"},
+    {TText::AndMore, " and %1 more", " и еще %1"},
+    // The parse errors when the module's language file does not name them.
+    {TText::ParseNotDocument, "Not a document line", "Не строка документа"},
+    {TText::ParseEndsInTag, "Line ends inside a tag", "Строка кончается внутри тэга"},
+    {TText::ParseNoBar, "Wrong tag length, no bar after", "Нет черты в начале тэга"},
+    {TText::ParseBadHeader, "Bad tag header or length", "Неверный заголовок или длина тэга"},
+    {TText::WarnBom,
+     "the file begins with a UTF-8 byte-order mark, while documents are Windows-1251 text; the host does not open "
+     "such a file by Enter",
+     "файл начинается с метки порядка байтов UTF-8, а документы пишутся в Windows-1251; такой файл по Enter не "
+     "открывается"},
+    {TText::WarnDictMissing, "the dictionary %1 is missing beside the module, so every tag is unknown",
+     "словаря %1 нет рядом с модулем, и все тэги неизвестны"},
+    {TText::WarnDictUnreadable,
+     "the dictionary %1 cannot be read, so every tag is unknown (the module would not open the file)",
+     "словарь %1 не читается, и все тэги неизвестны (модуль не открыл бы файл)"},
+    {TText::WarnUtf8Lines, "%1 document line(s) look like UTF-8 text, while documents are Windows-1251 text: line %2",
+     "строк документов, похожих на текст UTF-8 (а документы пишутся в Windows-1251): %1; строки: %2"},
+    {TText::WarnZeroBytes, "zero bytes inside %1 document(s): line %2",
+     "документов с нулевыми байтами: %1; строки: %2"},
+    {TText::WarnControlChars, "control characters inside %1 document(s): line %2",
+     "документов с управляющими знаками: %1; строки: %2"},
+    {TText::WarnCp1251Lost, "%1 character(s) have no place in cp1251 and were written as ?",
+     "знаков, которых нет в cp1251 и которые записаны как ?: %1"},
+    {TText::DiffOf, "diff of %1 and %2", "сравнение %1 и %2"},
+    {TText::DiffRemoved, "removed: old line %1, %2", "удален: старая строка %1, %2"},
+    {TText::DiffAdded, "added: new line %1, %2", "добавлен: новая строка %1, %2"},
+    {TText::DiffChanged, "changed: old line %1, new line %2, %3", "изменен: старая строка %1, новая строка %2, %3"},
+    {TText::DiffWithErrors, " (with errors)", " (с ошибками)"},
+    {TText::DiffAbsent, "(absent)", "(нет)"},
+    {TText::DiffSame, "the files hold the same documents", "в файлах одни и те же документы"},
+    {TText::DiffCounts, "added %1, removed %2, changed %3", "добавлено %1, удалено %2, изменено %3"},
+    {TText::DiffOld, "old: %1", "старый: %1"},
+    {TText::DiffNew, "new: %1", "новый: %1"},
+    {TText::DiffDifference, "difference: %1", "разница: %1"},
+    {TText::DiffSide, "%1 documents; clean %2, with errors %3", "документов %1; без ошибок %2, с ошибками %3"},
+    {TText::DiffCountFor, "%1 for %2", "%1 на сумму %2"},
+    {TText::DiffOverflow, "a difference of sums leaves the 64-bit range, so it cannot be given exactly",
+     "разность сумм выходит за пределы 64 бит, и точно ее не указать"},
+    {TText::InfoFlags, "flags: %1", "флаги: %1"},
+    {TText::InfoDiskMenu, "disk menu", "меню дисков"},
+    {TText::InfoPluginsMenu, "plugins menu", "меню внешних модулей"},
+    {TText::InfoConfigMenu, "configuration menu", "меню параметров внешних модулей"},
+    {TText::InfoPrefix, "command prefix", "префикс командной строки"},
+    {TText::InfoHotKey, " (hot key %1)", " (горячая клавиша %1)"},
+    {TText::InfoNone, "none", "нет"},
+    {TText::KeySearchLabel, "Search", "Поиск"},
+    {TText::KeyAnsi, "ANSI", "Код1251"},
+    {TText::KeyOem, "OEM", "Код866"},
+    {TText::KeyLang, "Lang:%1", "Язык:%1"},
+    {TText::HelpFrameTitle, "Help - %1", "Помощь - %1"},
+    {TText::HelpTopicMissing, "Help topic \"%1\" not found", "Раздел помощи \"%1\" не найден"},
+    {TText::HelpTopicOfHost, "\"%1\" is a topic of the host's own help", "\"%1\" - раздел помощи самого хоста"},
+    {TText::HelpNoTopic, "no topic", "раздел не задан"},
+    {TText::HelpShownMissing, "topic not found", "раздел не найден"},
+    {TText::HelpShownOfHost, "a topic of the host's own help", "раздел помощи самого хоста"},
+    {TText::OkButton, "Ok", "ОК"},
+    {TText::ReadingStopped, "stopped", "чтение остановлено"},
+    {TText::ColumnName, "Name", "Имя"},
+    {TText::ColumnSize, "Size", "Размер"},
+    {TText::ColumnPacked, "Packed", "Сжатый"},
+    {TText::ColumnTime, "Time", "Время"},
+    {TText::ColumnDescription, "Description", "Описание"},
+    {TText::ColumnOwner, "Owner", "Владелец"},
+    {TText::ColumnAttr, "Attr", "Атриб"},
+    {TText::ColumnLinks, "Links", "Ссылки"},
+    {TText::ColumnModified, "Modified", "Изменен"},
+    {TText::ColumnCreated, "Created", "Создан"},
+    {TText::ColumnAccessed, "Accessed", "Доступ"},
+    {TText::ColumnDate, "Date", "Дата"},
 };
 
-std::string& Lang() {
-  static std::string lang = "en";
-  return lang;
+// Russian or not: the panel's reader threads say texts while F2 may switch.
+std::atomic<bool>& Russian() {
+  static std::atomic<bool> on{false};
+  return on;
+}
+
+const std::string& Lang() {
+  static const std::string en = "en", ru = "ru";
+  return Russian().load(std::memory_order_relaxed) ? ru : en;
 }
 
 bool& Details() {
@@ -341,24 +444,55 @@ bool& Details() {
 
 }  // namespace
 
-void SetHostLanguage(const std::string& lang) { Lang() = lang == "ru" ? "ru" : "en"; }
+void SetHostLanguage(const std::string& lang) { Russian().store(lang == "ru", std::memory_order_relaxed); }
 const std::string& HostLanguage() { return Lang(); }
+
+namespace {
+
+const char* FormOf(TText id) {
+  for (const TEntry& e : kTexts)
+    if (e.Id == id) return Lang() == "ru" ? e.Ru : e.En;
+  return "";
+}
+
+// The text form with %1 to %4 replaced by the arguments.
+std::string Filled(std::string_view form, const std::string& a1, const std::string& a2, const std::string& a3,
+                   const std::string& a4) {
+  std::string r;
+  for (size_t i = 0; i < form.size(); ++i) {
+    if (form[i] == '%' && i + 1 < form.size() && form[i + 1] >= '1' && form[i + 1] <= '4') {
+      const char k = form[++i];
+      r += k == '1' ? a1 : k == '2' ? a2 : k == '3' ? a3 : a4;
+      continue;
+    }
+    r += form[i];
+  }
+  return r;
+}
+
+}  // namespace
 
 std::string Say(TText id, const std::string& a1, const std::string& a2, const std::string& a3,
                 const std::string& a4) {
-  const char* form = "";
-  for (const TEntry& e : kTexts)
-    if (e.Id == id) form = Lang() == "ru" ? e.Ru : e.En;
-  std::string r;
-  for (const char* p = form; *p; ++p) {
-    if (p[0] == '%' && p[1] >= '1' && p[1] <= '4') {
-      r += p[1] == '1' ? a1 : p[1] == '2' ? a2 : p[1] == '3' ? a3 : a4;
-      ++p;
-      continue;
-    }
-    r += *p;
+  return Filled(FormOf(id), a1, a2, a3, a4);
+}
+
+std::string SayCount(TText id, int64_t n, const std::string& a2, const std::string& a3) {
+  std::vector<std::string_view> forms;
+  const std::string_view all = FormOf(id);
+  for (size_t from = 0;;) {
+    const size_t bar = all.find('|', from);
+    forms.push_back(all.substr(from, bar == std::string_view::npos ? std::string_view::npos : bar - from));
+    if (bar == std::string_view::npos) break;
+    from = bar + 1;
   }
-  return r;
+  const uint64_t m = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+  size_t form;
+  if (Lang() == "ru")
+    form = m % 10 == 1 && m % 100 != 11 ? 0 : m % 10 >= 2 && m % 10 <= 4 && (m % 100 < 12 || m % 100 > 14) ? 1 : 2;
+  else
+    form = m == 1 ? 0 : 1;
+  return Filled(forms[std::min(form, forms.size() - 1)], std::to_string(n), a2, a3, std::string());
 }
 
 std::string Alternatives(const std::vector<std::string>& words) {

@@ -3,6 +3,7 @@
 #ifndef JX_HOST_TEXTS_TEXTS_H
 #define JX_HOST_TEXTS_TEXTS_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,87 @@ enum class TText {
   KeyAll,
   KeySetup,
   KeyQuit,
+  // The reports in text: check, diff, info.
+  CheckOf,
+  CheckDocLine,
+  DocSummary,
+  DocWithDate,
+  AmountNotReadable,
+  ParseErrorLine,
+  NoDocumentInFile,
+  WarningLine,
+  CheckDocuments,
+  CheckSumClean,
+  CheckSumErrors,
+  ByType,
+  ByPayer,
+  ByPayee,
+  ByCreator,
+  ByDate,
+  TallyLine,
+  DocumentsCount,
+  NoneValue,
+  SameDocument,
+  DocKey,
+  AndMore,
+  ParseNotDocument,
+  ParseEndsInTag,
+  ParseNoBar,
+  ParseBadHeader,
+  WarnBom,
+  WarnDictMissing,
+  WarnDictUnreadable,
+  WarnUtf8Lines,
+  WarnZeroBytes,
+  WarnControlChars,
+  WarnCp1251Lost,
+  DiffOf,
+  DiffRemoved,
+  DiffAdded,
+  DiffChanged,
+  DiffWithErrors,
+  DiffAbsent,
+  DiffSame,
+  DiffCounts,
+  DiffOld,
+  DiffNew,
+  DiffDifference,
+  DiffSide,
+  DiffCountFor,
+  DiffOverflow,
+  InfoFlags,
+  InfoDiskMenu,
+  InfoPluginsMenu,
+  InfoConfigMenu,
+  InfoPrefix,
+  InfoHotKey,
+  InfoNone,
+  // The viewer's and the help viewer's frames and key bars.
+  KeySearchLabel,
+  KeyAnsi,
+  KeyOem,
+  KeyLang,
+  HelpFrameTitle,
+  HelpTopicMissing,
+  HelpTopicOfHost,
+  HelpNoTopic,
+  HelpShownMissing,
+  HelpShownOfHost,
+  OkButton,
+  ReadingStopped,
+  // The host's own column titles (a view mode that gives none).
+  ColumnName,
+  ColumnSize,
+  ColumnPacked,
+  ColumnTime,
+  ColumnDescription,
+  ColumnOwner,
+  ColumnAttr,
+  ColumnLinks,
+  ColumnModified,
+  ColumnCreated,
+  ColumnAccessed,
+  ColumnDate,
   Count_
 };
 
@@ -230,6 +312,11 @@ const std::string& HostLanguage();
 // The text with %1 to %4 replaced by the arguments (UTF-8).
 std::string Say(TText id, const std::string& a1 = std::string(), const std::string& a2 = std::string(),
                 const std::string& a3 = std::string(), const std::string& a4 = std::string());
+
+// The text of a count: the entry holds its forms apart by "|" (English:
+// one, many; Russian: one, few, many, as 1, 2 and 5 documents take them), the
+// form for n is chosen and %1 is n; %2 and %3 as in Say.
+std::string SayCount(TText id, int64_t n, const std::string& a2 = std::string(), const std::string& a3 = std::string());
 
 // Words that are one of a list, in the language of the run: "a, b or c".
 std::string Alternatives(const std::vector<std::string>& words);

@@ -41,7 +41,7 @@ CASES=(
   info_default lang_ru module_dir_dictionary module_dir_without_lng esc_cancels_listing all_bytes
   small_files
   control_chars_escaped set_never_touches_store set_killed_leaves_store registry_not_a_store
-  inputs_not_files version view_by_number options_of_the_command
+  inputs_not_files version view_by_number options_of_the_command reports_ru
 )
 
 if [ "${1:-}" = --list ]; then
@@ -496,6 +496,65 @@ case_info_default() {
 case_lang_ru() {
   real list list "$SAMPLE" --json --lang ru
   rc_is list 0; same list sample_list_ru.json
+}
+
+# english_words NAME: the words of Latin letters alone, one with a small
+# letter at least ("documents", "Help"), in NAME's output and messages, each
+# line's file names, quoted values and what follows a parse error's colon
+# left out. Tags and codes (SU, PF_DISABLEPANELS, ZVEN3), file names, masks
+# and options hold capitals only, digits or signs, so they are no such word.
+english_words() {
+  cat "$WORK/$1.out" "$WORK/$1.err" | LC_ALL=C.UTF-8 awk '
+    { line = $0
+      gsub(/"[^"]*"/, " ", line); gsub(/«[^»]*»/, " ", line)
+      sub(/(ошибка разбора|parse error): .*/, " ", line)
+      n = split(line, w, /[ \t,;()]+/)
+      for (i = 1; i <= n; i++) {
+        t = w[i]; sub(/[:.?!]+$/, "", t)
+        if (t ~ /^[A-Za-z]+$/ && t ~ /[a-z]/) print t
+      } }' | sort -u | tr '\n' ' '
+}
+
+# no_english NAME: NAME says nothing in English.
+no_english() {
+  [ "$PHASE" = plan ] && return
+  local words
+  words=$(english_words "$1")
+  [ -z "$words" ] || fail "$1: English words under --lang ru: $words"
+}
+
+case_reports_ru() {
+  # The reports in text follow --lang: the Russian ones hold no English
+  # label, and the English ones stay as they were (sample_check.txt, info_default.txt).
+  local old=$WORK/old.txt new=$WORK/new.txt odd=$WORK/odd.txt
+  # new: 000101's amount changed, 000102 gone, a document 000199 added.
+  LC_ALL=C sed -e '2s/SU6:125000/SU6:125100/' -e '3d' -e '4{p;s/NU6:000103/NU6:000199/}' "$SAMPLE" >"$new"
+  cp "$SAMPLE" "$old"
+  # odd: every warning a file can earn (a repeated document, a zero byte, a
+  # control character, a line of UTF-8), every group.
+  { LC_ALL=C sed -n '1,/^EOF/p' "$SAMPLE" | LC_ALL=C sed '$d'; LC_ALL=C sed -n 2p "$SAMPLE"
+    printf 'NPP1 OP0001|NU6:000900|NP4:a\001\000b|EE:\r\n'
+    printf 'NPP1 OP0001|NU6:000901|NP4:\xd0\xb0\xd0\xb1|EE:\r\n'; } >"$odd"
+  real check check "$SAMPLE" --lang ru
+  rc_is check 5; same check sample_check_ru.txt; no_english check
+  real groups check "$odd" --lang ru --group-by type --group-by payer --group-by payee --group-by creator --group-by date
+  rc_is groups 5; says groups out "предупреждение: "; no_english groups
+  real nomatch check "$SAMPLE" --lang ru --type 77
+  rc_is nomatch 0; says nomatch out "ни один документ"; no_english nomatch
+  mkdir -p "$WORK/nodict"
+  real nodict check "$SAMPLE" --lang ru --module-dir "$WORK/nodict"
+  rc_is nodict 5; says nodict out "словаря"; no_english nodict
+  real diff diff "$old" "$new" --lang ru
+  rc_is diff 7; same diff sample_diff_ru.txt; no_english diff
+  real diff_en diff "$old" "$new"
+  rc_is diff_en 7; same diff_en sample_diff.txt
+  real nodiff diff "$old" "$old" --lang ru
+  rc_is nodiff 0; says nodiff out "одни и те же"; no_english nodiff
+  real info info --lang ru
+  rc_is info 0; same info info_ru.txt; no_english info
+  # The check itself sees English.
+  real en check "$odd" --group-by payer
+  [ "$PHASE" = plan ] || [ -n "$(english_words en)" ] || fail "english_words finds no English word in English"
 }
 
 case_module_dir_dictionary() {
