@@ -27,17 +27,25 @@ bool HasExt(const std::string& name, const std::string& ext) {
 
 }  // namespace
 
-std::string LanguageOf(const std::string& text) {
-  static const std::string kTag = ".Language=";
+namespace {
+
+// The value of a control line ".Tag=value" of the text's head.
+std::string ControlLine(const std::string& text, const std::string& tag) {
   for (const auto& line : TextLines(text)) {
     if (line.compare(0, 9, "@Contents") == 0) break;
-    if (line.compare(0, kTag.size(), kTag) == 0) {
-      std::string rest = line.substr(kTag.size());
-      return rest.substr(0, rest.find(','));
-    }
+    if (line.compare(0, tag.size(), tag) == 0) return line.substr(tag.size());
   }
   return std::string();
 }
+
+}  // namespace
+
+std::string LanguageOf(const std::string& text) {
+  std::string rest = ControlLine(text, ".Language=");
+  return rest.substr(0, rest.find(','));
+}
+
+std::string PluginContentsOf(const std::string& text) { return ControlLine(text, ".PluginContents="); }
 
 std::string ChooseLangFile(const std::string& dir, const std::string& ext, const std::string& language) {
   std::vector<std::string> names;

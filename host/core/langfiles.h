@@ -14,6 +14,11 @@ namespace host {
 // control line (searched up to an "@Contents" line); empty when none.
 std::string LanguageOf(const std::string& text);
 
+// The help's name in the file manager's lists: Name of a .hlf text's
+// ".PluginContents=Name" control line (searched up to an "@Contents" line);
+// empty when none.
+std::string PluginContentsOf(const std::string& text);
+
 // The file of the folder with this extension (".lng" or ".hlf") chosen for
 // the language; empty when the folder has none.
 std::string ChooseLangFile(const std::string& dir, const std::string& ext, const std::string& language);

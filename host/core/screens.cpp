@@ -403,9 +403,9 @@ class THelpLayout {
 
 }  // namespace
 
-THelpPage LayoutHelp(const std::string& topic, const std::vector<std::string>& source, int width) {
+THelpPage LayoutHelp(const std::string& title, const std::vector<std::string>& source, int width) {
   THelpPage p;
-  p.Topic = topic;
+  p.Title = title;
   width = std::max(width, 10);
   THelpLayout layout(p.Lines, width);
   bool inHeader = true;
@@ -461,7 +461,7 @@ void DrawHelp(TScreen& s, const THelpPage& p) {
   HelpArea(s, x1, y1, x2, y2);
   s.Fill(x1, y1, x2 - x1 + 1, y2 - y1 + 1, u' ', kColHelp);
   s.Frame(x1, y1, x2, y2, kColHelp, true);
-  std::u16string title = u" " + Oem(p.Topic) + u" ";
+  std::u16string title = u" " + Oem(p.Title) + u" ";
   s.Text(x1 + std::max(1, (x2 - x1 + 1 - Len(title)) / 2), y1, kColHelp, title, x2 - x1 - 1);
   auto drawLine = [&](const std::vector<THelpChar>& line, int y) {
     for (size_t i = 0; i < line.size(); ++i) {
@@ -486,7 +486,7 @@ void DrawHelp(TScreen& s, const THelpPage& p) {
     if (k >= p.Lines.size()) break;
     drawLine(p.Lines[k], y + i);
   }
-  DrawKeyBar(s, {u"Help", u"", u"", u"", u"", u"", u"", u"", u"", u"Quit"});
+  DrawKeyBar(s, {U16(Say(TText::KeyHelp)), u"", u"", u"", u"", u"", u"", u"", u"", U16(Say(TText::KeyQuit))});
   s.CursorVisible = false;
 }
 
@@ -514,17 +514,27 @@ void UiHelp(const std::string& topic) {
     std::vector<std::string> source;
     std::string name = current;
     bool found = false;
+    std::string contents;  // whose help it is, as the frame's title names it (OEM)
     if (!name.empty() && name[0] != ':') {
       std::string file = ChooseLangFile(Setup().ModuleDir, ".hlf", Setup().Language);
-      found = !file.empty() && HelpTopic(ReadFileBytes(file), name, source);
+      if (!file.empty()) {
+        const std::string text = ReadFileBytes(file);
+        found = HelpTopic(text, name, source);
+        contents = PluginContentsOf(text);
+      }
     } else if (!name.empty() && HostTopics() != nullptr) {
       found = HostTopics()(name, source);
+      contents = "zvenhost";
     }
+    const std::string title = FromUtf8(
+        contents.empty() ? Say(TText::KeyHelp) : Say(TText::HelpFrameTitle, ToUtf8(contents, CpOem)), CpOem);
     if (!found) {
       TMessageBox m;
-      m.Lines = {"Help", name.empty() || name[0] != ':' ? "Help topic \"" + name + "\" not found"
-                                                         : "\"" + name + "\" is a topic of the host's own help"};
-      m.Buttons = {"Ok"};
+      const std::string shown = ToUtf8(name, CpOem);
+      m.Lines = {FromUtf8(Say(TText::KeyHelp), CpOem),
+                 FromUtf8(Say(name.empty() || name[0] != ':' ? TText::HelpTopicMissing : TText::HelpTopicOfHost, shown),
+                          CpOem)};
+      m.Buttons = {FromUtf8(Say(TText::OkButton), CpOem)};
       m.Warning = true;
       Console().Show(base);
       UiMessage(m, std::string());
@@ -537,7 +547,7 @@ void UiHelp(const std::string& topic) {
       continue;
     }
     TScreen s = base;
-    THelpPage p = LayoutHelp(name, source, s.Width() - 4);
+    THelpPage p = LayoutHelp(title, source, s.Width() - 4);
     std::string next;
     for (;;) {
       s = Base();
@@ -548,7 +558,7 @@ void UiHelp(const std::string& topic) {
       int rows = HelpRows(s, p);
       int last = std::max(0, static_cast<int>(p.Lines.size()) - rows);
       if (k.Resize) {
-        p = LayoutHelp(name, source, Base().Width() - 4);
+        p = LayoutHelp(title, source, Base().Width() - 4);
       } else if (k.Vk == VK_ESCAPE || k.Is(VK_F10)) {
         Console().Show(base);
         return;
@@ -596,17 +606,17 @@ void ShowHelpTopic(const std::string& topic) {
     return;
   }
   if (topic.empty()) {
-    Show("help: no topic\n");
+    Show("help: " + Say(TText::HelpNoTopic) + "\n");
     return;
   }
   if (topic[0] == ':') {
-    Show("help " + Quote(topic) + ": a topic of the host's own help\n");
+    Show("help " + Quote(topic) + ": " + Say(TText::HelpShownOfHost) + "\n");
     return;
   }
   std::string file = ChooseLangFile(Setup().ModuleDir, ".hlf", Setup().Language);
   std::vector<std::string> lines;
   if (file.empty() || !HelpTopic(ReadFileBytes(file), topic, lines)) {
-    Show("help " + Quote(topic) + ": topic not found\n");
+    Show("help " + Quote(topic) + ": " + Say(TText::HelpShownMissing) + "\n");
     return;
   }
   Show("help " + Quote(topic) + "\n");
@@ -660,8 +670,9 @@ void DrawViewer(TScreen& s, const TViewer& v) {
         if (x + j >= 0 && x + j < w) s.Set(x + j, 1 + i, s.At(x + j, 1 + i).Ch, kColViewerFound);
     }
   }
-  DrawKeyBar(s, {u"Help", u"", u"Quit", u"", u"", u"", u"Search", v.CodePage == CpOem ? u"ANSI" : u"OEM", u"",
-                 u"Quit"});
+  const std::u16string quit = U16(Say(TText::KeyQuit));
+  DrawKeyBar(s, {U16(Say(TText::KeyHelp)), u"", quit, u"", u"", u"", U16(Say(TText::KeySearchLabel)),
+                 U16(Say(v.CodePage == CpOem ? TText::KeyAnsi : TText::KeyOem)), u"", quit});
   s.CursorVisible = false;
 }
 
@@ -724,7 +735,7 @@ void UiViewer(TViewer v) {
                                                        : Say(TText::ViewNotFound, text);
           TMessageBox m;
           m.Lines = {FromUtf8(Say(TText::ViewSearchTitle), CpOem), FromUtf8(why, CpOem)};
-          m.Buttons = {"Ok"};
+          m.Buttons = {FromUtf8(Say(TText::OkButton), CpOem)};
           UiMessage(m, std::string());
         }
       }

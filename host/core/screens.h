@@ -60,15 +60,16 @@ struct THelpChar {
   int Link;
 };
 struct THelpPage {
-  std::string Topic;
+  std::string Title;  // of the frame (OEM)
   std::vector<std::vector<THelpChar>> Header;  // the "$" lines: they stay on top
   std::vector<std::vector<THelpChar>> Lines;
   std::vector<std::string> Links;  // target topic of each link
   int Top = 0;
   int Link = -1;  // the selected link
 };
-// Lays out the lines of a topic (as HelpTopic gives them, OEM) for a width.
-THelpPage LayoutHelp(const std::string& topic, const std::vector<std::string>& source, int width);
+// Lays out the lines of a topic (as HelpTopic gives them, OEM) for a width,
+// under a title.
+THelpPage LayoutHelp(const std::string& title, const std::vector<std::string>& source, int width);
 void DrawHelp(TScreen& s, const THelpPage& p);
 // Shows a topic of the module's help, following links until Esc. A topic
 // that does not exist shows a message saying so.

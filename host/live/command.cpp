@@ -42,7 +42,7 @@ void Redraw(const TLiveModel& p) {
 // A message box of the host's own (UTF-8 lines and buttons) over the
 // screen: the button pressed, -1 for Esc.
 int HostBox(const std::vector<std::string>& lines, bool warning,
-            const std::vector<std::string>& buttons = {"Ok"}) {
+            const std::vector<std::string>& buttons = {Say(TText::OkButton)}) {
   TMessageBox b;
   for (const auto& l : lines) b.Lines.push_back(FromUtf8(l, CpOem));
   for (const auto& t : buttons) b.Buttons.push_back(FromUtf8(t, CpOem));

@@ -279,7 +279,7 @@ void DrawCommandLineAndKeys(TScreen& s, const TLiveModel& m) {
   const int W = s.Width(), H = s.Height();
   const std::string& file = m.Panel.HostFile;
   s.Text(0, H - 2, kColCmdLine, Wide(file.empty() ? std::string() : DirOf(file) + ">", CP_OEMCP), W);
-  std::u16string lang = m.Language == "Russian" ? u"Lang:ru" : u"Lang:en";
+  std::u16string lang = U16(Say(TText::KeyLang, m.Language == "Russian" ? "ru" : "en"));
   DrawKeyBar(s, {U16(Say(TText::KeyHelp)), lang, U16(Say(TText::KeyView)), U16(Say(TText::KeyEdit)), u"", u"",
                  U16(Say(m.ErrorsOnly ? TText::KeyAll : TText::KeyErrors)), u"", U16(Say(TText::KeySetup)),
                  U16(Say(TText::KeyQuit))});

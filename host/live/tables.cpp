@@ -25,7 +25,7 @@ size_t DocOf(const TLiveModel& m, int item) { return static_cast<size_t>(m.Items
 void Box(const std::vector<std::string>& lines, bool warning) {
   TMessageBox b;
   for (const auto& l : lines) b.Lines.push_back(FromUtf8(l, CpOem));
-  b.Buttons = {"Ok"};
+  b.Buttons = {FromUtf8(Say(TText::OkButton), CpOem)};
   b.Warning = warning;
   UiMessage(b, std::string());
 }

@@ -2,6 +2,7 @@
 
 #include "host/term/files.h"
 #include "host/term/streams.h"
+#include "host/texts/texts.h"
 
 namespace host {
 
@@ -123,7 +124,7 @@ TDocFigures ReadFigures(const std::string& path, const std::string& moduleDir, c
       }, nullptr, nullptr, /*ErrorTexts=*/false);
       if (progress != nullptr) tell(f.Errors.size(), f.Errors.size());
     } catch (const TStopped&) {
-      return TDocFigures::None("stopped", ExitCancelled);
+      return TDocFigures::None(Say(TText::ReadingStopped), ExitCancelled);
     }
     f.Stamp = src.FileStamp();
     f.Read = true;

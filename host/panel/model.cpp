@@ -255,20 +255,22 @@ std::string TViewMode::Title(size_t k) const {
   std::vector<std::string> types = Types();
   std::string t = k < types.size() ? Upper(types[k]) : std::string();
   if (t.empty()) return std::string();
+  // The host's own titles, OEM as the module's are.
+  auto own = [](TText id) { return FromUtf8(Say(id), CpOem); };
   switch (t[0]) {
-    case 'N': return "Name";
-    case 'S': return "Size";
-    case 'P': return "Packed";
-    case 'T': return "Time";
-    case 'Z': return "Description";
-    case 'O': return "Owner";
-    case 'A': return "Attr";
-    case 'L': return "Links";
+    case 'N': return own(TText::ColumnName);
+    case 'S': return own(TText::ColumnSize);
+    case 'P': return own(TText::ColumnPacked);
+    case 'T': return own(TText::ColumnTime);
+    case 'Z': return own(TText::ColumnDescription);
+    case 'O': return own(TText::ColumnOwner);
+    case 'A': return own(TText::ColumnAttr);
+    case 'L': return own(TText::ColumnLinks);
     case 'D':
-      if (t.compare(0, 2, "DM") == 0) return "Modified";
-      if (t.compare(0, 2, "DC") == 0) return "Created";
-      if (t.compare(0, 2, "DA") == 0) return "Accessed";
-      return "Date";
+      if (t.compare(0, 2, "DM") == 0) return own(TText::ColumnModified);
+      if (t.compare(0, 2, "DC") == 0) return own(TText::ColumnCreated);
+      if (t.compare(0, 2, "DA") == 0) return own(TText::ColumnAccessed);
+      return own(TText::ColumnDate);
   }
   return std::string();
 }

@@ -261,10 +261,11 @@ case_help_contents() { # under wine too
   # F1 shows the host's keys first; their first link is the module's help.
   waitfor "Keys of zvenhost's panel" || return
   keys Tab Enter
-  waitfor " Contents " || return
-  shows "JX ZVEN documents"
+  # The frame names whose help it is, as the file manager's does.
+  waitfor " Help - JX ZVEN documents " || return
+  shows "The module opens a text file"
   keys Escape
-  gone " Contents " || return
+  gone " Help - JX ZVEN documents " || return
   keys F10
   ended_sane 0
 }
