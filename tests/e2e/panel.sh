@@ -937,6 +937,52 @@ case_setup_reads_only_changes() {
   [ "$(listings 2)" = 2 ] || fail "the panel was listed $(listings 2) times, not again after the change"
 }
 
+# keybar_is WORDS...: the key bar (the last row) reads WORDS, one per key
+# from F1, "-" for a key without a label.
+keybar_is() {
+  local want="" i=1 w got
+  for w in "$@"; do
+    [ "$w" = - ] && w=
+    want+="$i$w "
+    i=$((i + 1))
+  done
+  for ((n = 0; n < 50; n++)); do
+    got=$(screen | tail -1 | tr -s ' ')
+    [ "$got" = "${want% }" ] && return 0
+    sleep 0.1
+  done
+  fail "the key bar reads \"$got\", not \"${want% }\""
+  return 1
+}
+
+case_viewer_keys_ru() {
+  # Under --lang ru the viewer's and the help viewer's key bars and the help
+  # frame's titles are Russian, and F2 brings English back to them.
+  start "$SAMPLE" --lang ru
+  waitfor "000101. 01(5)" || return
+  keys Down F3
+  waitfor "NU: 000101" || return
+  keybar_is Помощь - Выход - - - Поиск Код866 - Выход || return
+  keys F8
+  keybar_is Помощь - Выход - - - Поиск Код1251 - Выход || return
+  keys F1
+  waitfor " Помощь - zvenhost " || return
+  keybar_is Помощь - - - - - - - - Выход || return
+  keys Tab Enter
+  waitfor " Помощь - Документы JX ZVEN " || return
+  keys Escape
+  gone " Помощь - " || return
+  keys Escape
+  gone "NU: 000101" || return
+  keys F2
+  waitfor "10Quit" || return
+  keys F3
+  waitfor "NU: 000101" || return
+  keybar_is Help - Quit - - - Search OEM - Quit || return
+  keys Escape F10
+  ended_sane 0
+}
+
 # Every case function is listed: one written in another form would never run.
 defined=$(declare -F | grep -c ' case_')
 if [ "$defined" != "${#CASES[@]}" ]; then
