@@ -94,7 +94,7 @@ void AppendMoney(std::string& out, int64_t hundredths) {
 void AddMoney(int64_t& sum, int64_t amount) {
   int64_t r;
   if (__builtin_add_overflow(sum, amount, &r))
-    throw EHost(ExitRefused, "a sum of amounts leaves the 64-bit range, so it cannot be given exactly");
+    throw EHost(ExitRefused, Say(TText::SumOverflow));
   sum = r;
 }
 
@@ -147,11 +147,12 @@ TDocSource::TDocSource(const std::string& path, const std::string& dictPath,
   if (Plan.Workers == 0) Plan.Workers = 1;
   // Read as the module reads it, and stamped: a file that changes while it
   // is read gives a reading of no one version of it.
-  if (!StatFile(Path, Before)) throw EHost(ExitNotFound, Name + " cannot be opened for reading");
+  if (!StatFile(Path, Before)) throw EHost(ExitNotFound, Say(TText::FileUnopenable, Name));
   File = std::make_unique<TxxFilePieces>(Path);
   auto unreadable = [&] {
-    return EHost(ExitNotFound, Name + (File->Failed() == std::string("cannot open ") ? " cannot be opened for reading"
-                                                                                    : " cannot be read"));
+    return EHost(ExitNotFound, Say(File->Failed() == std::string("cannot open ") ? TText::FileUnopenable
+                                                                                 : TText::FileUnreadable,
+                                   Name));
   };
   if (File->Failed()) throw unreadable();
   // The first line's beginning is looked at before the first piece is read:
@@ -160,7 +161,7 @@ TDocSource::TDocSource(const std::string& path, const std::string& dictPath,
   // refused.
   TxxFilePiece head;
   const size_t headBytes = static_cast<size_t>(std::min<uint64_t>(File->Size(), 9));
-  if (!File->Reread(0, headBytes, false, head)) throw EHost(ExitNotFound, Name + " cannot be read");
+  if (!File->Reread(0, headBytes, false, head)) throw EHost(ExitNotFound, Say(TText::FileUnreadable, Name));
   const bool bom = CheckHead(head.Data.get(), head.Size);
   File->Next(Plan.PieceBytes, FirstPiece);
   if (File->Failed()) throw unreadable();
@@ -459,14 +460,14 @@ bool TDocSource::ReadPiece(TxxDocLines& lines, size_t& room, size_t& first, uint
       piece = std::move(FirstPiece);
       HaveFirst = false;
     } else if (!File->Next(Plan.PieceBytes, piece)) {
-      throw EHost(ExitNotFound, Name + " cannot be read");
+      throw EHost(ExitNotFound, Say(TText::FileUnreadable, Name));
     }
     Hash.Add(piece.Data.get(), piece.Size);
     if (piece.Last) {
       FileEnded = true;
       TFileStamp after;
       if (File->SizeChanged() || File->Size() != Before.Size || !StatFile(Path, after) || !after.SameFile(Before))
-        throw EHost(ExitNotFound, Name + " changed while it was read");
+        throw EHost(ExitNotFound, Say(TText::FileChangedReading, Name));
       Stamp = Before;
       Stamp.Hash = Hash.Value();
       Stamp.HasHash = true;
@@ -656,7 +657,7 @@ std::string_view TDocSource::LineBytes(size_t i) {
   if (k != Cached) {
     Cached = SIZE_MAX;
     TFileStamp now;
-    if (!StatFile(Path, now) || !now.SameFile(Stamp)) throw EHost(ExitNotFound, Name + " changed while it was read");
+    if (!StatFile(Path, now) || !now.SameFile(Stamp)) throw EHost(ExitNotFound, Say(TText::FileChangedReading, Name));
     TxxFilePiece piece;
     piece.Data = CachedLines.TakeBuffer();
     piece.Capacity = piece.Data ? CachedRoom : 0;
@@ -665,7 +666,7 @@ std::string_view TDocSource::LineBytes(size_t i) {
       TFileLock f(FileCalls());
       ok = File->Reread(e.Offset, e.Size, e.Last, piece);
     }
-    if (!ok) throw EHost(ExitNotFound, Name + " cannot be read");
+    if (!ok) throw EHost(ExitNotFound, Say(TText::FileUnreadable, Name));
     CachedRoom = piece.Capacity;
     CachedLines.Assign(std::move(piece.Data), piece.Size, piece.Last);
     std::string header;
@@ -673,7 +674,7 @@ std::string_view TDocSource::LineBytes(size_t i) {
       CachedLines.TakeHeader(header);
     else
       CachedLines.EndAtEof();
-    if (CachedLines.size() != e.Count) throw EHost(ExitNotFound, Name + " changed while it was read");
+    if (CachedLines.size() != e.Count) throw EHost(ExitNotFound, Say(TText::FileChangedReading, Name));
     Cached = k;
   }
   return CachedLines.View(i - e.First);
