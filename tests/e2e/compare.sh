@@ -47,6 +47,8 @@ for f in "$out/linux"/*.out "$out/linux"/*.rc "${same_err[@]/#/$out/linux/}"; do
   # The batch report repeats each command line, which names the module file
   # of its own build and a temporary store.
   [[ "$name" = host_batch.report.* ]] && continue
+  # The warning of a missing dictionary names it by its full path.
+  [[ "$name" = reports_ru.nodict.out ]] && continue
   # Cases that only run here (console keys) have no wine output.
   [ -e "$out/wine/$name" ] || { linux_only=$((linux_only + 1)); continue; }
   if cmp -s "$f" "$out/wine/$name"; then
