@@ -3,7 +3,6 @@
 #include <windows.h>
 #ifndef _WIN32
 #include <winlinux.h>
-#include <unistd.h>
 #endif
 
 #include <CLI/CLI.hpp>
@@ -428,16 +427,6 @@ std::vector<std::string> ScriptLines(const std::string& arg) {
   std::string text = ReadFileBytes(DosPathOfArg(arg));
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
   return TextLines(text);
-}
-
-bool IsTerminal(DWORD which) {
-#ifdef _WIN32
-  // A console, not merely a character device: NUL is one too.
-  DWORD mode = 0;
-  return GetConsoleMode(GetStdHandle(which), &mode) != 0;
-#else
-  return isatty(which == STD_INPUT_HANDLE ? 0 : which == STD_OUTPUT_HANDLE ? 1 : 2) != 0;
-#endif
 }
 
 bool StdinIsTerminal() { return IsTerminal(STD_INPUT_HANDLE); }

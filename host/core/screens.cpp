@@ -621,7 +621,7 @@ void ShowHelpTopic(const std::string& topic) {
   }
   Show("help " + Quote(topic) + "\n");
   while (!lines.empty() && lines.back().find_first_not_of(" \t\r") == std::string::npos) lines.pop_back();
-  for (const auto& l : lines) Show("  ? " + ToUtf8(TerminalText(l), CpOem) + "\n");
+  for (const auto& l : lines) Show("  ? " + ToUtf8(TerminalText(l, false, CpOem), CpOem) + "\n");
 }
 
 

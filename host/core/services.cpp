@@ -46,7 +46,7 @@ std::string Text(const char* s) { return s ? std::string(s) : std::string(); }
 std::string QuoteOrNull(const char* s) { return s ? Quote(s) : "null"; }
 
 // A module text (OEM) for the screen, its control characters escaped.
-std::string Shown(const std::string& oem) { return ToUtf8(TerminalText(oem), CpOem); }
+std::string Shown(const std::string& oem) { return ToUtf8(TerminalText(oem, false, CpOem), CpOem); }
 
 // The progress box, on a terminal, as one line that is drawn over: the
 // message and the bar, 79 cells at most; stdout never sees it.
@@ -56,17 +56,18 @@ void DrawProgressLine(const std::vector<std::string>& lines) {
   std::string msg = lines.size() > 1 ? lines[1] : (lines.empty() ? std::string() : lines[0]);
   size_t b = msg.find_first_not_of(' ');
   msg = b == std::string::npos ? std::string() : msg.substr(b, msg.find_last_not_of(' ') - b + 1);
-  std::string text = TerminalText(msg) + (lines.size() > 2 ? " " + lines[2] : std::string());
+  std::string text = TerminalText(msg, false, CpOem) + (lines.size() > 2 ? " " + lines[2] : std::string());
   if (text.size() > kProgressWidth) text.resize(kProgressWidth);
   text += std::string(kProgressWidth - text.size(), ' ');
-  Out(stderr, "\r" + ToUtf8(text, CpOem));
+  OutControls(stderr, "\r");
+  Out(stderr, ToUtf8(text, CpOem));
   std::fflush(stderr);
   Host().ProgressDrawn = true;
 }
 
 void ClearProgressLine() {
   if (!Host().ProgressDrawn) return;
-  Out(stderr, "\r" + std::string(kProgressWidth, ' ') + "\r");
+  OutControls(stderr, "\r" + std::string(kProgressWidth, ' ') + "\r");
   std::fflush(stderr);
   Host().ProgressDrawn = false;
 }
@@ -376,7 +377,7 @@ int WINAPI SvcViewer(const char* FileName, const char* Title, int X1, int Y1, in
     return TRUE;
   }
   Show("viewer " + QuoteOrNull(Title) + "\n");
-  Show(ToUtf8(TerminalText(ReadFileBytes(FileName), true), CpOem) + "\n");
+  Show(ToUtf8(TerminalText(ReadFileBytes(FileName), true, CpOem), CpOem) + "\n");
   return TRUE;
   HOST_SERVICE_END("Viewer")
 }

@@ -223,7 +223,7 @@ void TPanelText::Header(const TPanelModel& p) {
   for (auto& t : Cols) t = Upper(t);
   W = m.Widths(kPanelWidth);
   // Frame with the title centred on the top line.
-  std::string title = TerminalText(p.Title);
+  std::string title = TerminalText(p.Title, false, TitleCodePage());
   int room = kPanelWidth - 4;
   if (static_cast<int>(title.size()) > room) title.resize(static_cast<size_t>(room));
   int left = (kPanelWidth - 2 - static_cast<int>(title.size()) - 2) / 2;
@@ -231,7 +231,7 @@ void TPanelText::Header(const TPanelModel& p) {
   std::string out = "╔" + Repeat("═", left) + " " + ToUtf8(title, TitleCodePage()) + " " + Repeat("═", right) + "╗\n";
   std::string head = "║";
   for (size_t k = 0; k < Cols.size(); ++k)
-    head += (k ? "│" : "") + ToUtf8(TitleCell(TerminalText(m.Title(k)), W[k]), CpOem);
+    head += (k ? "│" : "") + ToUtf8(TitleCell(TerminalText(m.Title(k), false, CpOem), W[k]), CpOem);
   Put(Out, out + head + "║\n");
 }
 
@@ -242,7 +242,7 @@ void TPanelText::Item(const TPanelItem& c) {
     if (k) Row += "│";
     // ToUtf8(FitCell(TerminalText(...))) through storage kept from item to item.
     Text.clear();
-    AppendTerminalText(Text, cell.first);
+    AppendTerminalText(Text, cell.first, false, cell.second);
     Fitted.clear();
     AppendFitCell(Fitted, Text, W[k], Cols[k], false);
     AppendToUtf8(Row, Fitted, cell.second);
@@ -409,7 +409,7 @@ std::string PageText(const std::string& page) {
     if (page[i] == '\r' && i + 1 < page.size() && page[i + 1] == '\n') continue;
     r += page[i];
   }
-  return ToUtf8(TerminalText(r, true), CpAnsi);
+  return ToUtf8(TerminalText(r, true, CpAnsi), CpAnsi);
 }
 
 }  // namespace host

@@ -57,6 +57,7 @@ TOutput::TOutput(const std::string& path) : Path(path) {
   Buf.reserve(kBufBytes);
   if (Path.empty()) {
     F = stdout;
+    Terminal = IsTerminal(stdout);
     return;
   }
   F = OpenPrivateFileIn(FolderOf(Path), "zvh", Temp);
@@ -84,6 +85,11 @@ void TOutput::Flush() {
 
 void TOutput::Write(std::string_view bytes) {
   if (Done) return;
+  if (Terminal) {
+    Shown.clear();
+    Pieces.Append(Shown, bytes);
+    bytes = Shown;
+  }
   if (Buf.size() + bytes.size() > kBufBytes) Flush();
   if (bytes.size() > kBufBytes) {
     Buf.assign(bytes.data(), bytes.size());
@@ -95,6 +101,7 @@ void TOutput::Write(std::string_view bytes) {
 
 void TOutput::Commit() {
   if (Done) return;
+  if (Terminal) Pieces.End(Buf);
   Flush();
   if (!ToFile()) {
     std::fflush(F);

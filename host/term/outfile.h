@@ -1,13 +1,16 @@
 // Where a report goes: the standard output as it is produced, or a file that
 // appears whole or not at all (written under a temporary name beside it and
 // renamed at the end), so an interrupted or failed run leaves no partial
-// file for a spreadsheet to open.
+// file for a spreadsheet to open. A terminal gets the text with its control
+// characters escaped (TerminalText); a file or a pipe gets the bytes.
 #ifndef JX_HOST_TERM_OUTFILE_H
 #define JX_HOST_TERM_OUTFILE_H
 
 #include <cstdio>
 #include <string>
 #include <string_view>
+
+#include "host/term/textconv.h"
 
 namespace host {
 
@@ -38,6 +41,10 @@ class TOutput {
   std::FILE* F = nullptr;
   std::string Buf;
   bool Done = false;
+  // stdout on a terminal: what is written shows with its controls escaped.
+  bool Terminal = false;
+  TTerminalPieces Pieces;
+  std::string Shown;
 };
 
 // The temporary file names still open, for removal when the run is stopped

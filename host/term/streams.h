@@ -5,6 +5,8 @@
 #ifndef JX_HOST_TERM_STREAMS_H
 #define JX_HOST_TERM_STREAMS_H
 
+#include <windows.h>
+
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -41,9 +43,22 @@ void SetEndingCode(int code);
 // "zvenhost: " and the message on the error stream.
 void Note(const std::string& msg);
 
-// Writes UTF-8 text to a stream as it stands. When stdout is closed under
-// the run (a pipe whose reader left), the run ends with ExitCancelled.
+// Writes UTF-8 text to a stream. A terminal gets its control characters
+// escaped (TerminalText, line ends kept); a file or a pipe gets the bytes as
+// they stand. When stdout is closed under the run (a pipe whose reader
+// left), the run ends with ExitCancelled.
 void Out(FILE* f, const std::string& text);
+// The same for the host's own control characters (the CR that draws the
+// progress line over), which reach a terminal as they are: never a text of
+// a file, a name or the module.
+void OutControls(FILE* f, const std::string& text);
+
+// Whether the standard stream (STD_OUTPUT_HANDLE and the like) is a
+// terminal; on Windows a console, not merely a character device: NUL is
+// one too.
+bool IsTerminal(DWORD which);
+// The same for stdout or stderr; false for any other stream.
+bool IsTerminal(FILE* f);
 
 }  // namespace host
 

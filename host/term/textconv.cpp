@@ -202,28 +202,114 @@ bool LooksLikeUtf8(std::string_view text) {
   return multi;
 }
 
-std::string TerminalText(std::string_view text, bool keepLineBreaks) {
+std::string TerminalText(std::string_view text, bool keepLineBreaks, UINT cp) {
   std::string r;
   r.reserve(text.size());
-  AppendTerminalText(r, text, keepLineBreaks);
+  AppendTerminalText(r, text, keepLineBreaks, cp);
   return r;
 }
 
-void AppendTerminalText(std::string& out, std::string_view text, bool keepLineBreaks) {
+namespace {
+
+void AppendEscape(std::string& out, unsigned c) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "\\x%02x", c);
+  out += buf;
+}
+
+// For each byte of an 8-bit page: whether it stands for a control character.
+struct TControls {
+  std::array<bool, 256> Is{};
+  explicit TControls(const TPage& page) {
+    for (int b = 0; b < 256; ++b) Is[b] = b < 32 || b == 127;
+    for (int b = 128; b < 256; ++b) {
+      const std::string& u = page.High[b - 128];
+      Is[b] = u.size() == 2 && static_cast<unsigned char>(u[0]) == 0xC2 && static_cast<unsigned char>(u[1]) < 0xA0;
+    }
+  }
+};
+
+}  // namespace
+
+void AppendTerminalText(std::string& out, std::string_view text, bool keepLineBreaks, UINT cp) {
   // Runs without a control character are copied whole: a text panel passes
   // every cell of a million items through here.
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  auto lineEnd = [&](size_t i) {
+    return keepLineBreaks && (p[i] == '\n' || (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n'));
+  };
   size_t run = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char ch = text[i];
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if ((c >= 32 || (keepLineBreaks && ch == '\n')) && c != 127) continue;
-    out.append(text.data() + run, i - run);
-    run = i + 1;
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "\\x%02x", c);
-    out += buf;
+  if (cp != CP_UTF8) {
+    static const TControls Ansi(Page(CpAnsi)), Oem(Page(CpOem));
+    const TControls& controls = cp == CpOem ? Oem : Ansi;
+    for (size_t i = 0; i < n; ++i) {
+      if (!controls.Is[p[i]] || lineEnd(i)) continue;
+      out.append(text.data() + run, i - run);
+      run = i + 1;
+      // Shown as the character the page decodes the byte to.
+      AppendEscape(out, p[i] < 128 ? p[i] : static_cast<unsigned char>(Page(cp).High[p[i] - 128][1]));
+    }
+    out.append(text.data() + run, n - run);
+    return;
   }
-  out.append(text.data() + run, text.size() - run);
+  for (size_t i = 0; i < n;) {
+    const unsigned char c = p[i];
+    if (c >= 32 && c < 127) {
+      ++i;
+      continue;
+    }
+    size_t len = 1;
+    unsigned shown = c;
+    if (c >= 128) {
+      len = Utf8SeqLen(p + i, n - i);
+      // A well-formed character other than a C1 control stays.
+      if (len > 0 && !(c == 0xC2 && p[i + 1] < 0xA0)) {
+        i += len;
+        continue;
+      }
+      if (len > 0) shown = p[i + 1];
+      else len = 1;
+    } else if (lineEnd(i)) {
+      ++i;
+      continue;
+    }
+    out.append(text.data() + run, i - run);
+    AppendEscape(out, shown);
+    i += len;
+    run = i;
+  }
+  out.append(text.data() + run, n - run);
+}
+
+void TTerminalPieces::Append(std::string& out, std::string_view piece) {
+  std::string joined;
+  if (!Held.empty()) {
+    joined = Held + std::string(piece);
+    piece = joined;
+    Held.clear();
+  }
+  // What may go on: the piece up to a CR at its very end, or up to the
+  // start of a UTF-8 sequence that its last bytes begin but do not end.
+  size_t keep = piece.size();
+  if (keep > 0 && piece[keep - 1] == '\r') {
+    --keep;
+  } else {
+    for (size_t back = 1; back <= 3 && back <= keep; ++back) {
+      const unsigned char c = static_cast<unsigned char>(piece[keep - back]);
+      if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+      const size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+      if (len > back && c >= 0xC0) keep -= back;
+      break;
+    }
+  }
+  Held.assign(piece.substr(keep));
+  AppendTerminalText(out, piece.substr(0, keep), true);
+}
+
+void TTerminalPieces::End(std::string& out) {
+  AppendTerminalText(out, Held, true);
+  Held.clear();
 }
 
 }  // namespace host

@@ -48,12 +48,29 @@ void AppendCp1251(std::string& out, std::string_view utf8, size_t& lost);
 // does, UTF-8 text with Cyrillic always.
 bool LooksLikeUtf8(std::string_view text);
 
-// Text for a terminal: every C0 control character and DEL from a file is
-// shown escaped («\x1b»), never sent raw; keepLineBreaks leaves LF (line
-// ends the caller writes itself) as it is.
-std::string TerminalText(std::string_view text, bool keepLineBreaks = false);
+// Text for a terminal: every control character is shown escaped, never sent
+// raw -- C0 and DEL as «\x1b», C1 (U+0080 to U+009F) as «\x9b», the code
+// point's value either way. text is UTF-8 (cp CP_UTF8), where a byte that
+// begins no well-formed sequence is shown the same way («\xff»), or 8-bit
+// text of code page cp (1251 or 866), whose bytes are escaped by what the
+// page decodes them to, so that the Windows-1251 byte 0x98 (U+0098) shows
+// as «\x98» while the page's letters stay. keepLineBreaks leaves line ends
+// (LF, and CR before LF) as they are.
+std::string TerminalText(std::string_view text, bool keepLineBreaks = false, UINT cp = CP_UTF8);
 // The same appended to out.
-void AppendTerminalText(std::string& out, std::string_view text, bool keepLineBreaks = false);
+void AppendTerminalText(std::string& out, std::string_view text, bool keepLineBreaks = false, UINT cp = CP_UTF8);
+
+// UTF-8 text for a terminal that comes in pieces (a stream's writes), line
+// ends kept: a CR or a UTF-8 sequence cut at a piece's end waits for the
+// next piece, so a cut never shows as an escape. End gives what still waits.
+class TTerminalPieces {
+ public:
+  void Append(std::string& out, std::string_view piece);
+  void End(std::string& out);
+
+ private:
+  std::string Held;
+};
 
 }  // namespace host
 

@@ -380,6 +380,43 @@ std::string DosPath(const char* unixPath) {
   DWORD n = WinUnixToDosPath(unixPath, buf, sizeof buf);
   return n > 0 && n < sizeof buf ? std::string(buf, n) : std::string();
 }
+// What a terminal is shown of a text: every control escaped by the character
+// it stands for, after decoding; letters of every page stay.
+TEST(TerminalText, ControlsShowEscapedAfterDecoding) {
+  const struct {
+    const char* In;
+    UINT Cp;
+    bool Lines;
+    const char* Out;
+  } cases[] = {
+      {"one\r\ntwo\nthree\rfour\n", CP_UTF8, true, "one\r\ntwo\nthree\\x0dfour\n"},
+      {"one\ntwo", CP_UTF8, false, "one\\x0atwo"},
+      // C1 controls of UTF-8 (U+0098, U+009B), and bytes that begin no character.
+      {"a\xc2\x98" "b\xc2\x9b" "c\xc2\xa0" "Д✓", CP_UTF8, false, "a\\x98b\\x9bc\xc2\xa0" "Д✓"},
+      {"\xff\xc2 \xe2\x9c", CP_UTF8, false, "\\xff\\xc2 \\xe2\\x9c"},
+      // Windows-1251: 0x98 decodes to U+0098; 0xC2 0x80 ("ВЂ") are letters.
+      {"a\x98\xc2\x80\x9b\x1b", 1251, false, "a\\x98\xc2\x80\x9b\\x1b"},
+      // 866: every byte from 128 up is a letter or a line of a frame.
+      {"\x80\x98\xc2\x9f", 866, false, "\x80\x98\xc2\x9f"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TerminalText(c.In, c.Lines, c.Cp), c.Out) << c.In;
+}
+
+// A stream's pieces may cut a line end or a character: the cut shows as
+// nothing, while a lone CR at the very end still shows escaped.
+TEST(TerminalText, PiecesCutAnywhereShowAsTheWhole) {
+  const std::string text = "row\r\nД\xc2\x98✓\r";
+  for (size_t cut = 0; cut <= text.size(); ++cut) {
+    TTerminalPieces p;
+    std::string out;
+    p.Append(out, text.substr(0, cut));
+    p.Append(out, text.substr(cut));
+    p.End(out);
+    EXPECT_EQ(out, "row\r\nД\\x98✓\\x0d") << cut;
+  }
+}
+
+
 }  // namespace
 
 // The reading the panel waits for tells how far it has come, and stops when
