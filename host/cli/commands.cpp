@@ -301,7 +301,7 @@ const std::vector<TCommand> kCommands = {
     {"view", "FILE INDEX", 2, OptEdit | OptRaw | OptCommand | OptNumber, TNeeds::Module, CmdView, TText::UsageView},
     {"check", "FILE", 1, OptJson | OptVerbose | OptFilter | OptGroupBy | OptOutput, TNeeds::Host,
      RunReport<report::RunCheck>, TText::UsageCheck},
-    {"export", "FILE", 1, OptJson | OptCsv | OptOutput | OptEncoding | OptFilter, TNeeds::Host,
+    {"export", "FILE", 1, OptJson | OptCsv | OptOutput | OptEncoding | OptKeepFormulas | OptFilter, TNeeds::Host,
      RunReport<report::RunExport>, TText::UsageExport},
     {"diff", "OLD NEW", 2, OptJson | OptOutput | OptFilter, TNeeds::Host, RunReport<report::RunDiff>, TText::UsageDiff},
     {"info", "", 0, OptJson, TNeeds::Module, CmdInfo, TText::UsageInfo},
@@ -320,7 +320,7 @@ const TOptionDef kCommandOptions[] = {
     {OptVerbose, "--verbose", nullptr}, {OptCommand, "--command", "TEXT"}, {OptNumber, "--number", "N"},
     {OptFilter, "--errors] [--type T] [--number", "N"}, {OptGroupBy, "--group-by", "FIELD"},
     {OptCsv, "--csv", nullptr}, {OptOutput, "--output", "PATH"}, {OptEncoding, "--encoding", "utf-8|utf-8-bom|cp1251"},
-    {OptOut, "--out", "DIR"},
+    {OptKeepFormulas, "--keep-formulas", nullptr}, {OptOut, "--out", "DIR"},
 };
 
 // What a command does, for --help: its row's text, the fields of --group-by
@@ -501,6 +501,7 @@ TOptions ParseCommandLine(int argc, char** argv, bool& help, bool& version) {
     if (c.Options & OptCsv) sub->add_flag("--csv", o.Report.Csv);
     if (c.Options & OptOutput) sub->add_option("--output", o.Report.Output);
     if (c.Options & OptEncoding) sub->add_option("--encoding", o.Report.Encoding);
+    if (c.Options & OptKeepFormulas) sub->add_flag("--keep-formulas", o.Report.KeepFormulas);
     if (c.Options & OptOut) sub->add_option("--out", o.OutDir);
   }
   try {

@@ -30,6 +30,7 @@ enum TOptionBit : unsigned {
   OptOutput = 1u << 9,   // --output PATH
   OptEncoding = 1u << 10,  // --encoding E
   OptOut = 1u << 11,     // --out DIR (batch)
+  OptKeepFormulas = 1u << 12,  // --keep-formulas (export)
 };
 
 struct TOptions {

@@ -32,9 +32,31 @@ inline bool HasByte(uint64_t w, char c) {
 
 inline bool NeedsQuote(char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; }
 
+inline bool FormulaStart(char c) { return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r'; }
+
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 }  // namespace
 
-void AppendCsvField(std::string& row, std::string_view text) {
+bool LooksLikeFormula(std::string_view text) {
+  if (text.empty() || !FormulaStart(text[0])) return false;
+  size_t i = text[0] == '+' || text[0] == '-' ? 1 : 0;
+  const size_t digits = i;
+  while (i < text.size() && IsDigit(text[i])) ++i;
+  if (i == digits) return true;
+  if (i < text.size() && text[i] == '.') {
+    const size_t point = ++i;
+    while (i < text.size() && IsDigit(text[i])) ++i;
+    if (i == point) return true;
+  }
+  return i != text.size();
+}
+
+void AppendCsvField(std::string& row, std::string_view text, bool guard) {
+  if (guard && LooksLikeFormula(text)) {
+    AppendCsvField(row, "'" + std::string(text), false);
+    return;
+  }
   bool quote = !text.empty() && (text.front() == ' ' || text.back() == ' ');
   // Eight bytes at a time: most fields hold none of the four.
   size_t i = 0;
@@ -62,11 +84,12 @@ void AppendCsvField(std::string& row, std::string_view text) {
 
 namespace {
 
-// Appends a text of the file (ANSI) as one CSV field in UTF-8.
-void AppendFileField(std::string& row, std::string_view ansi) {
-  // Text of the file as it stands when it is ASCII and needs no quotes, the
-  // common case; otherwise converted first.
-  bool plain = ansi.empty() || (ansi.front() != ' ' && ansi.back() != ' ');
+// Appends a text of the file (ANSI) as one CSV field in UTF-8, guarded
+// against formulas with guard.
+void AppendFileField(std::string& row, std::string_view ansi, bool guard) {
+  // Text of the file as it stands when it is ASCII and needs no quotes or
+  // guard, the common case; otherwise converted first.
+  bool plain = ansi.empty() || (ansi.front() != ' ' && ansi.back() != ' ' && !(guard && FormulaStart(ansi.front())));
   size_t i = 0;
   for (; plain && i + 8 <= ansi.size(); i += 8) {
     uint64_t w;
@@ -82,7 +105,7 @@ void AppendFileField(std::string& row, std::string_view ansi) {
   static thread_local std::string converted;
   converted.clear();
   AppendUtf8(converted, ansi, CpAnsi);
-  AppendCsvField(row, converted);
+  AppendCsvField(row, converted, guard);
 }
 
 std::string Joined(const std::vector<std::string>& texts) {
@@ -105,7 +128,8 @@ void WriteAll(std::FILE* f, const std::string& bytes) {
 
 }  // namespace
 
-TExporter::TExporter(TOutput& out, bool json, TCsvEncoding encoding) : Out(out), Json(json), Encoding(encoding) {
+TExporter::TExporter(TOutput& out, bool json, TCsvEncoding encoding, bool keepFormulas)
+    : Out(out), Json(json), Encoding(encoding), Guard(!keepFormulas) {
   if (Json)
     Out.Write("[");
   else
@@ -157,36 +181,36 @@ size_t TExporter::ColumnOf(size_t k, std::string_view code) {
 
 namespace {
 
-// The fixed columns of a document's row.
-void AppendFixedColumns(std::string& row, const TDocRecord& r) {
+// The fixed columns of a document's row, their texts guarded with guard.
+void AppendFixedColumns(std::string& row, const TDocRecord& r, bool guard) {
   AppendNumber(row, r.Index);
   row += ',';
   AppendNumber(row, r.Line);
   row += ',';
-  AppendCsvField(row, r.Signature);
+  AppendCsvField(row, r.Signature, guard);
   row += ',';
   AppendNumber(row, r.Number);
   row += ',';
-  AppendCsvField(row, r.Type);
+  AppendCsvField(row, r.Type, guard);
   row += ',';
-  AppendCsvField(row, r.SubType);
+  AppendCsvField(row, r.SubType, guard);
   row += ',';
   row += r.Date;
   row += ',';
   // An amount that is not readable stays empty: the errors column says why.
   if (!r.AmountUnreadable) AppendMoney(row, r.Amount);
   row += ',';
-  AppendCsvField(row, r.Creator);
+  AppendCsvField(row, r.Creator, guard);
   row += ',';
-  AppendCsvField(row, r.Payer);
+  AppendCsvField(row, r.Payer, guard);
   row += ',';
-  AppendCsvField(row, r.Payee);
+  AppendCsvField(row, r.Payee, guard);
   row += ',';
   AppendNumber(row, r.TagCount);
   row += ',';
-  AppendCsvField(row, Joined(r.Errors));
+  AppendCsvField(row, Joined(r.Errors), guard);
   row += ',';
-  AppendCsvField(row, r.ParseError);
+  AppendCsvField(row, r.ParseError, guard);
 }
 
 std::string JsonOf(const TDocRecord& r, const TxxZvenTagArr& tags) {
@@ -213,7 +237,7 @@ std::string JsonOf(const TDocRecord& r, const TxxZvenTagArr& tags) {
 
 }  // namespace
 
-void TExporter::Prepare(bool json, const TDocRecord& r, const TxxZvenTagArr& tags, std::string& text,
+void TExporter::Prepare(bool json, bool guard, const TDocRecord& r, const TxxZvenTagArr& tags, std::string& text,
                         std::vector<uint32_t>& marks) {
   text.clear();
   marks.clear();
@@ -224,11 +248,11 @@ void TExporter::Prepare(bool json, const TDocRecord& r, const TxxZvenTagArr& tag
   // The fixed columns, then ",cell" for each tag in the document's order,
   // which is the row itself when the tags stand in the columns' order; then
   // each tag's code. Marks: where each part ends.
-  AppendFixedColumns(text, r);
+  AppendFixedColumns(text, r, guard);
   marks.push_back(static_cast<uint32_t>(text.size()));
   for (const TxxZvenTag& t : tags) {
     text += ',';
-    AppendFileField(text, t.Value);
+    AppendFileField(text, t.Value, guard);
     marks.push_back(static_cast<uint32_t>(text.size()));
   }
   for (const TxxZvenTag& t : tags) {
@@ -268,7 +292,7 @@ void TExporter::Add(const TDocRecord& r, const TxxZvenTagArr& tags) {
   }
   FillTagCells(tags, stamp);
   Prepared.clear();
-  AppendFixedColumns(Prepared, r);
+  AppendFixedColumns(Prepared, r, Guard);
   AddCsvRow(Prepared, 0, stamp);
 }
 
@@ -309,9 +333,9 @@ void TExporter::AddCsvRow(std::string_view head, size_t placed, size_t stamp) {
     row += ',';
     if (c.Stamp != stamp) continue;
     if (c.Many)
-      AppendCsvField(row, c.Joined);
+      AppendCsvField(row, c.Joined, Guard);
     else
-      AppendFileField(row, *c.Value);
+      AppendFileField(row, *c.Value, Guard);
   }
   row += "\r\n";
   if (recode) {
@@ -363,7 +387,7 @@ void TExporter::Finish() {
   for (size_t k = 0; k < 14; ++k) head += std::string(k ? "," : "") + kExportColumns[k];
   for (const auto& t : CodeTitles) {
     head += ',';
-    AppendCsvField(head, t);
+    AppendCsvField(head, t, Guard);
   }
   head += "\r\n";
   if (Encoding == TCsvEncoding::Utf8Bom) Out.Write("\xEF\xBB\xBF");
@@ -379,7 +403,7 @@ class TExportWalk : public TDocVisitor {
   void Parse(TDocParser& p, std::string_view line, size_t i, TDocSlot& s) override {
     p.Read(line, i, s.Rec, false);
     s.Keep = !Filter || Filter->Match(s.Rec);
-    if (s.Keep) TExporter::Prepare(Json, s.Rec, p.LastTags(), s.Text, s.Marks);
+    if (s.Keep) TExporter::Prepare(Json, Guard, s.Rec, p.LastTags(), s.Text, s.Marks);
   }
   // A row whose tags do not stand in the columns' order is made here from
   // the line, parsed again.
@@ -390,6 +414,7 @@ class TExportWalk : public TDocVisitor {
     Ex.Add(Rec, p.LastTags());
   }
   bool Json = false;
+  bool Guard = true;
 
  private:
   TDocSource& Src;
@@ -403,6 +428,7 @@ class TExportWalk : public TDocVisitor {
 void ExportAll(TDocSource& src, TExporter& ex, const TDocFilter* filter) {
   TExportWalk w(src, ex, filter);
   w.Json = ex.IsJson();
+  w.Guard = ex.Guarded();
   src.Walk(w);
 }
 

@@ -22,16 +22,26 @@ enum class TCsvEncoding { Utf8, Utf8Bom, Cp1251 };
 // "utf-8", "utf-8-bom" or "cp1251"; false for any other.
 bool ParseCsvEncoding(const std::string& name, TCsvEncoding& enc);
 
+// Whether a spreadsheet would take the cell for a formula: it begins with
+// "=", "+", "-", "@", a TAB or a CR and is not a plain number (an optional
+// sign, digits, an optional part of digits after a decimal point, nothing
+// else: "-0.05" is one; "-0,05", "1e5" and " -5" or "-5 " are not).
+bool LooksLikeFormula(std::string_view utf8);
+
 // Appends one field: quoted, with quotes doubled, when it holds a comma, a
 // quote, CR or LF, or begins or ends with a blank; as it stands otherwise.
-void AppendCsvField(std::string& row, std::string_view text);
+// With guard, a field that LooksLikeFormula gets an apostrophe before it,
+// which a spreadsheet takes as "text follows" and does not show.
+void AppendCsvField(std::string& row, std::string_view text, bool guard = false);
 
 // The fixed columns, before the tag columns.
 extern const char* const kExportColumns[14];
 
 class TExporter {
  public:
-  TExporter(TOutput& Out, bool Json, TCsvEncoding Encoding);
+  // KeepFormulas writes CSV cells as they stand, without the guard of
+  // AppendCsvField; JSON is never changed.
+  TExporter(TOutput& Out, bool Json, TCsvEncoding Encoding, bool KeepFormulas = false);
   ~TExporter();
   TExporter(const TExporter&) = delete;
   TExporter& operator=(const TExporter&) = delete;
@@ -46,7 +56,8 @@ class TExporter {
   // and the tags' codes, into Text (Marks: where each part ends).
   // AddPrepared writes it when the tags stand in the columns' order (mostly
   // they do); false, with nothing written, when Add must take the document.
-  static void Prepare(bool Json, const TDocRecord& r, const TxxZvenTagArr& Tags, std::string& Text,
+  // Guard is !KeepFormulas (Guarded()).
+  static void Prepare(bool Json, bool Guard, const TDocRecord& r, const TxxZvenTagArr& Tags, std::string& Text,
                       std::vector<uint32_t>& Marks);
   bool AddPrepared(std::string_view Text, const std::vector<uint32_t>& Marks);
   // Writes what is still held back (the CSV header comes first but is known
@@ -55,6 +66,7 @@ class TExporter {
 
   size_t Rows() const { return RowCount; }
   bool IsJson() const { return Json; }
+  bool Guarded() const { return Guard; }
   // Characters that Windows-1251 lacks, written as "?".
   size_t Lost() const { return LostChars; }
 
@@ -74,6 +86,7 @@ class TExporter {
   TOutput& Out;
   bool Json;
   TCsvEncoding Encoding;
+  bool Guard;
   std::vector<std::string> Codes;         // UTF-8, in the order first seen
   std::vector<std::string> CodeTitles;    // code and short description
   std::vector<std::string> RawCodes;      // as the file has them

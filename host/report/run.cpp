@@ -81,7 +81,7 @@ int RunExport(const TReportArgs& a, const TModuleFiles& module) {
   auto src = OpenSource(a.Files[0], module);
   TCleanup pending(RemovePendingOutputs);
   TOutput out(a.Output);
-  TExporter ex(out, a.Json, enc);
+  TExporter ex(out, a.Json, enc, a.KeepFormulas);
   ExportAll(*src, ex, &filter);
   ex.Finish();
   out.Commit();

@@ -19,6 +19,7 @@ struct TReportArgs {
   bool Csv = false;
   std::string Output;                  // as typed; empty: the standard output
   std::string Encoding = "utf-8-bom";  // export --csv
+  bool KeepFormulas = false;           // export --csv: cells unguarded
   std::vector<std::string> GroupBy;    // check
   bool Errors = false;
   bool HasType = false;

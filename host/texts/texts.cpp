@@ -114,8 +114,14 @@ const TEntry kTexts[] = {
      "и по полю FIELD (%1), документы с ошибками,\n"
      "повторы и предупреждения; код выхода 5, если хоть в одном документе есть ошибка"},
     {TText::UsageExport,
-     "every document as a CSV row (--csv) or a JSON object (--json)",
-     "каждый документ строкой CSV (--csv) или объектом JSON (--json)"},
+     "every document as a CSV row (--csv) or a JSON object (--json); a CSV cell\n"
+     "that begins with =, +, -, @, a TAB or a CR gets an apostrophe before it, so\n"
+     "that a spreadsheet does not run it as a formula, unless it is a plain number\n"
+     "(-0.05) or --keep-formulas is given",
+     "каждый документ строкой CSV (--csv) или объектом JSON (--json); перед ячейкой\n"
+     "CSV, которая начинается с =, +, -, @, табуляции или CR, ставится апостроф,\n"
+     "чтобы электронная таблица не выполнила ее как формулу, если это не простое\n"
+     "число (-0.05) и не задан --keep-formulas"},
     {TText::UsageDiff,
      "documents added, removed and changed; exit code 7 when the files differ",
      "добавленные, удаленные и измененные документы; код выхода 7, если файлы различаются"},

@@ -27,14 +27,38 @@ TEST(CsvField, QuotedOnlyWhenItMustBe) {
   }
 }
 
+// A cell a spreadsheet would run as a formula gets an apostrophe before it,
+// then quotes where it needs them; plain numbers and other texts stay.
+TEST(CsvField, FormulasGuarded) {
+  const struct {
+    const char* In;
+    const char* Out;
+  } cases[] = {{"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""}, {"+cmd|' /C calc'!A0", "'+cmd|' /C calc'!A0"},
+               {"-2+3", "'-2+3"},          {"@SUM(A1)", "'@SUM(A1)"},       {"\tx", "'\tx"},
+               {"\rx", "\"'\rx\""},        {"=a,b", "\"'=a,b\""},           {"-", "'-"},
+               {"-0,05", "\"'-0,05\""},    {"-5 ", "\"'-5 \""},             {"+1e5", "'+1e5"},
+               {"-.5", "'-.5"},            {"-5.", "'-5."},                 {"-0.05", "-0.05"},
+               {"+12", "+12"},             {"-7", "-7"},                    {"0.05", "0.05"},
+               {" =1", "\" =1\""},         {"a=b", "a=b"},                  {"", ""}};
+  for (const auto& c : cases) {
+    std::string row;
+    host::report::AppendCsvField(row, c.In, true);
+    EXPECT_EQ(row, c.Out) << c.In;
+    row.clear();
+    host::report::AppendCsvField(row, c.In);
+    EXPECT_EQ(row.find("'" + std::string(c.In)), std::string::npos) << c.In;
+  }
+}
+
 class ExportTest : public ReportFixture {
  protected:
   // Exports every document of the file into out.csv and gives its bytes.
-  std::string Export(const std::string& path, host::report::TCsvEncoding enc, bool json = false) {
+  std::string Export(const std::string& path, host::report::TCsvEncoding enc, bool json = false,
+                     bool keepFormulas = false) {
     auto src = Open(path);
     {
       host::TOutput out(UnixPath("out.csv"));
-      host::report::TExporter ex(out, json, enc);
+      host::report::TExporter ex(out, json, enc, keepFormulas);
       host::report::TDocRecord r;
       for (size_t i = 0; i < src->Count(); ++i) {
         src->Read(i, r, false);
@@ -53,7 +77,7 @@ TEST_F(ExportTest, HeaderRowsAndTagColumnsInTheOrderFirstSeen) {
   std::string csv = Export(path, host::report::TCsvEncoding::Utf8);
   const std::string head =
       "index,line,signature,number,type,subtype,date,amount,creator,payer,payee,tags,errors,parse_error,"
-      "@@ Head,NU Number,SU Amount,EE End,NP Purpose\r\n";
+      "'@@ Head,NU Number,SU Amount,EE End,NP Purpose\r\n";
   ASSERT_EQ(csv.substr(0, head.size()), head);
   // The first row was written before NP was seen: it still has every column.
   EXPECT_EQ(csv.substr(head.size()),
@@ -87,6 +111,27 @@ TEST_F(ExportTest, Encodings) {
   std::string ansi = Export(path, host::report::TCsvEncoding::Cp1251);
   EXPECT_NE(ansi.find("\xCE\xEF\xEB\xE0\xF2\xE0"), std::string::npos);
   EXPECT_EQ(ansi.find("Оплата"), std::string::npos);
+}
+
+// Values of the file that a spreadsheet would run are guarded in every
+// encoding, the amounts the export writes are not; --keep-formulas and JSON
+// give the values as they stand.
+TEST_F(ExportTest, FormulaValuesGuardedUnlessKept) {
+  std::string path = WriteDocs("d.txt", {Doc({{"NP", "=1+1"}, {"SU", "-5"}}), Doc({{"NP", "@\xCE\xEF"}, {"SU", "125"}})});
+  for (auto enc : {host::report::TCsvEncoding::Utf8Bom, host::report::TCsvEncoding::Utf8,
+                   host::report::TCsvEncoding::Cp1251}) {
+    std::string csv = Export(path, enc);
+    EXPECT_NE(csv.find(",'=1+1,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(enc == host::report::TCsvEncoding::Cp1251 ? ",'@\xCE\xEF" : ",'@Оп"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",-5,"), std::string::npos) << csv;
+  }
+  std::string kept = Export(path, host::report::TCsvEncoding::Utf8, false, true);
+  EXPECT_EQ(kept.find('\''), std::string::npos) << kept;
+  EXPECT_NE(kept.find(",=1+1,"), std::string::npos) << kept;
+  EXPECT_NE(kept.find(",@Оп"), std::string::npos) << kept;
+  std::string json = Export(path, host::report::TCsvEncoding::Utf8, true);
+  EXPECT_EQ(json.find('\''), std::string::npos) << json;
+  EXPECT_NE(json.find("\"value\":\"=1+1\""), std::string::npos) << json;
 }
 
 TEST_F(ExportTest, ErrorsAreOneTextPerLineOfTheirField) {
