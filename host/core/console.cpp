@@ -35,7 +35,9 @@ void TScreen::Resize(int width, int height) {
 void TScreen::Set(int x, int y, char16_t ch, WORD attr) {
   if (x < 0 || y < 0 || x >= W || y >= H) return;
   TCell& c = Cells[static_cast<size_t>(y) * W + x];
-  c.Ch = ch < 32 ? u' ' : ch;
+  // A control character (C0, DEL, C1) is a blank cell: a cell holds one
+  // character, and the terminal would obey one.
+  c.Ch = ch < 32 || (ch >= 0x7F && ch < 0xA0) ? u' ' : ch;
   c.Attr = attr;
 }
 

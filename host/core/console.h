@@ -70,7 +70,8 @@ class TScreen {
   int Height() const { return H; }
 
   const TCell& At(int x, int y) const { return Cells[static_cast<size_t>(y) * W + x]; }
-  // Drawing is clipped to the screen: nothing outside it is touched.
+  // Drawing is clipped to the screen: nothing outside it is touched. A
+  // control character (C0, DEL, C1) is drawn as a blank.
   void Set(int x, int y, char16_t ch, WORD attr);
   void Fill(int x, int y, int w, int h, char16_t ch, WORD attr);
   // Text from (x, y) on, at most maxWidth cells (-1: to the screen's edge).

@@ -39,6 +39,14 @@ TEST(Screen, FramesAndTextAreClippedToTheScreen) {
   EXPECT_EQ(s.RowUtf8(2), "╚════════╝");
 }
 
+// A terminal would obey a control character in a cell: a file's ESC, DEL
+// and the C1 control 0x98 of Windows-1251 become blanks, letters stay.
+TEST(Screen, ControlCharactersAreBlankCells) {
+  TScreen s(8, 1);
+  s.Text(0, 0, 0x07, Wide("a\x1b\x7f\x98\xA0\xE0z", CpAnsi));
+  EXPECT_EQ(s.RowUtf8(0), "a   \u00a0аz ");
+}
+
 TEST(Screen, OemBoxDrawingBecomesUnicode) {
   // 866: 0xC9 0xCD 0xBB, the double box's top line.
   EXPECT_EQ(Wide("\xC9\xCD\xBB", CpOem), u"╔═╗");
