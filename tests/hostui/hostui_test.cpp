@@ -335,6 +335,26 @@ TEST(LivePanel, OwnTextsFollowTheLanguage) {
   SetHostLanguage("en");
 }
 
+// A count takes the form its number asks for: Russian has three (1, 2 and 5
+// documents), English two.
+TEST(Texts, CountsTakeTheFormOfTheirNumber) {
+  struct TCase {
+    const char* Lang;
+    int64_t N;
+    const char* Said;
+  };
+  const TCase cases[] = {{"ru", 1, "1 документ"},     {"ru", 2, "2 документа"},     {"ru", 4, "4 документа"},
+                         {"ru", 5, "5 документов"},   {"ru", 0, "0 документов"},    {"ru", 11, "11 документов"},
+                         {"ru", 12, "12 документов"}, {"ru", 14, "14 документов"},  {"ru", 21, "21 документ"},
+                         {"ru", 22, "22 документа"},  {"ru", 111, "111 документов"}, {"ru", 1001, "1001 документ"},
+                         {"en", 1, "1 document"},     {"en", 0, "0 documents"},     {"en", 21, "21 documents"}};
+  for (const TCase& c : cases) {
+    SetHostLanguage(c.Lang);
+    EXPECT_EQ(SayCount(TText::DocumentsCount, c.N), c.Said) << c.Lang << " " << c.N;
+  }
+  SetHostLanguage("en");
+}
+
 // The module's title is OEM text, as the host shows titles everywhere.
 TEST(LivePanel, CyrillicTitleShowsRight) {
   TLiveModel m = Sample();
