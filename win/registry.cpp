@@ -4,10 +4,24 @@
 // Every call reads the file afresh, so what another process wrote is seen at
 // once; every change writes the whole store again into a new file beside the
 // old one and renames it over, so a crash or a full disk leaves either the old
-// or the new store, never a mix. Changes of several processes are serialised
-// by an advisory lock on "<file>.lock". A store that is missing, unreadable or
-// not in our format reads as an empty registry; the first change then keeps
-// the unreadable file as "<file>.bad" rather than losing it silently.
+// or the new store, never a mix. A store reached through a symlink is written
+// through it: the new file goes beside the link's target and replaces it, and
+// the link stays. A replaced store keeps its mode.
+//
+// Changes of several processes are serialised by an advisory lock on
+// "<target>.lock". A process holds it for each change and, besides, from the
+// opening of a key for writing (KEY_SET_VALUE or KEY_CREATE_SUB_KEY) to its
+// closing: a save (a key opened for writing, its values set, the key closed)
+// is then one change to every other process, and of two saves at once the
+// last one wins whole. A key opened for writing and never closed holds the
+// other processes' changes back until the process ends.
+//
+// A store that is missing reads as an empty registry; an empty file is an
+// empty store. A store that is not a regular file, cannot be read or is not
+// whole in our format is damaged: every call on it answers
+// ERROR_REGISTRY_CORRUPT (1015), and it is never written. A change that
+// fails is kept for WinTakeRegistryFailure, so the host can tell the user
+// what the module was not told of.
 //
 // File format (all lines end with LF):
 //   JXZVEN-REGISTRY 1
@@ -29,6 +43,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -41,6 +56,9 @@
 #endif
 #ifndef ERROR_KEY_DELETED
 #define ERROR_KEY_DELETED 1018L
+#endif
+#ifndef ERROR_REGISTRY_CORRUPT
+#define ERROR_REGISTRY_CORRUPT 1015L
 #endif
 
 namespace {
@@ -72,6 +90,7 @@ struct KeyObj : winimpl::Object {
   std::string File;
   KeyPath Path;
   REGSAM Access = 0;
+  std::string LockFile;  // the store lock this key holds while open for writing, if any
 };
 
 struct RootDef {
@@ -253,16 +272,36 @@ bool IsRootName(const std::string& n) {
 
 enum class StoreState { Missing, Good, Bad };
 
-bool ParseStore(const std::string& text, RegKey& top) {
+// Reads text as a store into top; false, with the first line that does not
+// read (1 for a first line that is not ours), when it is not whole.
+bool ParseStore(const std::string& text, RegKey& top, DWORD& badLine) {
   top = EmptyTree();
+  badLine = 0;
+  if (text.empty()) return true;
   std::vector<std::string> lines = SplitOn(text, '\n');
-  // The text ends with a line feed, so the last piece is empty.
-  if (lines.size() < 3 || !lines.back().empty()) return false;
-  lines.pop_back();
-  if (lines.front() != kMagic || lines.back() != "END") return false;
+  if (lines.front() != kMagic) {
+    badLine = 1;
+    return false;
+  }
+  // The text ends with a line feed after the end mark, so the last piece is
+  // empty.
+  bool ended = false;
   RegKey* cur = nullptr;
-  for (size_t i = 1; i + 1 < lines.size(); ++i) {
-    std::vector<std::string> f = SplitOn(lines[i], ' ');
+  for (size_t i = 1; i < lines.size(); ++i) {
+    badLine = static_cast<DWORD>(i + 1);
+    const std::string& line = lines[i];
+    if (ended) {
+      if (i + 1 == lines.size() && line.empty()) {
+        badLine = 0;
+        return true;
+      }
+      return false;
+    }
+    if (line == "END") {
+      ended = true;
+      continue;
+    }
+    std::vector<std::string> f = SplitOn(line, ' ');
     if (f.size() == 2 && f[0] == "K") {
       KeyPath path;
       for (const std::string& part : SplitOn(f[1], '\\')) {
@@ -288,37 +327,66 @@ bool ParseStore(const std::string& text, RegKey& top) {
       return false;
     }
   }
-  return true;
+  // No end mark, or no line feed after it.
+  return false;
 }
 
-StoreState LoadStore(const std::string& file, RegKey& top) {
+// Reads the store file into top. A store that is not good reads as empty;
+// err gets the errno of a file that cannot be read (0 for one that reads but
+// is not whole, with badLine its first broken line).
+StoreState LoadStore(const std::string& file, RegKey& top, int& err, DWORD& badLine) {
   top = EmptyTree();
+  err = 0;
+  badLine = 0;
   if (file.empty()) return StoreState::Missing;
-  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? StoreState::Missing : StoreState::Bad;
+  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  // A path through a regular file can hold no store, so none is there.
+  if (fd < 0) {
+    err = errno;
+    return err == ENOENT || err == ENOTDIR ? StoreState::Missing : StoreState::Bad;
+  }
   struct stat st;
   std::string text;
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxStoreSize;
+  bool ok = fstat(fd, &st) == 0;
+  if (!ok) err = errno;
+  if (ok && !S_ISREG(st.st_mode)) {
+    ok = false;
+    err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  }
+  if (ok && st.st_size > kMaxStoreSize) {
+    ok = false;
+    err = EFBIG;
+  }
   if (ok) {
     char buf[65536];
     for (;;) {
       ssize_t n = read(fd, buf, sizeof buf);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) ok = false;
+      if (n < 0) {
+        ok = false;
+        err = errno;
+      }
       if (n <= 0) break;
       text.append(buf, static_cast<size_t>(n));
       if (static_cast<off_t>(text.size()) > kMaxStoreSize) {
         ok = false;
+        err = EFBIG;
         break;
       }
     }
   }
   close(fd);
-  if (!ok || !ParseStore(text, top)) {
+  if (!ok || !ParseStore(text, top, badLine)) {
     top = EmptyTree();
     return StoreState::Bad;
   }
   return StoreState::Good;
+}
+
+StoreState LoadStore(const std::string& file, RegKey& top) {
+  int err = 0;
+  DWORD badLine = 0;
+  return LoadStore(file, top, err, badLine);
 }
 
 void WriteKey(std::string& out, const RegKey& k, std::string path, bool isRoot) {
@@ -364,11 +432,44 @@ LONG ErrnoToError(int e) {
   }
 }
 
+// The first change that failed since the host last asked.
+struct Failure {
+  LONG Code = ERROR_SUCCESS;
+  int Errno = 0;
+};
+
+Failure& FirstFailure() {
+  static Failure f;
+  return f;
+}
+
+// Keeps a failed change's error for the host and answers it.
+LONG Failed(LONG code, int err) {
+  if (FirstFailure().Code == ERROR_SUCCESS) FirstFailure() = Failure{code, err};
+  return code;
+}
+
 std::string DirOf(const std::string& file) {
   size_t p = file.rfind('/');
   if (p == std::string::npos) return ".";
   if (p == 0) return "/";
   return file.substr(0, p);
+}
+
+// The file a change replaces: the store, or the file its symlinks lead to.
+// A chain too long to follow is left to open(), which refuses it.
+std::string TargetOf(const std::string& file) {
+  std::string f = file;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(f.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return f;
+    char buf[4096];
+    ssize_t n = readlink(f.c_str(), buf, sizeof buf);
+    if (n <= 0 || n >= static_cast<ssize_t>(sizeof buf)) return f;
+    std::string to(buf, static_cast<size_t>(n));
+    f = to[0] == '/' ? to : DirOf(f) + "/" + to;
+  }
+  return f;
 }
 
 // mkdir -p for the store's folder; the folder is private to the user.
@@ -393,35 +494,44 @@ bool WriteAll(int fd, const std::string& s) {
   return true;
 }
 
-LONG SaveStore(const std::string& file, const RegKey& top, StoreState was) {
-  if (file.empty()) return ERROR_CANTWRITE;
+// Writes top as the store's new content; a failure is kept for the host.
+LONG SaveStore(const std::string& storeFile, const RegKey& top) {
+  if (storeFile.empty()) return Failed(ERROR_CANTWRITE, ENOENT);
+  const std::string file = TargetOf(storeFile);
   std::string dir = DirOf(file);
   std::string base = file.substr(file.rfind('/') + 1);
   std::string tmp = dir + "/." + base + ".XXXXXX";
   std::vector<char> name(tmp.begin(), tmp.end());
   name.push_back(0);
   int fd = mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return ErrnoToError(errno);
+  if (fd < 0) {
+    int e = errno;
+    return Failed(ErrnoToError(e), e);
+  }
   tmp = name.data();
+  struct stat old;
+  bool ok = true;
+  int err = 0;
+  if (stat(file.c_str(), &old) == 0 && fchmod(fd, old.st_mode & 07777) != 0) {
+    ok = false;
+    err = errno;
+  }
   std::string text = FormatStore(top);
-  bool ok = WriteAll(fd, text) && fsync(fd) == 0;
-  int err = errno;
+  if (ok && !(WriteAll(fd, text) && fsync(fd) == 0)) {
+    ok = false;
+    err = errno;
+  }
   if (close(fd) != 0 && ok) {
     ok = false;
     err = errno;
   }
-  if (ok) {
-    if (was == StoreState::Bad) {
-      std::string bad = file + ".bad";
-      unlink(bad.c_str());
-      if (link(file.c_str(), bad.c_str()) != 0) rename(file.c_str(), bad.c_str());
-    }
-    ok = rename(tmp.c_str(), file.c_str()) == 0;
+  if (ok && rename(tmp.c_str(), file.c_str()) != 0) {
+    ok = false;
     err = errno;
   }
   if (!ok) {
     unlink(tmp.c_str());
-    return ErrnoToError(err);
+    return Failed(ErrnoToError(err), err);
   }
   // The rename itself must reach the disk too.
   int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -432,26 +542,63 @@ LONG SaveStore(const std::string& file, const RegKey& top, StoreState was) {
   return ERROR_SUCCESS;
 }
 
-// Holds the store's cross-process lock for one read-modify-write.
-class StoreLock {
- public:
-  explicit StoreLock(const std::string& file) {
-    if (file.empty()) return;
-    MakeDirs(DirOf(file));
-    Fd = open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (Fd >= 0) {
-      while (flock(Fd, LOCK_EX) != 0 && errno == EINTR) {
-      }
+// The store locks this process holds, by the lock file's path, with the
+// number of holders (changes under way and keys open for writing).
+struct HeldLock {
+  int Fd = -1;
+  int Holders = 0;
+};
+
+std::map<std::string, HeldLock>& HeldLocks() {
+  static std::map<std::string, HeldLock> locks;
+  return locks;
+}
+
+// The lock file of a store: beside the file its links lead to, so every
+// name of one store takes one lock.
+std::string LockFileOf(const std::string& file) { return file.empty() ? file : TargetOf(file) + ".lock"; }
+
+// Takes the store's cross-process lock, or one more hold of it; answers the
+// lock file to let go of (empty when there is none to take: no store, or a
+// folder where it cannot be made, in which case the change fails anyway).
+std::string HoldLock(const std::string& file) {
+  std::string lockFile = LockFileOf(file);
+  if (lockFile.empty()) return lockFile;
+  HeldLock& held = HeldLocks()[lockFile];
+  if (held.Holders == 0) {
+    MakeDirs(DirOf(lockFile));
+    held.Fd = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (held.Fd < 0) held.Fd = open(lockFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (held.Fd < 0) {
+      HeldLocks().erase(lockFile);
+      return std::string();
+    }
+    while (flock(held.Fd, LOCK_EX) != 0 && errno == EINTR) {
     }
   }
-  ~StoreLock() {
-    if (Fd >= 0) close(Fd);
+  ++held.Holders;
+  return lockFile;
+}
+
+void LetGo(const std::string& lockFile) {
+  auto it = HeldLocks().find(lockFile);
+  if (it == HeldLocks().end()) return;
+  if (--it->second.Holders == 0) {
+    close(it->second.Fd);
+    HeldLocks().erase(it);
   }
+}
+
+// Holds the store's lock for one read-modify-write.
+class StoreLock {
+ public:
+  explicit StoreLock(const std::string& file) : LockFile(HoldLock(file)) {}
+  ~StoreLock() { LetGo(LockFile); }
   StoreLock(const StoreLock&) = delete;
   StoreLock& operator=(const StoreLock&) = delete;
 
  private:
-  int Fd = -1;
+  std::string LockFile;
 };
 
 // ---- handles --------------------------------------------------------------
@@ -516,6 +663,7 @@ HKEY NewHandle(const std::string& file, RegKey& top, const KeyPath& path, REGSAM
     if (k == nullptr) break;
   }
   obj->Access = MapAccess(sam);
+  if (obj->Access & (KEY_SET_VALUE | KEY_CREATE_SUB_KEY)) obj->LockFile = HoldLock(file);
   HANDLE h = winimpl::Register(obj.get());
   obj.release();
   return static_cast<HKEY>(h);
@@ -557,16 +705,16 @@ LONG ResolveWith(HKEY h, REGSAM need, Target& t) {
   return (t.Access & need) == need ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
-// The key behind t as its store holds it now, read into top; null when the
-// key was deleted since the handle was opened. was gets the store's state.
-RegKey* LoadKey(const Target& t, RegKey& top, StoreState& was) {
-  was = LoadStore(t.File, top);
-  return FindKey(top, t.Path);
-}
-
-RegKey* LoadKey(const Target& t, RegKey& top) {
-  StoreState was;
-  return LoadKey(t, top, was);
+// The key behind t as its store holds it now, read into top, or the error
+// the call answers: the store is damaged, or the key was deleted since the
+// handle was opened. A change refused for a damaged store is kept for the
+// host.
+LONG LoadKey(const Target& t, RegKey& top, RegKey*& key, bool change) {
+  key = nullptr;
+  if (LoadStore(t.File, top) == StoreState::Bad)
+    return change ? Failed(ERROR_REGISTRY_CORRUPT, 0) : ERROR_REGISTRY_CORRUPT;
+  key = FindKey(top, t.Path);
+  return key != nullptr ? ERROR_SUCCESS : ERROR_KEY_DELETED;
 }
 
 }  // namespace
@@ -590,20 +738,40 @@ DWORD WINAPI WinGetRegistryFile(LPSTR unixPath, DWORD size) {
   return static_cast<DWORD>(f.size());
 }
 
-BOOL WINAPI WinIsRegistryFile(LPCSTR unixPath) {
-  if (unixPath == nullptr) return FALSE;
-  int fd = open(unixPath, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return errno == ENOENT ? TRUE : FALSE;
-  struct stat st;
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (ok && st.st_size > 0) {
-    char head[sizeof kMagic];
-    ssize_t n = read(fd, head, sizeof head);
-    ok = n == static_cast<ssize_t>(sizeof head) && std::memcmp(head, kMagic, sizeof kMagic - 1) == 0 &&
-         head[sizeof kMagic - 1] == '\n';
+DWORD WINAPI WinRegistryFileState(LPCSTR unixPath, DWORD* badLine, int* sysErrno) {
+  DWORD line = 0;
+  int err = 0;
+  DWORD state = WINREG_STORE;
+  if (unixPath == nullptr) {
+    state = WINREG_UNREADABLE;
+    err = EINVAL;
+  } else {
+    RegKey top;
+    StoreState was = LoadStore(unixPath, top, err, line);
+    if (was == StoreState::Missing) {
+      // A name below a regular file can never be made.
+      state = err == ENOTDIR ? WINREG_UNREADABLE : WINREG_MISSING;
+      if (state == WINREG_MISSING) err = 0;
+    } else if (was == StoreState::Bad) {
+      state = err != 0 ? WINREG_UNREADABLE : WINREG_DAMAGED;
+    }
   }
-  close(fd);
-  return ok ? TRUE : FALSE;
+  if (badLine != nullptr) *badLine = line;
+  if (sysErrno != nullptr) *sysErrno = err;
+  return state;
+}
+
+BOOL WINAPI WinIsRegistryFile(LPCSTR unixPath) {
+  DWORD state = WinRegistryFileState(unixPath, nullptr, nullptr);
+  return state == WINREG_MISSING || state == WINREG_STORE ? TRUE : FALSE;
+}
+
+LONG WINAPI WinTakeRegistryFailure(int* sysErrno) {
+  std::lock_guard<std::mutex> g(Lock());
+  Failure f = FirstFailure();
+  FirstFailure() = Failure();
+  if (sysErrno != nullptr) *sysErrno = f.Errno;
+  return f.Code;
 }
 
 void WINAPI WinSetRegistryHook(WINREGHOOK hook) {
@@ -619,7 +787,8 @@ LONG WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM sa
   KeyPath path;
   if (LONG rc = ResolveSubKey(hKey, lpSubKey, t, path)) return rc;
   RegKey top;
-  if (LoadKey(t, top) == nullptr) return ERROR_KEY_DELETED;
+  RegKey* k = nullptr;
+  if (LONG rc = LoadKey(t, top, k, false)) return rc;
   if (FindKey(top, path) == nullptr) return ERROR_FILE_NOT_FOUND;
   *phkResult = NewHandle(t.File, top, path, samDesired);
   return ERROR_SUCCESS;
@@ -634,18 +803,16 @@ LONG WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lp
   Target t;
   KeyPath path;
   if (LONG rc = ResolveSubKey(hKey, lpSubKey, t, path)) return rc;
+  // The lock comes before the reading: a key opened for writing holds it
+  // from here.
+  StoreLock lock(t.File);
   RegKey top;
-  if (LoadKey(t, top) == nullptr) return ERROR_KEY_DELETED;
+  RegKey* k = nullptr;
+  if (LONG rc = LoadKey(t, top, k, true)) return rc;
   bool created = false;
   if (FindKey(top, path) == nullptr) {
-    StoreLock lock(t.File);
-    StoreState was;
-    if (LoadKey(t, top, was) == nullptr) return ERROR_KEY_DELETED;
     MakeKey(top, path, &created);
-    if (created) {
-      LONG rc = SaveStore(t.File, top, was);
-      if (rc != ERROR_SUCCESS) return rc;
-    }
+    if (LONG rc = SaveStore(t.File, top)) return rc;
   }
   if (lpdwDisposition != nullptr) *lpdwDisposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
   *phkResult = NewHandle(t.File, top, path, samDesired);
@@ -660,8 +827,8 @@ LONG WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, 
   if (LONG rc = ResolveWith(hKey, KEY_QUERY_VALUE, t)) return rc;
   Tell(t.Path, lpValueName, false);
   RegKey top;
-  RegKey* k = LoadKey(t, top);
-  if (k == nullptr) return ERROR_KEY_DELETED;
+  RegKey* k = nullptr;
+  if (LONG rc = LoadKey(t, top, k, false)) return rc;
   RegValue* v = FindValue(*k, lpValueName != nullptr ? lpValueName : "");
   if (v == nullptr) return ERROR_FILE_NOT_FOUND;
   if (lpType != nullptr) *lpType = v->Type;
@@ -677,9 +844,8 @@ LONG WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD 
   Tell(t.Path, lpValueName, true);
   StoreLock lock(t.File);
   RegKey top;
-  StoreState was;
-  RegKey* k = LoadKey(t, top, was);
-  if (k == nullptr) return ERROR_KEY_DELETED;
+  RegKey* k = nullptr;
+  if (LONG rc = LoadKey(t, top, k, true)) return rc;
   RegValue nv;
   nv.Name = lpValueName != nullptr ? lpValueName : "";
   nv.Type = dwType;
@@ -690,7 +856,7 @@ LONG WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD 
   } else {
     k->Values.push_back(nv);
   }
-  return SaveStore(t.File, top, was);
+  return SaveStore(t.File, top);
 }
 
 LONG WINAPI RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
@@ -699,14 +865,13 @@ LONG WINAPI RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
   if (LONG rc = ResolveWith(hKey, KEY_SET_VALUE, t)) return rc;
   StoreLock lock(t.File);
   RegKey top;
-  StoreState was;
-  RegKey* k = LoadKey(t, top, was);
-  if (k == nullptr) return ERROR_KEY_DELETED;
+  RegKey* k = nullptr;
+  if (LONG rc = LoadKey(t, top, k, true)) return rc;
   std::string name = lpValueName != nullptr ? lpValueName : "";
   for (size_t i = 0; i < k->Values.size(); ++i) {
     if (SameName(k->Values[i].Name, name)) {
       k->Values.erase(k->Values.begin() + static_cast<std::ptrdiff_t>(i));
-      return SaveStore(t.File, top, was);
+      return SaveStore(t.File, top);
     }
   }
   return ERROR_FILE_NOT_FOUND;
@@ -722,8 +887,8 @@ LONG WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) {
   if (path.size() < 2) return ERROR_ACCESS_DENIED;
   StoreLock lock(t.File);
   RegKey top;
-  StoreState was;
-  if (LoadKey(t, top, was) == nullptr) return ERROR_KEY_DELETED;
+  RegKey* k = nullptr;
+  if (LONG rc = LoadKey(t, top, k, true)) return rc;
   KeyPath parentPath(path.begin(), path.end() - 1);
   RegKey* parent = FindKey(top, parentPath);
   if (parent == nullptr) return ERROR_FILE_NOT_FOUND;
@@ -732,7 +897,7 @@ LONG WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) {
       // As on Windows, a key with subkeys is not deleted.
       if (!parent->Subs[i].Subs.empty()) return ERROR_ACCESS_DENIED;
       parent->Subs.erase(parent->Subs.begin() + static_cast<std::ptrdiff_t>(i));
-      return SaveStore(t.File, top, was);
+      return SaveStore(t.File, top);
     }
   }
   return ERROR_FILE_NOT_FOUND;
@@ -747,8 +912,8 @@ LONG WINAPI RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD l
   Target t;
   if (LONG rc = ResolveWith(hKey, KEY_QUERY_VALUE, t)) return rc;
   RegKey top;
-  RegKey* k = LoadKey(t, top);
-  if (k == nullptr) return ERROR_KEY_DELETED;
+  RegKey* k = nullptr;
+  if (LONG rc = LoadKey(t, top, k, false)) return rc;
   if (dwIndex >= k->Values.size()) return ERROR_NO_MORE_ITEMS;
   const RegValue& v = k->Values[dwIndex];
   // The name buffer counts characters with the terminator; the answer without.
@@ -765,6 +930,7 @@ LONG WINAPI RegCloseKey(HKEY hKey) {
   std::lock_guard<std::mutex> g(Lock());
   auto* obj = static_cast<KeyObj*>(winimpl::ObjectOf(static_cast<HANDLE>(hKey), kKeyKind));
   if (obj == nullptr || !winimpl::Unregister(obj)) return ERROR_INVALID_HANDLE;
+  if (!obj->LockFile.empty()) LetGo(obj->LockFile);
   delete obj;
   return ERROR_SUCCESS;
 }

@@ -677,6 +677,9 @@ int RunCommand(const TOptions& o) {
       code = cmd.Run(run);
     }
     SayAfterRun(o);
+    // A save the store refused (a read-only folder, a full disk) fails the
+    // run with its message, whatever the module made of it.
+    CheckStoreChanges();
     return code;
   });
 }

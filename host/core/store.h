@@ -28,7 +28,10 @@ constexpr const char* kSettingsKey = "JX-ZVEN";
 // Selects the store (empty: the per-user default) and answers the host's
 // plugin root key for it. A --registry file that exists but is not a store,
 // a folder, or a file in a folder that does not exist is refused
-// (EHost(ExitUsage)); nothing is created or written.
+// (EHost(ExitUsage)), and so is a store, named or the per-user one, that is
+// damaged (its first line is the store's, its body does not read); one that
+// cannot be read is EHost(ExitNotFound). Nothing is created or written: the
+// file stays byte for byte as it was.
 std::string SelectStore(const std::string& registryArg);
 
 // Puts the run on an overlay of the store holding these settings (OEM
@@ -36,6 +39,14 @@ std::string SelectStore(const std::string& registryArg);
 // overlay goes when gone does its clean-up (the end of the command).
 std::string UseOverlay(const std::string& root, const std::vector<std::pair<std::string, std::string>>& sets,
                        TCleanup& gone);
+
+// After the run: a change the module made to the store (or the overlay)
+// that failed -- a read-only folder, a full disk, a store damaged meanwhile
+// -- is an error: EHost(ExitNotFound) naming the store and the system's
+// words. The module does not look at what its RegSetValueExA answers, so
+// the host is told of each failed change (win/ keeps them here, the watch on
+// the module's registry calls on Windows) and asks once the command is done.
+void CheckStoreChanges();
 
 // After the run: whether the module saved settings into the overlay, and
 // where that is (for the user to read).

@@ -27,6 +27,7 @@ TRegistryWatch& Watcher() {
 struct TWatchedKeys {
   std::map<HKEY, std::string> Paths;  // the keys the module opened, by path below HKEY_CURRENT_USER
   bool Seen = true;                   // the last module's calls are all redirected
+  LONG Failed = ERROR_SUCCESS;        // the first change that failed since TakeFailedChange
 };
 
 TWatchedKeys& Keys() {
@@ -48,6 +49,10 @@ void Remember(HKEY parent, LPCSTR subKey, HKEY opened) {
   std::string sub = subKey ? subKey : "";
   if (!path.empty() && !sub.empty()) path += '\\';
   Keys().Paths[opened] = path + sub;
+}
+
+void NoteFailure(LONG rc) {
+  if (rc != ERROR_SUCCESS && Keys().Failed == ERROR_SUCCESS) Keys().Failed = rc;
 }
 
 void Tell(HKEY key, LPCSTR valueName, bool write) {
@@ -73,6 +78,8 @@ LONG WINAPI WatchedCreateKeyEx(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR cl
   HOST_SERVICE_BEGIN
   LONG rc = RegCreateKeyExA(key, subKey, reserved, cls, options, sam, security, result, disposition);
   if (rc == ERROR_SUCCESS && result != nullptr) Remember(key, subKey, *result);
+  // Opened to write into it: the module's save starts here.
+  if (sam & (KEY_SET_VALUE | KEY_CREATE_SUB_KEY)) NoteFailure(rc);
   return rc;
   HOST_SERVICE_END("RegCreateKeyExA")
 }
@@ -87,7 +94,9 @@ LONG WINAPI WatchedQueryValueEx(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD
 LONG WINAPI WatchedSetValueEx(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
   HOST_SERVICE_BEGIN
   Tell(key, name, true);
-  return RegSetValueExA(key, name, reserved, type, data, size);
+  LONG rc = RegSetValueExA(key, name, reserved, type, data, size);
+  NoteFailure(rc);
+  return rc;
   HOST_SERVICE_END("RegSetValueExA")
 }
 
@@ -136,10 +145,19 @@ bool WatchModule(HMODULE module) {
 }
 
 bool ModuleWatched() { return Keys().Seen; }
+
+LONG TakeFailedChange(int& systemError) {
+  LONG rc = Keys().Failed;
+  Keys().Failed = ERROR_SUCCESS;
+  systemError = static_cast<int>(rc);
+  return rc;
+}
 #else
 bool WatchModule(HMODULE) { return true; }
 
 bool ModuleWatched() { return true; }
+
+LONG TakeFailedChange(int& systemError) { return WinTakeRegistryFailure(&systemError); }
 #endif
 
 }  // namespace host

@@ -30,6 +30,13 @@ bool WatchModule(HMODULE module);
 // Whether the calls of the last module handed to WatchModule are seen.
 bool ModuleWatched();
 
+// The first change of the store (a value set, a key made) that failed since
+// the last call, as the error its call answered (ERROR_SUCCESS: none), with
+// the system's error behind it (errno here, 0 when the store was damaged;
+// the same error on Windows); and forgets it. Here win/ keeps it; on
+// Windows the module's calls redirected by WatchModule do.
+LONG TakeFailedChange(int& systemError);
+
 }  // namespace host
 
 #endif  // JX_HOST_CORE_WATCH_H

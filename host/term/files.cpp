@@ -85,6 +85,35 @@ std::string DosPathOfArg(const std::string& arg) {
 #endif
 }
 
+std::string SystemWords(unsigned long error) {
+#ifdef _WIN32
+  char* text = nullptr;
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                           nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
+  std::string words = n > 0 && text != nullptr ? ToUtf8(std::string(text, n), CP_ACP) : std::string();
+  if (text != nullptr) LocalFree(text);
+  while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' || words.back() == '.'))
+    words.pop_back();
+  return words.empty() ? "error " + std::to_string(error) : words;
+#else
+  // win/ answers these for the errno values of its calls.
+  static const struct {
+    unsigned long Error;
+    int Errno;
+  } kErrnoOf[] = {
+      {ERROR_FILE_NOT_FOUND, ENOENT},       {ERROR_PATH_NOT_FOUND, ENOENT},   {ERROR_TOO_MANY_OPEN_FILES, EMFILE},
+      {ERROR_ACCESS_DENIED, EACCES},        {ERROR_NOT_ENOUGH_MEMORY, ENOMEM}, {ERROR_OUTOFMEMORY, ENOMEM},
+      {ERROR_SHARING_VIOLATION, EBUSY},     {ERROR_FILE_EXISTS, EEXIST},      {ERROR_ALREADY_EXISTS, EEXIST},
+      {ERROR_DISK_FULL, ENOSPC},            {ERROR_INVALID_NAME, EINVAL},     {ERROR_DIR_NOT_EMPTY, ENOTEMPTY},
+      {ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG}, {ERROR_DIRECTORY, ENOTDIR}, {ERROR_CANTWRITE, EIO},
+      {ERROR_CANTREAD, EIO},
+  };
+  for (const auto& e : kErrnoOf)
+    if (e.Error == error) return std::strerror(e.Errno);
+  return "error " + std::to_string(error);
+#endif
+}
+
 std::string DirOf(const std::string& path) {
   size_t p = path.find_last_of("\\/");
   if (p == std::string::npos) {

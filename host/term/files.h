@@ -13,6 +13,11 @@ namespace host {
 // The full Windows path of a file named on the command line.
 std::string DosPathOfArg(const std::string& arg);
 
+// The system's words for a Windows error a file or registry call answered
+// (FormatMessage on Windows; here strerror's words for the errno it stands
+// for), "error N" for one the system has no words for.
+std::string SystemWords(unsigned long error);
+
 // Folder part without its final "\" (a root keeps it: "Z:\"), and name part.
 std::string DirOf(const std::string& path);
 std::string NameOf(const std::string& path);

@@ -4,6 +4,7 @@
 #include <winlinux.h>
 
 #include <dirent.h>
+#include <errno.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -58,6 +59,7 @@ void RemoveTree(const std::string& path) {
 // Not among the codes that windows.h names.
 constexpr LONG kErrorBadPathname = 161;
 constexpr LONG kErrorKeyDeleted = 1018;
+constexpr LONG ERROR_REGISTRY_CORRUPT = 1015;
 
 class Registry : public ::testing::Test {
  protected:
@@ -282,47 +284,130 @@ TEST_F(Registry, ConcurrentWritersLoseNothing) {
   }
 }
 
-TEST_F(Registry, CorruptOrForeignStoreReadsAsEmptyAndIsKeptAside) {
+TEST_F(Registry, ADamagedOrForeignStoreIsRefusedAndNeverWritten) {
   const std::string good =
       "JXZVEN-REGISTRY 1\nK HKEY_CURRENT_USER\\Software\\X\nV A 1 ok%00\nEND\n";
-  const std::vector<std::string> bad = {
-      "",                                                               // empty file
-      "garbage",                                                        // not ours
-      good.substr(0, good.size() - 4),                                  // cut before the end mark
-      good.substr(0, good.size() - 1),                                  // cut inside the end mark
-      "JXZVEN-REGISTRY 1\nV A 1 ok\nEND\n",                             // value without key
-      "JXZVEN-REGISTRY 1\nK HKEY_NOWHERE\\X\nEND\n",                    // unknown root
-      "JXZVEN-REGISTRY 1\nK HKEY_CURRENT_USER\\Software\\X\nV A 1 o%G0\nEND\n",  // broken escape
-      "JXZVEN-REGISTRY 1\nK HKEY_CURRENT_USER\\\\X\nEND\n",             // empty key name
-      "JXZVEN-REGISTRY 1\nK HKEY_CURRENT_USER\\Software\\X\nV A 99999999999 x\nEND\n",  // type overflow
-      std::string("JXZVEN-REGISTRY 1\nK HKEY_CURRENT_USER\\Software\\X\nV A 1 \x01\nEND\n"),
-      good + "K HKEY_CURRENT_USER\\Y\n",                                // lines after the end mark
+  const struct {
+    std::string Text;
+    DWORD Line;  // the first line that does not read
+  } bad[] = {
+      {"garbage", 1},                                                          // not ours
+      {good.substr(0, good.size() - 4), 4},                                    // cut before the end mark
+      {good.substr(0, good.size() - 1), 4},                                    // cut inside the end mark
+      {"JXZVEN-REGISTRY 1\nV A 1 ok\nEND\n", 2},                               // value without key
+      {"JXZVEN-REGISTRY 1\nK HKEY_NOWHERE\\X\nEND\n", 2},                      // unknown root
+      {"JXZVEN-REGISTRY 1\nK HKEY_CURRENT_USER\\Software\\X\nV A 1 o%G0\nEND\n", 3},  // broken escape
+      {"JXZVEN-REGISTRY 1\nK HKEY_CURRENT_USER\\\\X\nEND\n", 2},               // empty key name
+      {"JXZVEN-REGISTRY 1\nK HKEY_CURRENT_USER\\Software\\X\nV A 99999999999 x\nEND\n", 3},  // type overflow
+      {"JXZVEN-REGISTRY 1\nK HKEY_CURRENT_USER\\Software\\X\nV A 1 \x01\nEND\n", 3},
+      {good + "K HKEY_CURRENT_USER\\Y\n", 5},                                  // lines after the end mark
   };
-  // The good one reads.
+  // The good one reads, and so does an empty file, as an empty store.
   WriteFile(File, good);
-  DWORD type = 0;
+  DWORD type = 0, line = 0;
   std::string data;
   ASSERT_EQ(Get("Software\\X", "A", type, data), ERROR_SUCCESS);
   EXPECT_EQ(data, std::string("ok\0", 3));
+  WriteFile(File, "");
+  EXPECT_EQ(WinRegistryFileState(File.c_str(), &line, nullptr), WINREG_STORE);
+  EXPECT_EQ(Get("Software\\X", "A", type, data), ERROR_FILE_NOT_FOUND);
 
-  for (const std::string& text : bad) {
-    WriteFile(File, text);
-    EXPECT_EQ(Get("Software\\X", "A", type, data), ERROR_FILE_NOT_FOUND) << text;
+  for (const auto& b : bad) {
+    WriteFile(File, b.Text);
+    EXPECT_EQ(WinRegistryFileState(File.c_str(), &line, nullptr), WINREG_DAMAGED) << b.Text;
+    EXPECT_EQ(line, b.Line) << b.Text;
+    EXPECT_EQ(Get("Software\\X", "A", type, data), ERROR_REGISTRY_CORRUPT) << b.Text;
+    // No change is made to it, and the host can tell that one was refused.
+    HKEY k = reinterpret_cast<HKEY>(1);
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\X", 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr),
+              ERROR_REGISTRY_CORRUPT);
+    EXPECT_EQ(k, nullptr);
+    int err = -1;
+    EXPECT_EQ(WinTakeRegistryFailure(&err), ERROR_REGISTRY_CORRUPT);
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(WinTakeRegistryFailure(&err), ERROR_SUCCESS);
+    EXPECT_EQ(ReadFile(File), b.Text);
   }
-  // A directory where the store should be reads as empty as well.
+  WriteFile(File, good);
+  HKEY k = Create("Software\\X");  // while the store was good
+  WriteFile(File, "garbage");
+  EXPECT_EQ(SetStr(k, "B", "1"), ERROR_REGISTRY_CORRUPT);
+  EXPECT_EQ(RegDeleteValueA(k, "A"), ERROR_REGISTRY_CORRUPT);
+  EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\X"), ERROR_REGISTRY_CORRUPT);
+  RegCloseKey(k);
+  EXPECT_EQ(ReadFile(File), "garbage");
+  EXPECT_EQ(DirEntries(Dir).size(), 2u);  // the store and its lock, nothing kept aside
+  WinTakeRegistryFailure(nullptr);
+
+  // A folder where the store should be cannot be read.
   unlink(File.c_str());
   mkdir(File.c_str(), 0700);
-  EXPECT_EQ(Get("Software\\X", "A", type, data), ERROR_FILE_NOT_FOUND);
+  int err = 0;
+  EXPECT_EQ(WinRegistryFileState(File.c_str(), &line, &err), WINREG_UNREADABLE);
+  EXPECT_EQ(err, EISDIR);
+  EXPECT_EQ(Get("Software\\X", "A", type, data), ERROR_REGISTRY_CORRUPT);
   rmdir(File.c_str());
+  EXPECT_EQ(WinRegistryFileState(File.c_str(), &line, &err), WINREG_MISSING);
+}
 
-  // The first change replaces the unreadable store and keeps it aside.
-  WriteFile(File, "garbage");
-  HKEY k = Create("Software\\New");
-  EXPECT_EQ(SetStr(k, "B", "1"), ERROR_SUCCESS);
+TEST_F(Registry, AStoreReachedThroughASymlinkIsWrittenThroughIt) {
+  mkdir((Dir + "/real").c_str(), 0700);
+  const std::string target = Dir + "/real/store";
+  ASSERT_EQ(symlink("real/store", File.c_str()), 0);  // relative, and dangling at first
+  HKEY k = Create("Software\\Linked");
+  ASSERT_EQ(SetStr(k, "V", "first"), ERROR_SUCCESS);
+  ASSERT_EQ(SetStr(k, "V", "second"), ERROR_SUCCESS);
   RegCloseKey(k);
-  EXPECT_EQ(ReadFile(File + ".bad"), "garbage");
-  EXPECT_EQ(Get("Software\\New", "B", type, data), ERROR_SUCCESS);
-  EXPECT_EQ(data, "1");
+  struct stat st;
+  ASSERT_EQ(lstat(File.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_NE(ReadFile(target).find("V V 1 second"), std::string::npos) << ReadFile(target);
+  // The lock and the new file go beside the target.
+  EXPECT_EQ(access((target + ".lock").c_str(), F_OK), 0);
+  // A replaced store keeps its mode.
+  ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+  k = Create("Software\\Linked");
+  ASSERT_EQ(SetStr(k, "V", "third"), ERROR_SUCCESS);
+  RegCloseKey(k);
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(Registry, AKeyOpenForWritingMakesItsChangesOneToOtherProcesses) {
+  RegCloseKey(Create("Software\\Save"));
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  // The other process is started before this one holds anything.
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(go[1]);
+    char c;
+    if (read(go[0], &c, 1) != 1) _exit(1);
+    HKEY k = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Save", 0, KEY_SET_VALUE, &k) != ERROR_SUCCESS) _exit(1);
+    bool ok = SetStr(k, "A", "child") == ERROR_SUCCESS && SetStr(k, "B", "child") == ERROR_SUCCESS;
+    RegCloseKey(k);
+    _exit(ok ? 0 : 1);
+  }
+  close(go[0]);
+  HKEY k = Create("Software\\Save", nullptr, KEY_WRITE);
+  ASSERT_EQ(SetStr(k, "A", "parent"), ERROR_SUCCESS);
+  ASSERT_EQ(write(go[1], "x", 1), 1);
+  // The other save would come in here without the lock.
+  usleep(300 * 1000);
+  ASSERT_EQ(SetStr(k, "B", "parent"), ERROR_SUCCESS);
+  RegCloseKey(k);
+  close(go[1]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  DWORD type = 0;
+  std::string a, b;
+  ASSERT_EQ(Get("Software\\Save", "A", type, a), ERROR_SUCCESS);
+  ASSERT_EQ(Get("Software\\Save", "B", type, b), ERROR_SUCCESS);
+  EXPECT_EQ(a, "child");
+  EXPECT_EQ(b, "child");
 }
 
 TEST_F(Registry, AFailedSaveLeavesTheOldStoreWhole) {
@@ -343,6 +428,11 @@ TEST_F(Registry, AFailedSaveLeavesTheOldStoreWhole) {
 
   EXPECT_EQ(rc, ERROR_DISK_FULL);
   EXPECT_EQ(ReadFile(File), before);
+  // The host is told of it, with the system's error, once.
+  int err = 0;
+  EXPECT_EQ(WinTakeRegistryFailure(&err), ERROR_DISK_FULL);
+  EXPECT_EQ(err, EFBIG);
+  EXPECT_EQ(WinTakeRegistryFailure(&err), ERROR_SUCCESS);
   // No half-written file is left behind.
   std::vector<std::string> names = DirEntries(Dir);
   for (const std::string& n : names) EXPECT_TRUE(n == "registry" || n == "registry.lock") << n;

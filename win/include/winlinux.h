@@ -28,9 +28,31 @@ JX_WINAPI_EXPORT void WINAPI WinSetRegistryFile(LPCSTR unixPath);
 // above, 0 when there is none (no home folder).
 JX_WINAPI_EXPORT DWORD WINAPI WinGetRegistryFile(LPSTR unixPath, DWORD size);
 
-// Whether the file can be the registry's: missing, empty, or in the store's
-// own format. Anything else would be replaced by the first change.
+// What a file is to the registry. WINREG_MISSING: there is none, the first
+// change makes it (a dangling symlink too: through it). WINREG_STORE: an
+// empty file or a whole store in the registry's format. WINREG_DAMAGED: a
+// regular file that is not (badLine gets its first line that does not read,
+// 1 when that is the first line, so the file is not a store at all).
+// WINREG_UNREADABLE: it cannot be read, or is not a regular file (sysErrno
+// gets the errno: EISDIR for a folder, EINVAL for other kinds, ENOTDIR for a
+// name below a regular file). The registry answers every call on a store
+// that is damaged or unreadable with ERROR_REGISTRY_CORRUPT and never
+// writes it.
+#define WINREG_MISSING 0u
+#define WINREG_STORE 1u
+#define WINREG_DAMAGED 2u
+#define WINREG_UNREADABLE 3u
+JX_WINAPI_EXPORT DWORD WINAPI WinRegistryFileState(LPCSTR unixPath, DWORD* badLine, int* sysErrno);
+
+// Whether the file can be the registry's: WINREG_MISSING or WINREG_STORE.
 JX_WINAPI_EXPORT BOOL WINAPI WinIsRegistryFile(LPCSTR unixPath);
+
+// The first change of the store (a value set or deleted, a key made or
+// deleted) that failed since the last call, as the error its call answered
+// (ERROR_SUCCESS: none failed), with the errno behind it (0 when the store
+// was damaged), and forgets it. The module rarely looks at what its
+// changes answer; the host asks here when the module is done.
+JX_WINAPI_EXPORT LONG WINAPI WinTakeRegistryFailure(int* sysErrno);
 
 // Called with the key's path below its root ("Software\Far\Plugins\X")
 // and the value's name whenever a value is asked for (found or not; write
