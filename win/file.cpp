@@ -562,8 +562,7 @@ extern "C" HANDLE WINAPI FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lp
   while (struct dirent* ent = readdir(d)) {
     std::string unixName = ent->d_name;
     if (root && (unixName == "." || unixName == "..")) continue;  // a drive's root has neither
-    std::string name;
-    winimpl::Utf8ToPage(unixName, cp, name);  // what the page lacks shows as "?"
+    std::string name = winimpl::DosNameOf(unixName, cp);
     if (name.size() >= MAX_PATH || !MaskMatches(mask, name, cp)) continue;
     std::string full = path + (path.back() == '/' ? "" : "/") + unixName;
     struct stat st;

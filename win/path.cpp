@@ -2,12 +2,25 @@
 // files, but names on other drives still expand by the Windows rules, as the
 // expansion is pure text work. Names are in the file-API code page and are
 // turned into UTF-8 for the file system.
+//
+// A name the code page cannot spell ("plat\u2713.txt") or that holds a
+// character no Windows name may hold ("a?b") is given an alias, as Windows
+// gives such a name a short form an ANSI program can use: its ASCII letters,
+// digits, "_" and "-" (up to 8), "~", eight hex digits of a hash of the whole
+// name, and the extension's (up to 8): "plat~5C2F1B0E.txt". The alias is
+// made from the name alone, so it is the same in both code pages and in
+// every process. A file function given an alias that names no file finds
+// the entry of its folder that has it; a real file of the alias's name wins,
+// and an alias two names of one folder share names neither.
+#include <dirent.h>
 #include <errno.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cctype>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -58,6 +71,89 @@ bool IsReservedDevice(const std::string& component) {
       base[3] <= '9')
     return true;
   return false;
+}
+
+bool AsciiWordChar(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '-';
+}
+
+// The name as the code page spells it; false when it cannot, or when the
+// name holds a character a Windows name may not hold.
+bool Spelt(const std::string& name, UINT cp, std::string& page) {
+  if (!winimpl::Utf8ToPage(name, cp, page)) return false;
+  for (unsigned char c : page)
+    if (c < 32 || std::strchr("<>:\"|?*", c) != nullptr) return false;
+  return true;
+}
+
+std::string AliasOf(const std::string& name) {
+  uint32_t h = 2166136261u;  // FNV-1a
+  for (unsigned char c : name) {
+    h ^= c;
+    h *= 16777619u;
+  }
+  size_t dot = name.rfind('.');
+  if (dot == 0) dot = std::string::npos;  // ".name" has no extension
+  auto ascii = [](const std::string& part) {
+    std::string r;
+    for (unsigned char c : part)
+      if (AsciiWordChar(c) && r.size() < 8) r += static_cast<char>(c);
+    return r;
+  };
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "~%08X", static_cast<unsigned>(h));
+  std::string ext = dot == std::string::npos ? std::string() : ascii(name.substr(dot + 1));
+  return ascii(name.substr(0, dot)) + hex + (ext.empty() ? "" : "." + ext);
+}
+
+// Whether a name has an alias's form: a stem without "~", "~" and eight
+// upper-case hex digits, then the end or an extension.
+bool AliasForm(const std::string& name) {
+  size_t t = name.find('~');
+  if (t == std::string::npos || name.size() < t + 9) return false;
+  for (size_t i = t + 1; i < t + 9; ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(name[i])) || std::islower(static_cast<unsigned char>(name[i])))
+      return false;
+  return name.size() == t + 9 || name[t + 9] == '.';
+}
+
+// The entry of dir whose alias is alias; false when none or several have it.
+bool EntryOfAlias(const std::string& dir, const std::string& alias, std::string& entry) {
+  DIR* d = opendir(dir.empty() ? "/" : dir.c_str());
+  if (d == nullptr) return false;
+  int found = 0;
+  const UINT cp = winimpl::FileApiCodePage();
+  while (struct dirent* e = readdir(d)) {
+    std::string name = e->d_name, page;
+    if (Spelt(name, cp, page) || AliasOf(name) != alias) continue;
+    entry = name;
+    ++found;
+  }
+  closedir(d);
+  return found == 1;
+}
+
+// Puts back the names behind the aliases of a Unix path: each component of
+// an alias's form that names no entry and is the alias of one.
+void ResolveAliases(std::string& unixPath) {
+  if (unixPath.find('~') == std::string::npos) return;
+  std::vector<std::string> parts;
+  for (size_t i = 0;;) {
+    size_t j = unixPath.find('/', i);
+    parts.push_back(unixPath.substr(i, j == std::string::npos ? std::string::npos : j - i));
+    if (j == std::string::npos) break;
+    i = j + 1;
+  }
+  std::string prefix, entry;
+  for (size_t k = 0; k < parts.size(); ++k) {
+    std::string& part = parts[k];
+    struct stat st;
+    if (k > 0 && AliasForm(part) && lstat((prefix + "/" + part).c_str(), &st) != 0 && errno == ENOENT &&
+        EntryOfAlias(prefix, part, entry))
+      part = entry;
+    prefix += (k > 0 ? "/" : "") + part;
+  }
+  unixPath = prefix;
 }
 
 }  // namespace
@@ -139,6 +235,11 @@ std::string FullDosPath(const std::string& name) {
   return r;
 }
 
+std::string DosNameOf(const std::string& unixName, UINT cp) {
+  std::string page;
+  return Spelt(unixName, cp, page) ? page : AliasOf(unixName);
+}
+
 bool UnixToDos(const std::string& unixPath, std::string& dosPath) {
   std::string abs = unixPath;
   if (abs.empty() || abs[0] != '/') {
@@ -151,19 +252,17 @@ bool UnixToDos(const std::string& unixPath, std::string& dosPath) {
     abs = buf + (abs.empty() ? "" : "/" + abs);
   }
   if (abs.find('\\') != std::string::npos) return false;
-  std::string page;
-  Utf8ToPage(abs, FileApiCodePage(), page);
+  const UINT cp = FileApiCodePage();
   std::string r = "Z:";
-  bool lastSep = false;
-  for (char c : page) {
-    if (c == '/') {
-      if (lastSep) continue;  // "//" is one separator
-      lastSep = true;
-      r += '\\';
-    } else {
-      lastSep = false;
-      r += c;
-    }
+  size_t i = 0;
+  while (i < abs.size()) {
+    size_t j = abs.find('/', i);
+    if (j == std::string::npos) j = abs.size();
+    std::string part = abs.substr(i, j - i), page;
+    if (!part.empty()) r += Spelt(part, cp, page) ? page : AliasOf(part);
+    // "//" is one separator.
+    if (j < abs.size() && r.back() != '\\') r += '\\';
+    i = j + 1;
   }
   dosPath = r;
   return true;
@@ -207,6 +306,7 @@ bool DosToUnix(LPCSTR name, bool refuseDevices, std::string& unixPath) {
   for (char& c : rest)
     if (c == '\\') c = '/';
   unixPath = PageToUtf8(rest, FileApiCodePage());
+  ResolveAliases(unixPath);
   return true;
 }
 

@@ -30,9 +30,14 @@ std::string FullDosPath(const std::string& name);
 // as CON or LPT1.TXT (ERROR_INVALID_NAME).
 bool DosToUnix(LPCSTR name, bool refuseDevices, std::string& unixPath);
 
-// The Windows form of a Unix path in the file-API code page (characters the
-// page lacks become "?"); false when the path holds a "\".
+// The Windows form of a Unix path in the file-API code page: a name the
+// page cannot spell, or that no Windows name may be, has its alias there
+// (path.cpp); false when the path holds a "\".
 bool UnixToDos(const std::string& unixPath, std::string& dosPath);
+
+// The Windows form of one name of a folder in code page cp: the name, or
+// its alias.
+std::string DosNameOf(const std::string& unixName, UINT cp);
 
 // The Windows error for errno e, met while working on unixPath: a missing
 // final component is ERROR_FILE_NOT_FOUND, a missing directory on the way

@@ -111,7 +111,7 @@ int CmdList(THostRun& run) {
   if (figures && !o.HasCommandLine) {
     path = DosPathOfArg(o.Args[0]);
     // What is no file is left to the opening to refuse, in its words.
-    if (KindOf(path) == TFileKind::File) fig = ReadFigures(path, Setup().ModuleDir, {}, filter, NameOf(ToUtf8(path, CP_OEMCP)));
+    if (KindOf(path) == TFileKind::File) fig = ReadFigures(path, Setup().ModuleDir, {}, filter, NameOf(ShownPath(path)));
   }
   panel.Open(RequestOf(o));
   TPanelModel p;
@@ -138,11 +138,11 @@ int CmdList(THostRun& run) {
       });
   if (figures && o.HasCommandLine && p.FindResult != 0) {
     path = p.HostFile;
-    fig = ReadFigures(path, Setup().ModuleDir, {}, filter, NameOf(ToUtf8(path, CP_OEMCP)));
+    fig = ReadFigures(path, Setup().ModuleDir, {}, filter, NameOf(ShownPath(path)));
   }
   if (fig.Read && !panel.ReadSameBytes(path, fig.Stamp)) {
     // The rows chosen by the filter were chosen by a reading of other bytes.
-    if (filter.Active()) throw EHost(ExitNotFound, Say(TText::FileChanged, NameOf(ToUtf8(path, CP_OEMCP))));
+    if (filter.Active()) throw EHost(ExitNotFound, Say(TText::FileChanged, NameOf(ShownPath(path))));
     fig = TDocFigures::None(Say(panel.WrittenJustBeforeOpen(fig.Stamp) ? TText::WrittenJustBeforeOpen : TText::ListedOtherBytes),
                             ExitNotFound);
   }
@@ -227,7 +227,7 @@ int CmdView(THostRun& run) {
 void NeedFiles(const TOptions& o) {
   for (const auto& f : o.Args) {
     std::string path = DosPathOfArg(f);
-    std::string shown = ToUtf8(path, CP_OEMCP);
+    const std::string& shown = f;
     TFileKind kind = KindOf(path);
     if (kind == TFileKind::Missing) throw EHost(ExitNotFound, Say(TText::NoSuchFile, shown));
     if (kind == TFileKind::Folder) throw EHost(ExitNotFound, Say(TText::IsFolder, shown));
@@ -581,9 +581,9 @@ TModulePlace PlaceOf(const TOptions& o, const TCommand& cmd) {
   m.Path = o.Module.empty() ? DefaultModule() : DosPathOfArg(o.Module);
   // The reports read the module's folder alone: they run without the module.
   if (cmd.Needs == TNeeds::Module && !IsFile(m.Path))
-    throw EHost(ExitNotFound, Say(TText::NoModule, ToUtf8(m.Path, CP_OEMCP)));
+    throw EHost(ExitNotFound, Say(TText::NoModule, ShownPath(m.Path)));
   m.Dir = o.ModuleDir.empty() ? DirOf(m.Path) : DosPathOfArg(o.ModuleDir);
-  if (!IsDir(m.Dir)) throw EHost(ExitNotFound, Say(TText::NoModuleFolder, ToUtf8(m.Dir, CP_OEMCP)));
+  if (!IsDir(m.Dir)) throw EHost(ExitNotFound, Say(TText::NoModuleFolder, ShownPath(m.Dir)));
   m.Name = o.ModuleDir.empty() ? m.Path : JoinPath(m.Dir, NameOf(m.Path));
   if (m.Name.size() >= MAX_PATH)
     throw EHost(ExitUsage, "the module's path is longer than the host's " + std::to_string(MAX_PATH - 1) +

@@ -4,6 +4,7 @@
 
 #include "host/core/keyboard.h"
 #include "host/core/watch.h"
+#include "host/term/files.h"
 #include "host/term/streams.h"
 #include "host/term/textconv.h"
 #include "host/texts/texts.h"
@@ -24,7 +25,7 @@ void Find(HMODULE h, const char* name, F& fn) {
 THostModule::THostModule(const std::string& path) : Path(path) {
   H = LoadLibraryA(path.c_str());
   if (H == nullptr)
-    throw EHost(ExitNotFound, Say(TText::ModuleNotLoaded, ToUtf8(path, CP_OEMCP), std::to_string(GetLastError())));
+    throw EHost(ExitNotFound, Say(TText::ModuleNotLoaded, ShownPath(path), SystemWords(GetLastError())));
   // Before the first export is called: the module reads its settings there.
   WatchModule(H);
   EaseKeyboardLooks(H);

@@ -173,7 +173,7 @@ std::string SelectStore(const std::string& registryArg) {
   if (kind == TFileKind::Folder) throw EHost(ExitUsage, Say(TText::RegistryIsFolder, registryArg));
   // The store's folder is the user's to make: a typing error must not leave
   // new folders behind.
-  if (!IsDir(DirOf(dos))) throw EHost(ExitUsage, Say(TText::RegistryNoFolder, registryArg, ToUtf8(DirOf(dos), CP_OEMCP)));
+  if (!IsDir(DirOf(dos))) throw EHost(ExitUsage, Say(TText::RegistryNoFolder, registryArg, ShownPath(DirOf(dos))));
   if (kind == TFileKind::Other) throw EHost(ExitUsage, Say(TText::RegistryNotStore, registryArg));
   RefuseUnusable(unixPath, registryArg, true);
   WinSetRegistryFile(unixPath.c_str());

@@ -124,7 +124,7 @@ bool Reopen(TRun& r, const std::function<void()>& kept = nullptr) {
       // The figures of the file as it is now, read while the module lists.
       if (!r.Request.ByCommandLine) {
         const std::string path = DosPathOfArg(r.Request.File);
-        r.Ahead.Start(path, Setup().ModuleDir, ModuleMessages(), NameOf(ToUtf8(path, CP_OEMCP)));
+        r.Ahead.Start(path, Setup().ModuleDir, ModuleMessages(), NameOf(ShownPath(path)));
       }
       return true;
     });
@@ -183,7 +183,7 @@ bool ReadPanelFigures(TRun& r) {
         if (!waiting(p.Done, p.All, false)) p.Stop = true;
       };
       waiting(0, 0, true);
-      f = ReadFigures(path, Setup().ModuleDir, ModuleMessages(), report::TDocFilter(), NameOf(ToUtf8(path, CP_OEMCP)),
+      f = ReadFigures(path, Setup().ModuleDir, ModuleMessages(), report::TDocFilter(), NameOf(ShownPath(path)),
                       &progress);
       stopped = progress.Stop;
     }
@@ -329,7 +329,7 @@ bool SwitchPanelLanguage(TRun& r) {
 bool Reread(TRun& r) {
   const std::string path = r.Live.FileOf(r.Panel);
   if (!r.Request.ByCommandLine && KindOf(path) != TFileKind::File) {
-    HostBox({Say(TText::PanelBoxTitle), Say(TText::NoSuchFile, ToUtf8(path, CP_OEMCP))}, true);
+    HostBox({Say(TText::PanelBoxTitle), Say(TText::NoSuchFile, ShownPath(path))}, true);
     return true;
   }
   if (Reopen(r)) FiguresFollow(r);
@@ -396,7 +396,7 @@ int CmdPanel(THostModule& m, const TOpenRequest& o) {
   if (!o.ByCommandLine && !o.File.empty()) {
     const std::string path = DosPathOfArg(o.File);
     if (KindOf(path) == TFileKind::File)
-      r.Ahead.Start(path, Setup().ModuleDir, ModuleMessages(), NameOf(ToUtf8(path, CP_OEMCP)));
+      r.Ahead.Start(path, Setup().ModuleDir, ModuleMessages(), NameOf(ShownPath(path)));
   }
   const TScreen under = ShowOpening(r);
   r.Live.Open(o);

@@ -30,7 +30,7 @@ std::string Num(long long v) { return std::to_string(v); }
 // Why the module refused a file, in the operator's terms: the file (full
 // Windows path, OEM) and the head the host offered.
 std::string RefusalOf(const std::string& path, const std::string& head) {
-  std::string name = NameOf(ToUtf8(path, CP_OEMCP));
+  std::string name = NameOf(ShownPath(path));
   std::string why = Detail("OpenFilePlugin answered -1");
   // A documents file saved as UTF-8 with its mark: said as check says it.
   if (head.compare(0, 3, "\xEF\xBB\xBF") == 0 && head.compare(3, sizeof kMagic - 1, kMagic) == 0)
@@ -102,7 +102,7 @@ void THostPanel::Open(const TOpenRequest& o) {
 
 void THostPanel::OpenFile(const std::string& path) {
   M.Need(reinterpret_cast<const void*>(M.Exports().OpenFilePlugin), "OpenFilePlugin");
-  std::string shown = ToUtf8(path, CP_OEMCP);
+  std::string shown = ShownPath(path);
   TFileKind kind = KindOf(path);
   if (kind == TFileKind::Missing) throw EHost(ExitNotFound, Say(TText::NoSuchFile, shown));
   if (kind == TFileKind::Folder) throw EHost(ExitNotFound, Say(TText::IsFolder, shown));
@@ -279,7 +279,7 @@ void THostPanel::CheckUnchanged() const {
   // The file must not have changed under the listing: a file read part way
   // through a change gives a listing of neither version.
   if (HasFile && KindOf(Path) == TFileKind::File && FileChangedSinceOpen())
-    throw EHost(ExitNotFound, Say(TText::FileChanged, NameOf(ToUtf8(Path, CP_OEMCP))));
+    throw EHost(ExitNotFound, Say(TText::FileChanged, NameOf(ShownPath(Path))));
 }
 
 bool THostPanel::ReadSameBytes(const std::string& path, const TFileStamp& reading) const {

@@ -25,6 +25,7 @@
 
 
 #include "host/term/stamp.h"
+#include "host/term/files.h"
 #include "host/term/textconv.h"
 #include "host/texts/texts.h"
 
@@ -32,7 +33,7 @@ namespace host::report {
 
 namespace {
 
-std::string PathText(const std::string& path) { return Utf8Of(path, CpOem); }
+std::string PathText(const std::string& path) { return ShownPath(path); }
 
 // Line numbers for a warning: the first few, then how many more.
 std::string LineList(const std::vector<size_t>& lines, size_t total) {

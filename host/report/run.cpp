@@ -21,7 +21,7 @@ std::unique_ptr<TDocSource> OpenSource(const std::string& arg, const TModuleFile
   std::string path = DosPathOfArg(arg);
   if (IsDir(path)) throw EHost(ExitNotFound, arg + " is a folder");
   if (!IsFile(path)) throw EHost(ExitNotFound, arg + ": no such file");
-  return std::make_unique<TDocSource>(path, DictPath(module.Dir), module.Messages());
+  return std::make_unique<TDocSource>(path, DictPath(module.Dir), module.Messages(), arg);
 }
 
 // Reports name a file by its name alone, so they read the same wherever the

@@ -85,6 +85,15 @@ std::string DosPathOfArg(const std::string& arg) {
 #endif
 }
 
+std::string ShownPath(const std::string& path) {
+#ifndef _WIN32
+  char unixPath[4096];
+  DWORD n = WinDosToUnixPath(path.c_str(), unixPath, sizeof unixPath);
+  if (n > 0 && n < sizeof unixPath) return std::string(unixPath, n);
+#endif
+  return ToUtf8(path, CP_OEMCP);
+}
+
 std::string SystemWords(unsigned long error) {
 #ifdef _WIN32
   char* text = nullptr;
@@ -106,7 +115,7 @@ std::string SystemWords(unsigned long error) {
       {ERROR_SHARING_VIOLATION, EBUSY},     {ERROR_FILE_EXISTS, EEXIST},      {ERROR_ALREADY_EXISTS, EEXIST},
       {ERROR_DISK_FULL, ENOSPC},            {ERROR_INVALID_NAME, EINVAL},     {ERROR_DIR_NOT_EMPTY, ENOTEMPTY},
       {ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG}, {ERROR_DIRECTORY, ENOTDIR}, {ERROR_CANTWRITE, EIO},
-      {ERROR_CANTREAD, EIO},
+      {ERROR_CANTREAD, EIO},                {ERROR_MOD_NOT_FOUND, ENOENT},    {193 /* ERROR_BAD_EXE_FORMAT */, ENOEXEC},
   };
   for (const auto& e : kErrnoOf)
     if (e.Error == error) return std::strerror(e.Errno);
@@ -177,12 +186,12 @@ void ReadFilePieces(const std::string& path, const std::function<bool(const char
   TFile f(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                       FILE_ATTRIBUTE_NORMAL, nullptr));
   if (f.H == INVALID_HANDLE_VALUE)
-    throw EHost(ExitNotFound, "cannot open " + ToUtf8(path, CP_OEMCP) + " (error " + std::to_string(GetLastError()) + ")");
+    throw EHost(ExitNotFound, "cannot open " + ShownPath(path) + ": " + SystemWords(GetLastError()));
   char buf[65536];
   for (;;) {
     DWORD got = 0;
     if (!ReadFile(f.H, buf, sizeof buf, &got, nullptr))
-      throw EHost(ExitNotFound, "cannot read " + ToUtf8(path, CP_OEMCP));
+      throw EHost(ExitNotFound, "cannot read " + ShownPath(path) + ": " + SystemWords(GetLastError()));
     if (got == 0 || !take(buf, got)) return;
   }
 }

@@ -13,6 +13,11 @@ namespace host {
 // The full Windows path of a file named on the command line.
 std::string DosPathOfArg(const std::string& arg);
 
+// A full Windows path as messages show it: on Windows as it is; here the
+// Linux path it stands for (the name behind an alias included), as the user
+// would give it.
+std::string ShownPath(const std::string& path);
+
 // The system's words for a Windows error a file or registry call answered
 // (FormatMessage on Windows; here strerror's words for the errno it stands
 // for), "error N" for one the system has no words for.

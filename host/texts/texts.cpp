@@ -80,7 +80,7 @@ const TEntry kTexts[] = {
     {TText::StoreNotSaved, "the settings were not saved to %1: %2", "настройки не сохранены в %1: %2"},
     {TText::NoModule, "no module at %1", "нет модуля %1"},
     {TText::NoModuleFolder, "no folder %1", "нет папки %1"},
-    {TText::ModuleNotLoaded, "cannot load the module %1 (error %2)", "не удается загрузить модуль %1 (ошибка %2)"},
+    {TText::ModuleNotLoaded, "cannot load the module %1: %2", "не удается загрузить модуль %1: %2"},
     {TText::NoOwnFolder, "cannot tell where zvenhost lives; give --module",
      "не удается узнать, где лежит zvenhost; укажите --module"},
     {TText::NoFullPath, "cannot make a full path of %1", "не удается построить полный путь для %1"},

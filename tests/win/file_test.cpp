@@ -302,6 +302,63 @@ TEST_F(Files, CyrillicNamesInBothFilePages) {
   CloseHandle(h);  // a search handle closes generically too
 }
 
+// The bytes of a file read through the file functions ("<none>" when it
+// does not open).
+std::string ReadThrough(const std::string& dosName) {
+  HANDLE h = CreateFileA(dosName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return "<none>";
+  char buf[64];
+  DWORD got = 0;
+  std::string r = ReadFile(h, buf, sizeof buf, &got, nullptr) ? std::string(buf, got) : "<unread>";
+  CloseHandle(h);
+  return r;
+}
+
+std::set<std::string> FindAll(const std::string& pattern, DWORD* error);
+
+TEST_F(Files, NamesNoFilePageSpellsOpenByTheirAlias) {
+  // "plat✓.txt" in no code page, "a?b" no Windows name; "тест✓" in a folder
+  // of that kind.
+  const std::string check = "plat\xE2\x9C\x93.txt", wild = "a?b", folder = "\xD1\x82\xD0\xB5\xD1\x81\xD1\x82\xE2\x9C\x93";
+  Put(check, "one");
+  Put(wild, "two");
+  std::filesystem::create_directory(U(folder));
+  Put(folder + "/" + check, "three");
+  for (bool oem : {false, true}) {
+    if (oem) SetFileApisToOEM();
+    char dos[MAX_PATH];
+    ASSERT_GT(WinUnixToDosPath(U(check).c_str(), dos, sizeof dos), 0u);
+    const std::string alias = std::string(dos).substr(W("").size());
+    EXPECT_EQ(alias.compare(0, 5, "plat~"), 0) << alias;
+    EXPECT_EQ(alias.substr(alias.size() - 4), ".txt") << alias;
+    EXPECT_EQ(ReadThrough(W(alias)), "one");
+    // The same alias in both pages and in a listing, which holds no "?".
+    DWORD error = 0;
+    std::set<std::string> names = FindAll(W("*"), &error);
+    EXPECT_EQ(names.count(alias), 1u);
+    for (const std::string& n : names) EXPECT_EQ(n.find('?'), std::string::npos) << n;
+    ASSERT_GT(WinUnixToDosPath(U(wild).c_str(), dos, sizeof dos), 0u);
+    EXPECT_EQ(std::string(dos).compare(W("").size(), 3, "ab~"), 0) << dos;
+    EXPECT_EQ(ReadThrough(dos), "two");
+    // An alias inside a path, and a path of aliases, maps back whole.
+    ASSERT_GT(WinUnixToDosPath(U(folder + "/" + check).c_str(), dos, sizeof dos), 0u);
+    char back[4096];
+    ASSERT_GT(WinDosToUnixPath(dos, back, sizeof back), 0u);
+    EXPECT_EQ(std::string(back), U(folder + "/" + check));
+    SetFileApisToANSI();
+  }
+  // A file that bears the alias's name itself is that file; an alias that
+  // names nothing is no file.
+  char dos[MAX_PATH];
+  ASSERT_GT(WinUnixToDosPath(U(check).c_str(), dos, sizeof dos), 0u);
+  const std::string alias = std::string(dos).substr(W("").size());
+  Put(alias, "real");
+  EXPECT_EQ(ReadThrough(W(alias)), "real");
+  EXPECT_EQ(GetFileAttributesA(W("plat~00000000.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
 std::set<std::string> FindAll(const std::string& pattern, DWORD* error) {
   std::set<std::string> names;
   WIN32_FIND_DATAA fd;
