@@ -139,10 +139,14 @@ void TCheckReport::Add(const TDocRecord& r) {
   if (!key.Empty()) {
     bool added = false;
     size_t& first = FirstLine.Get(key, added);
-    if (added)
+    if (added) {
       first = r.Line;
-    else
-      Duplicates.push_back(Say(TText::SameDocument, std::to_string(first), std::to_string(r.Line), KeyText(key)));
+    } else {
+      ++DuplicateCount;
+      // The text names the first few, as the other warnings do; JSON all.
+      if (Json || Duplicates.size() < kListedDuplicates)
+        Duplicates.push_back(Say(TText::SameDocument, std::to_string(first), std::to_string(r.Line), KeyText(key)));
+    }
   }
   if (r.HasErrors()) WriteDocument(r);
 }
@@ -174,6 +178,8 @@ void TCheckReport::WriteDocument(const TDocRecord& r) {
 void TCheckReport::Finish(const std::vector<std::string>& fileWarnings, const TDocFilter& filter) {
   std::vector<std::string> warnings = fileWarnings;
   warnings.insert(warnings.end(), Duplicates.begin(), Duplicates.end());
+  if (DuplicateCount > Duplicates.size())
+    warnings.push_back(SayCount(TText::MoreDuplicates, static_cast<int64_t>(DuplicateCount - Duplicates.size())));
   std::string none;
   if (All.Documents == 0)
     none = filter.Active() ? Say(TText::NoMatch, filter.Describe()) : Say(TText::NoDocumentInFile);

@@ -181,7 +181,11 @@ class TCheckReport {
   std::map<std::string, TTally> ByType;
   std::vector<TGroupTallies> Groups;
   TKeyTable<size_t> FirstLine;  // the line each key was first met on
+  // The warnings on lines that repeat a key: every one for JSON, the first
+  // kListedDuplicates for the text; DuplicateCount counts them all.
+  static constexpr size_t kListedDuplicates = 5;
   std::vector<std::string> Duplicates;
+  size_t DuplicateCount = 0;
   size_t Reported = 0;
 };
 

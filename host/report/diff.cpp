@@ -18,13 +18,6 @@ struct TChain {
   uint32_t Head = kNone, Tail = kNone;
 };
 
-bool SameTags(const TDocRecord& a, const TDocRecord& b) {
-  if (a.Amount != b.Amount || a.Tags.size() != b.Tags.size()) return false;
-  for (size_t k = 0; k < a.Tags.size(); ++k)
-    if (a.Tags[k].Code != b.Tags[k].Code || a.Tags[k].Value != b.Tags[k].Value) return false;
-  return true;
-}
-
 int64_t Minus(int64_t a, int64_t b) {
   int64_t r;
   if (__builtin_sub_overflow(a, b, &r))
@@ -95,6 +88,20 @@ std::vector<TTagChange> CompareTags(const TDocRecord& o, const TDocRecord& n) {
   return r;
 }
 
+bool SameDocument(const TDocRecord& a, const TDocRecord& b) {
+  // Two tags of one summary field (a dictionary may name two codes the
+  // amount) that change places change the document, though each tag keeps
+  // its value.
+  if (a.Amount != b.Amount || a.AmountUnreadable != b.AmountUnreadable || a.Payer != b.Payer ||
+      a.Payee != b.Payee || a.Creator != b.Creator || a.SubType != b.SubType || a.Tags.size() != b.Tags.size())
+    return false;
+  // Mostly the tags stand in the same order.
+  bool inOrder = true;
+  for (size_t k = 0; k < a.Tags.size() && inOrder; ++k)
+    inOrder = a.Tags[k].Code == b.Tags[k].Code && a.Tags[k].Value == b.Tags[k].Value;
+  return inOrder || CompareTags(a, b).empty();
+}
+
 TDiff::TDiff(TDocSource& oldSrc, TDocSource& newSrc, const TDocFilter& filter) : Old(oldSrc), New(newSrc) {
   TKeyTable<TChain> chains;
   std::vector<uint32_t> next;   // per old slot: the next unpaired slot of its key
@@ -154,7 +161,7 @@ TDiff::TDiff(TDocSource& oldSrc, TDocSource& newSrc, const TDocFilter& filter) :
     if (Old.LineBytes(i) == line) return;
     Old.Read(i, o);
     New.Parser().Read(line, j, n);
-    if (!SameTags(o, n)) Changed.emplace_back(i, j);
+    if (!SameDocument(o, n)) Changed.emplace_back(i, j);
   };
   New.Walk(walk);
   for (size_t s = 0; s < index.size(); ++s)
@@ -184,6 +191,11 @@ void TDiff::Write(TOutput& out, bool json, const std::string& oldName, const std
   const int64_t dErr = (NewTally.Documents - NewTally.Clean) - (OldTally.Documents - OldTally.Clean);
   const int64_t dSumClean = Minus(NewTally.SumClean, OldTally.SumClean);
   const int64_t dSumErr = Minus(NewTally.SumWithErrors, OldTally.SumWithErrors);
+  // A filter that matches no document of either file is told, as check
+  // tells it.
+  const std::string none = filter.Active() && OldTally.Documents == 0 && NewTally.Documents == 0
+                               ? Say(TText::NoMatch, filter.Describe())
+                               : std::string();
 
   if (json) {
     out.Write("{\"old\": " + JsonText(oldName) + ", \"new\": " + JsonText(newName) + ",\n\"added\": [");
@@ -235,8 +247,9 @@ void TDiff::Write(TOutput& out, bool json, const std::string& oldName, const std
     diff["sum_with_errors"] = MoneyText(dSumErr);
     totals["difference"] = diff;
     out.Write(std::string(Changed.empty() ? "" : "\n") + "],\n\"totals\": " + JsonText(totals) +
-              ",\n\"filter\": " + JsonText(filter.Describe()) + ",\n\"differ\": " + (Differ() ? "true" : "false") +
-              "}\n");
+              ",\n\"filter\": " + JsonText(filter.Describe()) +
+              ",\n\"note\": " + (none.empty() ? std::string("null") : JsonText(none)) +
+              ",\n\"differ\": " + (Differ() ? "true" : "false") + "}\n");
     return;
   }
   out.Write(Say(TText::DiffOf, TerminalText(oldName), TerminalText(newName)) + "\n");
@@ -262,10 +275,7 @@ void TDiff::Write(TOutput& out, bool json, const std::string& oldName, const std
     out.Write(t);
   }
   std::string t;
-  if (!Differ())
-    t += filter.Active() && OldTally.Documents == 0 && NewTally.Documents == 0
-             ? Say(TText::NoMatch, filter.Describe()) + "\n"
-             : Say(TText::DiffSame) + "\n";
+  if (!Differ()) t += (none.empty() ? Say(TText::DiffSame) : none) + "\n";
   t += Say(TText::DiffCounts, std::to_string(Added.size()), std::to_string(Removed.size()),
            std::to_string(Changed.size())) +
        "\n";

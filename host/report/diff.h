@@ -2,7 +2,7 @@
 // same document when number, type and creation date agree; a key that
 // repeats inside a file pairs its documents in file order. Unpaired ones of
 // the old file were removed, of the new one added; a pair whose tags differ
-// changed.
+// changed (tags that only stand in another order are no change).
 #ifndef JX_HOST_REPORT_DIFF_H
 #define JX_HOST_REPORT_DIFF_H
 
@@ -28,6 +28,9 @@ struct TTagChange {
 // occurrence of a code with the k-th), in the old document's order, then the
 // codes only the new one has.
 std::vector<TTagChange> CompareTags(const TDocRecord& Old, const TDocRecord& New);
+// True when the two versions hold the same tags with the same values, in any
+// order (CompareTags finds nothing to list), and the same summary.
+bool SameDocument(const TDocRecord& Old, const TDocRecord& New);
 
 class TDiff {
  public:

@@ -365,6 +365,11 @@ const TEntry kTexts[] = {
      "в строках %1 и %2 один и тот же документ: %3"},
     {TText::DocKey, "number %1, type %2 and date %3", "номер %1, тип %2, дата %3"},
     {TText::AndMore, " and %1 more", " и еще %1"},
+    {TText::MoreDuplicates,
+     "and %1 more line holds the same document as an earlier one|and %1 more lines hold the same document as "
+     "earlier ones",
+     "и еще в %1 строке тот же документ, что в строке выше|и еще в %1 строках тот же документ, что в строках "
+     "выше|и еще в %1 строках тот же документ, что в строках выше"},
     // The parse errors when the module's language file does not name them.
     {TText::ParseNotDocument, "Not a document line", "Не строка документа"},
     {TText::ParseEndsInTag, "Line ends inside a tag", "Строка кончается внутри тэга"},

@@ -247,6 +247,7 @@ enum class TText {
   SameDocument,
   DocKey,
   AndMore,
+  MoreDuplicates,
   ParseNotDocument,
   ParseEndsInTag,
   ParseNoBar,

@@ -448,6 +448,22 @@ class Diff(Host):
         self.assertEqual(rc, 0, err)
         rc, _, err = self.run_host("diff", SAMPLE, path)
         self.assertEqual(rc, 7, err)
+        # A filter that matches nothing is noted, in JSON as check notes it.
+        rc, out, err = self.run_host("diff", SAMPLE, path, "--type", "99", "--json")
+        self.assertEqual(rc, 0, err)
+        self.assertEqual(json.loads(out.decode("utf-8"))["note"], "no document matches --type 99")
+        rc, out, err = self.run_host("diff", SAMPLE, path, "--type", "09", "--json")
+        self.assertIsNone(json.loads(out.decode("utf-8"))["note"])
+
+    def test_tags_that_only_changed_places_are_no_change(self):
+        lines = sample_lines()
+        first = lines[1].split(b"|")
+        moved = b"|".join([first[0]] + list(reversed(first[1:-1])) + [first[-1]])
+        self.assertNotEqual(moved, lines[1])
+        path = self.write("moved.txt", [lines[0], moved] + lines[2:])
+        rc, out, err = self.run_host("diff", SAMPLE, path)
+        self.assertEqual(rc, 0, err)
+        self.assertIn(b"added 0, removed 0, changed 0\n", out)
 
 
 if __name__ == "__main__":

@@ -74,6 +74,34 @@ TEST_F(CheckTest, DuplicatesNameBothLines) {
   EXPECT_EQ(j["warnings"][0], "lines 2 and 4 hold the same document: number 7, type 01 and date 2026-12-01");
 }
 
+// A file that repeats one document: the text names the first five
+// duplicates and counts the rest, as the other warnings do; JSON names all.
+TEST_F(CheckTest, ManyDuplicatesNamedFiveAndCounted) {
+  const std::string a = Doc({{"NU", "000007"}, {"DT", "011226"}, {"VO", "01"}, {"SU", "100"}});
+  const std::string path = WriteDocs("d.txt", std::vector<std::string>(9, a));
+  nlohmann::json j = Check(path);
+  ASSERT_EQ(j["warnings"].size(), 8u);
+  EXPECT_EQ(j["warnings"][7], "lines 2 and 10 hold the same document: number 7, type 01 and date 2026-12-01");
+  auto src = Open(path);
+  {
+    host::TOutput out(UnixPath("check.txt"));
+    host::report::TCheckReport rep(out, false, {}, "d.txt");
+    rep.Begin();
+    host::report::TDocRecord r;
+    for (size_t i = 0; i < src->Count(); ++i) {
+      src->Read(i, r);
+      rep.Add(r);
+    }
+    rep.Finish(src->Warnings(), host::report::TDocFilter());
+    out.Commit();
+  }
+  const std::string text = ReadBack("check.txt");
+  EXPECT_NE(text.find("warning: lines 2 and 7 hold the same document"), std::string::npos) << text;
+  EXPECT_EQ(text.find("lines 2 and 8 hold"), std::string::npos) << text;
+  EXPECT_NE(text.find("warning: and 3 more lines hold the same document as earlier ones\n"), std::string::npos)
+      << text;
+}
+
 // Keys that differ in one part only are different documents, however many
 // the table holds and however often it has grown.
 TEST(KeyTable, EveryKeyFoundAgainAndOnlyIt) {

@@ -49,6 +49,24 @@ TEST_F(DiffTest, SameDocumentsDoNotDiffer) {
   EXPECT_FALSE(d.Differ());
 }
 
+// Tags that only changed places are the same document; two tags of the
+// amount that change places change it.
+TEST_F(DiffTest, TagsInAnotherOrderAreNoChange) {
+  const std::string a = Doc({{"NU", "000001"}, {"DT", "011226"}, {"VO", "01"}, {"SU", "100"}, {"NP", "x"}});
+  const std::string b = Doc({{"NU", "000001"}, {"NP", "x"}, {"SU", "100"}, {"VO", "01"}, {"DT", "011226"}});
+  const std::string c = Doc({{"NU", "000002"}, {"SU", "100"}, {"SU", "200"}});
+  const std::string d = Doc({{"NU", "000002"}, {"SU", "200"}, {"SU", "100"}});
+  auto o = Open(WriteDocs("old.txt", {a, c}));
+  auto n = Open(WriteDocs("new.txt", {b, d}));
+  host::report::TDiff diff(*o, *n, host::report::TDocFilter());
+  ASSERT_EQ(diff.ChangedDocs().size(), 1u);
+  EXPECT_EQ(diff.ChangedDocs()[0], std::make_pair(size_t{1}, size_t{1}));
+  host::report::TDocRecord ro, rn;
+  o->Read(1, ro);
+  n->Read(1, rn);
+  EXPECT_EQ(host::report::CompareTags(ro, rn).size(), 2u);
+}
+
 TEST_F(DiffTest, FiltersApplyToBothFiles) {
   auto o = Open(WriteDocs("old.txt", {D("000001", "011226", "100"), D("000002", "011226", "200")}));
   auto n = Open(WriteDocs("new.txt", {D("000001", "011226", "100"), D("000002", "011226", "999")}));
