@@ -17,6 +17,7 @@
 #include "host/core/context.h"
 #include "host/term/streams.h"
 #include "host/term/textconv.h"
+#include "host/texts/texts.h"
 
 namespace host {
 
@@ -601,7 +602,7 @@ LONG_PTR WINAPI HostSendDlgMessage(HANDLE hDlg, int Msg, int Param1, LONG_PTR Pa
   Trace("SendDlgMessage(" + Num(Msg) + ", " + Num(Param1) + ")");
   TDialog* d = DialogOf(hDlg);
   if (d == nullptr) {
-    Note("SendDlgMessage(" + Num(Msg) + ") with a handle of no open dialog");
+    Note(Say(TText::NoSuchDialog, "SendDlgMessage(" + Num(Msg) + ")"));
     return 0;
   }
   int count = static_cast<int>(d->Items.size());
@@ -677,7 +678,7 @@ LONG_PTR WINAPI HostDefDlgProc(HANDLE hDlg, int Msg, int Param1, LONG_PTR Param2
   HOST_SERVICE_BEGIN
   Trace("DefDlgProc(" + Num(Msg) + ", " + Num(Param1) + ")");
   if (DialogOf(hDlg) == nullptr) {
-    Note("DefDlgProc(" + Num(Msg) + ") with a handle of no open dialog");
+    Note(Say(TText::NoSuchDialog, "DefDlgProc(" + Num(Msg) + ")"));
     return 0;
   }
   return DefaultDialogAnswer(Msg, Param2);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "host/term/streams.h"
+#include "host/texts/texts.h"
 
 
 namespace host {
@@ -71,7 +72,7 @@ bool QueueKey(const std::string& name) {
   rec.Event.KeyEvent.uChar.AsciiChar = ch;
   DWORD written = 0;
   if (!WriteConsoleInputA(GetStdHandle(STD_INPUT_HANDLE), &rec, 1, &written) || written != 1)
-    Note("key " + name + ": the console input cannot take key presses here");
+    Note(Say(TText::KeysNotTaken, name));
   return true;
 }
 

@@ -258,7 +258,7 @@ void WINAPI SvcRestoreScreen(HANDLE hScreen) {
   if (hScreen == nullptr) return;
   ClearProgressLine();
   if (!Host().Screens.Restore(hScreen)) {
-    Note("RestoreScreen with a handle that SaveScreen did not give or that was restored already");
+    Note(Say(TText::NoSuchScreen));
     return;
   }
   if (UiActive()) UiRestoreScreen(hScreen);

@@ -165,11 +165,11 @@ void THostPanel::Describe(TPanelModel& p) {
       if (info.StartPanelMode >= '0' && info.StartPanelMode <= '9')
         mode = info.StartPanelMode - '0';
       else
-        Note("StartPanelMode " + Num(info.StartPanelMode) + " names no view mode");
+        Note(Say(TText::StartModeNone, Num(info.StartPanelMode)));
     }
     p.Mode.Number = mode;
     if (info.PanelModesNumber < 0 || (info.PanelModesNumber > 0 && info.PanelModesArray == nullptr)) {
-      Note(Num(info.PanelModesNumber) + " panel modes at " + (info.PanelModesArray ? "an address" : "null"));
+      Note(Say(info.PanelModesArray ? TText::ModesAtAddress : TText::ModesAtNull, Num(info.PanelModesNumber)));
     } else if (mode < info.PanelModesNumber) {
       const PanelMode& pm = info.PanelModesArray[mode];
       // A mode replaces the host's only with both its column texts.
@@ -210,9 +210,9 @@ PluginPanelItem* THostPanel::Fetch(TPanelModel& p, int& count) {
   if (p.FindResult == 0) return nullptr;
   std::string trouble;
   if (count < 0)
-    trouble = "GetFindData gave " + Num(count) + " items";
+    trouble = Say(TText::FindDataCount, Num(count));
   else if (count > 0 && items == nullptr)
-    trouble = "GetFindData gave " + Num(count) + " items but no array";
+    trouble = Say(TText::FindDataNoArray, Num(count));
   if (!trouble.empty()) {
     if (x.FreeFindData) x.FreeFindData(H, items, count);
     throw EHost(ExitHostFailure, trouble);

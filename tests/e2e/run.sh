@@ -530,9 +530,11 @@ case_reports_ru() {
   # new: 000101's amount changed, 000102 gone, a document 000199 added.
   LC_ALL=C sed -e '2s/SU6:125000/SU6:125100/' -e '3d' -e '4{p;s/NU6:000103/NU6:000199/}' "$SAMPLE" >"$new"
   cp "$SAMPLE" "$old"
-  # odd: every warning a file can earn (a repeated document, a zero byte, a
-  # control character, a line of UTF-8), every group.
-  { LC_ALL=C sed -n '1,/^EOF/p' "$SAMPLE" | LC_ALL=C sed '$d'; LC_ALL=C sed -n 2p "$SAMPLE"
+  # odd: every warning a file can earn (a document repeated more often than
+  # warnings are listed, a zero byte, a control character, a line of UTF-8),
+  # every group.
+  { LC_ALL=C sed -n '1,/^EOF/p' "$SAMPLE" | LC_ALL=C sed '$d'
+    for ((k = 0; k < 7; k++)); do LC_ALL=C sed -n 2p "$SAMPLE"; done
     printf 'NPP1 OP0001|NU6:000900|NP4:a\001\000b|EE:\r\n'
     printf 'NPP1 OP0001|NU6:000901|NP4:\xd0\xb0\xd0\xb1|EE:\r\n'; } >"$odd"
   real check check "$SAMPLE" --lang ru
