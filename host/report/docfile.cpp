@@ -150,10 +150,12 @@ TDocSource::TDocSource(const std::string& path, const std::string& dictPath,
   // is read gives a reading of no one version of it.
   if (!StatFile(Path, Before)) throw EHost(ExitNotFound, Say(TText::FileUnopenable, Name));
   File = std::make_unique<TxxFilePieces>(Path);
+  // With the system's words for why ("Permission denied").
   auto unreadable = [&] {
     return EHost(ExitNotFound, Say(File->Failed() == std::string("cannot open ") ? TText::FileUnopenable
                                                                                  : TText::FileUnreadable,
-                                   Name));
+                                   Name) +
+                                   (File->Error() != 0 ? ": " + SystemWords(File->Error()) : std::string()));
   };
   if (File->Failed()) throw unreadable();
   // The first line's beginning is looked at before the first piece is read:

@@ -49,4 +49,9 @@ case_name_messages() { # messages named files as Z:\... paths and errors as "(er
   RC=$?
   rc_is private 3
   says private err "cannot open $WORK/private✓.txt: Permission denied"
+  (cd "$WORK" && TMPDIR=$TMP "${AS_NOBODY[@]}" "${HOST[@]}" check "private✓.txt" --registry "$REG") \
+    >"$WORK/private.out" 2>"$WORK/private.err" </dev/null
+  RC=$?
+  rc_is private 3
+  says private err "private✓.txt cannot be opened for reading: Permission denied"
 }
