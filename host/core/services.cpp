@@ -363,7 +363,7 @@ int WINAPI SvcEditor(const char* FileName, const char* Title, int X1, int Y1, in
     if (c == '\n') crlf += '\r';
     crlf += c;
   }
-  if (!WriteFileBytes(path, crlf)) Fatal(ExitNotFound, "the editor cannot save " + ToUtf8(path, CP_OEMCP));
+  if (!WriteFileBytes(path, crlf)) Fatal(ExitNotFound, "the editor cannot save " + ShownPath(path));
   return EEC_MODIFIED;
   HOST_SERVICE_END("Editor")
 }
@@ -622,7 +622,7 @@ const std::vector<std::string>& ModuleMessages() {
     int longLines = 0;
     h.Messages = ParseLng(ReadFileBytes(h.LangFile), &longLines);
     if (longLines > 0)
-      Note(ToUtf8(h.LangFile, CP_OEMCP) + ": " + Num(longLines) + " line(s) longer than 1023 bytes, cut there");
+      Note(ShownPath(h.LangFile) + ": " + Num(longLines) + " line(s) longer than 1023 bytes, cut there");
     h.MessagesLoaded = true;
   }
   return h.Messages;

@@ -53,7 +53,8 @@ void SetValue(const std::string& path, const std::string& name, const std::strin
     rc = RegSetValueExA(key.H, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                         static_cast<DWORD>(value.size() + 1));
   if (rc != ERROR_SUCCESS)
-    throw EHost(ExitNotFound, "cannot store " + ToUtf8(name, CpOem) + " for this run (error " + std::to_string(rc) + ")");
+    throw EHost(ExitNotFound,
+                "cannot store " + ToUtf8(name, CpOem) + " for this run: " + SystemWords(static_cast<DWORD>(rc)));
 }
 
 struct TValue {
