@@ -58,15 +58,19 @@ case_store_damaged() { # a store with a good first line and a broken body was re
 }
 
 case_store_saves_at_once() { # two config runs that saved at once mixed their values
-  local round i width desc
-  for round in 1 2 3; do
+  local round i width desc pids
+  for round in 1 2 3 4 5 6 7 8; do
     rm -f "$REG"
-    for i in $(seq 10 21); do
+    pids=()
+    for i in $(seq 10 49); do
       save_script "$WORK/save$i.script" "1$i" "2$i"
       (cd "$WORK" && "${HOST[@]}" config --script "$WORK/save$i.script" --registry "$REG") \
         >"$WORK/save$i.out" 2>"$WORK/save$i.err" </dev/null &
+      pids+=($!)
     done
-    wait
+    for i in "${!pids[@]}"; do
+      wait "${pids[i]}" || fail "round $round: a save ended with exit code $?: $(head -c 300 "$WORK/save$((i + 10)).err")"
+    done
     width=$(stored DocTxtGlobalWidth "$REG")
     desc=$(stored DocTxtTagDescriptWidth "$REG")
     [ "${width#1}" = "${desc#2}" ] && [ -n "$width" ] ||
