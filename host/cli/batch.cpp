@@ -15,6 +15,7 @@
 
 #include "host/term/cleanup.h"
 #include "host/term/files.h"
+#include "host/term/interrupt.h"
 #include "host/term/private.h"
 #include "host/term/streams.h"
 #include "host/term/textconv.h"
@@ -410,6 +411,8 @@ int RunBatch(const std::string& batchFile, const std::string& outDir,
     }
     FinishCommand(code);
     if (first == ExitOk) first = code;
+    // Ctrl+C, SIGTERM and SIGHUP stop the batch with its command.
+    if (Interrupted()) break;
   }
   EnterFolder(start);
   State.Commands = nullptr;

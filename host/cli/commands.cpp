@@ -597,8 +597,6 @@ TModulePlace PlaceOf(const TOptions& o, const TCommand& cmd) {
 void SetUpHost(const TOptions& o, const TModulePlace& module, TCleanup& overlay) {
   const bool config = o.Command == "config";
   const bool panel = o.Command == "panel";
-  // The full-screen panel takes its keys itself; elsewhere Ctrl+C cancels.
-  if (!panel) CatchInterrupt();
   THostSetup s;
   s.ModuleName = module.Name;
   s.ModuleDir = module.Dir;
@@ -621,6 +619,11 @@ void SetUpHost(const TOptions& o, const TModulePlace& module, TCleanup& overlay)
     script.SetTerminalKeys(true);
   }
 #endif
+  // The reports read the file without the module: Esc on the terminal (the
+  // console) reaches them through the host, as it reaches the module's
+  // progress box in a listing.
+  const bool report = o.Command == "check" || o.Command == "export" || o.Command == "diff";
+  WatchEscape(report && o.Script.empty() && StdinIsTerminal());
   if (!o.Sets.empty()) {
     for (const auto& kv : o.Sets)
       if (SwitchGivenOffWord(kv.first, kv.second)) Note(Say(TText::SetSwitchWordIsOn, kv.first, kv.second));

@@ -18,6 +18,7 @@
 
 #include "host/cli/commands.h"
 #include "host/term/cleanup.h"
+#include "host/term/interrupt.h"
 #include "host/term/streams.h"
 
 namespace host {
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stderr), _O_BINARY);
 #endif
   host::GuardCrashes();
+  host::CatchInterrupt();
   int code = host::RunArgs(argc, argv);
   std::fflush(stdout);
   return code;

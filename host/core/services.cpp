@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +25,7 @@
 #include "host/core/rules.h"
 #include "host/core/screens.h"
 #include "host/term/files.h"
+#include "host/term/interrupt.h"
 #include "host/term/streams.h"
 #include "host/term/textconv.h"
 #include "host/texts/texts.h"
@@ -285,6 +288,8 @@ namespace {
 int RunUserEditor(const std::string& path) {
   std::string editor = UserEditor();
   std::string quoted = "\"" + path + "\"";
+  // Ctrl+C is the editor's while it runs: it never ends the host under it.
+  TInterruptsIgnored ignored;
   return static_cast<int>(_spawnlp(_P_WAIT, editor.c_str(), editor.c_str(), quoted.c_str(), nullptr));
 }
 #else
@@ -293,18 +298,24 @@ int RunUserEditor(const std::string& path) {
   DWORD n = WinDosToUnixPath(path.c_str(), unixPath, sizeof unixPath);
   if (n == 0 || n >= sizeof unixPath) return -1;
   // The user's editor command may carry options; the file goes in as a
-  // separate argument, never through the shell's parsing.
-  std::string script = UserEditor() + " \"$1\"";
+  // separate argument, never through the shell's parsing. The shell becomes
+  // the editor (exec), so that Ctrl+C reaches the editor alone.
+  std::string script = "exec " + UserEditor() + " \"$1\"";
   std::fflush(nullptr);
+  // Ctrl+C is the editor's while it runs: it never ends the host under it.
+  TInterruptsIgnored ignored;
   pid_t pid = fork();
   if (pid < 0) return -1;
   if (pid == 0) {
+    std::signal(SIGINT, SIG_DFL);
     execl("/bin/sh", "sh", "-c", script.c_str(), "sh", unixPath, static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;
-  if (waitpid(pid, &status, 0) < 0) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  // An editor a signal ended, as the shell tells it: 128 and the signal.
+  return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
 }
 #endif
 

@@ -23,6 +23,7 @@
 #include "host/panel/figures.h"
 #include "host/term/cleanup.h"
 #include "host/term/files.h"
+#include "host/term/interrupt.h"
 #include "host/term/streams.h"
 #include "host/term/textconv.h"
 #include "host/texts/texts.h"
@@ -418,7 +419,12 @@ int CmdPanel(THostModule& m, const TOpenRequest& o) {
     LiveKey(r.Panel, TKey{0, 0, 0, true}, rows);
     Redraw(r.Panel);
     TKey k;
-    if (!Console().ReadKey(k)) break;
+    const bool got = Console().ReadKey(k);
+    // Ctrl+C, SIGTERM and SIGHUP end the panel as they end every command
+    // (the terminal is given back by then, and no key comes): the Esc they
+    // posted is not taken as the panel's Esc.
+    if (Interrupted()) throw EHost(ExitCancelled, CancelText());
+    if (!got) break;
     // The first key after an idle second looks at the file on disk: a file
     // delivered again while the panel shows it is said in the frame.
     const DWORD now = GetTickCount();

@@ -24,6 +24,7 @@
 #endif
 
 
+#include "host/term/interrupt.h"
 #include "host/term/stamp.h"
 #include "host/term/files.h"
 #include "host/term/textconv.h"
@@ -505,6 +506,7 @@ void TDocSource::Walk(TDocVisitor& visitor) {
   // Read through before: the documents again, from their pieces.
   TDocSlot s;
   for (size_t i = 0; i < Documents; ++i) {
+    if ((i & 4095) == 0) CheckCancel();
     const std::string_view line = LineBytes(i);
     visitor.Parse(Parser(), line, i, s);
     if (s.Keep) visitor.Take(s, LineBytes(i));
@@ -614,6 +616,7 @@ void TDocSource::WalkWith(TDocVisitor* v) {
         b = done[seq];
         done.erase(seq);
       }
+      CheckCancel();
       Taken = b->Through;
       Drain(*b, v, scan);
       Keep(*b);
@@ -632,6 +635,7 @@ void TDocSource::WalkWith(TDocVisitor* v) {
         TFileLock f(FileCalls());
         if (!ReadPiece(*b.Lines, b.Room, b.First, b.Through)) break;
       }
+      CheckCancel();
       Fill(b, Parser(), v);
       Taken = b.Through;
       Drain(b, v, scan);
@@ -658,6 +662,7 @@ std::string_view TDocSource::LineBytes(size_t i) {
   const TPieceEntry& e = Pieces[k];
   if (k < Held.size()) return Held[k]->View(i - e.First);
   if (k != Cached) {
+    CheckCancel();
     Cached = SIZE_MAX;
     TFileStamp now;
     if (!StatFile(Path, now) || !now.SameFile(Stamp)) throw EHost(ExitNotFound, Say(TText::FileChangedReading, Name));

@@ -4,7 +4,9 @@
 // Each is a TCleanup, which does its work when its scope ends. While it
 // stands it is also in the list the crash path runs: a run that ends at once
 // (Fatal, a crash of the module) unwinds no scope, so RunCleanup does what
-// the standing scopes would have done, the newest first.
+// the standing scopes would have done, the newest first. One thread at a
+// time does a clean-up or changes the list (a run ended from beside it, after
+// Ctrl+C or SIGTERM, takes the list from another thread).
 #ifndef JX_HOST_TERM_CLEANUP_H
 #define JX_HOST_TERM_CLEANUP_H
 
@@ -37,6 +39,10 @@ class TCleanup {
 
 // For a run that ends now: does every clean-up still standing, newest first.
 void RunCleanup();
+
+// Takes the list for good, for a process that is ending: a clean-up running
+// on another thread is done first, none starts after.
+void HoldCleanup();
 
 }  // namespace host
 

@@ -38,6 +38,10 @@ const TEntry kTexts[] = {
      "модуль не регистрирует префикс команды, и хост не передает ему командную строку "
      "(Allow_OPEN_COMMANDLINE выключена)"},
     {TText::ListingCancelled, "the listing was cancelled", "чтение списка отменено"},
+    {TText::RunCancelled, "cancelled: the run stops, and what it was writing is removed",
+     "отменено: работа прервана, то, что она записывала, удалено"},
+    {TText::RunStoppedBy, "stopped by %1: the run ends, and what it was writing is removed",
+     "остановлено сигналом %1: работа прервана, то, что она записывала, удалено"},
     {TText::ListingRefused, "the module could not list the documents", "модуль не смог составить список документов"},
     {TText::NoPage, "the module wrote no page for the document", "модуль не записал страницу документа"},
     {TText::NoItem, "no item %1: the listing has %2 items", "нет элемента %1: в списке %2 элементов"},
@@ -150,10 +154,12 @@ const TEntry kTexts[] = {
     {TText::UsageExitCodes,
      "exit codes: 0 done, 1 the module refused, 2 bad arguments, 3 a file or the module is\n"
      "missing or not a file, 4 the module misbehaved or the script did not fit, 5 check found\n"
-     "errors, 6 cancelled (Esc or Ctrl+C, or the output closed), 7 diff found differences",
+     "errors, 6 cancelled (Esc or Ctrl+C, or the output closed), 7 diff found differences;\n"
+     "SIGTERM and SIGHUP stop a run as Ctrl+C does, and it ends by the signal (status 128 + N)",
      "коды выхода: 0 выполнено, 1 модуль отказал, 2 неверные аргументы, 3 файла или модуля\n"
      "нет или это не файл, 4 модуль повел себя неправильно или сценарий не подошел, 5 check\n"
-     "нашел ошибки, 6 отменено (Esc или Ctrl+C, или вывод закрыт), 7 diff нашел различия"},
+     "нашел ошибки, 6 отменено (Esc или Ctrl+C, или вывод закрыт), 7 diff нашел различия;\n"
+     "SIGTERM и SIGHUP прерывают работу, как Ctrl+C, и она завершается этим сигналом (статус 128 + N)"},
     {TText::OptRegistry, "the settings store (default: the per-user store)",
      "хранилище настроек (по умолчанию: хранилище пользователя)"},
     {TText::OptSet, "a setting for this run only (the store itself is never changed)",

@@ -22,6 +22,8 @@ enum class TText {
   CommandLineRefused,
   NoPrefix,
   ListingCancelled,
+  RunCancelled,
+  RunStoppedBy,
   ListingRefused,
   NoPage,
   NoItem,

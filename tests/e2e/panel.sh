@@ -303,9 +303,9 @@ case_ctrl_c_is_sane() {
   start "$SAMPLE"
   waitfor "000101. 01(5)" || return
   keys C-c
-  waitfor "EXIT=130" || return
-  waitfor "icanon" 5 || return
-  screen | grep -qE "^icanon echo( |$)" || fail "the terminal was left without echo or line editing"
+  # Cancelled, as every command is by Ctrl+C: exit code 6 and a line.
+  ended_sane 6
+  shows "zvenhost: cancelled"
 }
 
 case_sigterm_is_sane() { # under wine too
@@ -981,6 +981,81 @@ case_viewer_keys_ru() {
   keybar_is Help - Quit - - - Search OEM - Quit || return
   keys Escape F10
   ended_sane 0
+}
+
+
+# written FILE: until FILE holds something, 10 seconds at most.
+written() {
+  for ((i = 0; i < 100; i++)); do
+    [ -s "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Ctrl+C while the editor runs is the editor's key: the host under it goes
+# on, and takes its panel back when the editor ends.
+case_ctrl_c_in_editor() {
+  local editor=$WORK/editor.sh
+  printf '%s\n' '#!/bin/sh' "trap 'echo int >>$WORK/editor.ints' INT" "echo \"\$1\" >$WORK/edited.name" \
+    "i=0; while [ ! -e $WORK/editor.go ] && [ \$i -lt 600 ]; do sleep 0.1; i=\$((i + 1)); done" >"$editor"
+  chmod +x "$editor"
+  VISUAL= EDITOR=$editor start "$SAMPLE"
+  waitfor "000101. 01(5)" || return
+  keys Down F4
+  waitfor "edits are not saved" || return
+  keys Enter
+  written "$WORK/edited.name" || { fail "the editor was not run"; return; }
+  keys C-c
+  written "$WORK/editor.ints" || fail "the editor was not given the Ctrl+C"
+  sleep 0.5
+  kill -0 "$(cat "$WORK/$CASE.pid")" 2>/dev/null || { fail "Ctrl+C ended the host under the editor"; return; }
+  touch "$WORK/editor.go"
+  # The page goes when the editor ends; then the panel is back.
+  local page
+  page=$(cat "$WORK/edited.name")
+  for ((i = 0; i < 100; i++)); do
+    [ -e "$page" ] || break
+    sleep 0.1
+  done
+  [ -e "$page" ] && fail "the page was left after the editor"
+  waitfor "10Quit" || return
+  keys F10
+  ended_sane 0
+}
+
+# SIGHUP (the terminal gone) while a page copy is shown: the terminal is
+# given back, the copy's folder goes, and the run ends by the signal.
+case_sighup_removes_page() {
+  start "$SAMPLE"
+  waitfor "000101. 01(5)" || return
+  keys Down F3
+  waitfor "NU: 000101" || return
+  ls "$TMPDIR" | grep -q '^ZVH-' || fail "no page copy while the viewer showed it (the case proves nothing)"
+  kill -HUP "$(cat "$WORK/$CASE.pid")"
+  ended_sane 129
+  shows "stopped by SIGHUP"
+  local left
+  left=$(ls -A "$TMPDIR")
+  [ -z "$left" ] || fail "left in the temporary folder: $left"
+}
+
+# Esc on the terminal cancels a report as it cancels a listing: exit code
+# 6, and no output under its name.
+case_esc_cancels_report() {
+  local big=$WORK/big.txt
+  { sed -n 1p "$SAMPLE"; sed -n '2,12p' "$SAMPLE" |
+    awk '{ l[NR] = $0 } END { for (i = 0; i < 55000; i++) for (k = 1; k <= NR; k++) print l[k] }'; } >"$big"
+  T=(tmux -L "jxpanel-$$-$CASE" -f /dev/null)
+  "${T[@]}" new-session -d -s panel -x 100 -y 30 \
+    "cd $WORK && JX_REPORT_WORKERS=1 $HOST export $big --csv --output $WORK/out.csv --registry $WORK/$CASE.store; echo EXIT=\$?; sleep 600"
+  keys Escape
+  waitfor "EXIT=6" || return
+  shows "zvenhost: cancelled"
+  [ -e "$WORK/out.csv" ] && fail "the cancelled export left out.csv"
+  local left
+  left=$(ls -A "$TMPDIR" "$WORK" | grep -E '^zvh')
+  [ -z "$left" ] || fail "left: $left"
 }
 
 # Every case function is listed: one written in another form would never run.
