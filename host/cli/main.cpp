@@ -17,56 +17,74 @@
 #include <string>
 
 #include "host/cli/commands.h"
-#include "host/term/cleanup.h"
 #include "host/term/interrupt.h"
 #include "host/term/streams.h"
+#include "host/term/sweep.h"
 
 namespace host {
 namespace {
 
 // The host catches a module's crash and unloads the module; here the run
-// ends instead, but still gives back the settings of this run and removes its
-// temporary folders, as far as the damaged process allows.
+// ends instead, with a fixed line and exit code 4 and nothing more: the
+// process may have crashed inside the heap or holding a lock, so the handler
+// touches neither, nor the store, nor any file. What the run leaves behind
+// (its temporary folders, the overlay of --set) the next run removes
+// (sweep.h).
 #ifdef _WIN32
 LONG WINAPI OnCrash(EXCEPTION_POINTERS* e) {
   static volatile LONG entered = 0;
-  if (InterlockedExchange(&entered, 1) != 0) ExitProcess(ExitHostFailure);
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "zvenhost: the module crashed (exception 0x%08lX)\n",
-                static_cast<unsigned long>(e->ExceptionRecord->ExceptionCode));
-  std::fflush(stdout);
-  std::fputs(buf, stderr);
-  SetEndingCode(ExitHostFailure);
-  RunCleanup();
-  std::fflush(stderr);
-  ExitProcess(ExitHostFailure);
+  if (InterlockedExchange(&entered, 1) != 0) TerminateProcess(GetCurrentProcess(), ExitHostFailure);
+  char line[] = "zvenhost: the module crashed (exception 0x00000000)\n";
+  const DWORD code = e->ExceptionRecord->ExceptionCode;
+  char* digits = std::strchr(line, 'x') + 1;
+  for (int k = 0; k < 8; ++k) digits[k] = "0123456789ABCDEF"[(code >> (28 - 4 * k)) & 0xF];
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), line, sizeof line - 1, &written, nullptr);
+  TerminateProcess(GetCurrentProcess(), ExitHostFailure);
   return EXCEPTION_EXECUTE_HANDLER;
 }
 
 void GuardCrashes() { SetUnhandledExceptionFilter(OnCrash); }
 #else
+void Tell(const char* text, size_t n) {
+  ssize_t ignored = write(STDERR_FILENO, text, n);
+  (void)ignored;
+}
+
 void OnCrash(int sig) {
   static volatile sig_atomic_t entered = 0;
   if (entered) _exit(ExitHostFailure);
   entered = 1;
-  const char* what = sig == SIGSEGV ? "segmentation fault)\n"
-                     : sig == SIGBUS ? "bus error)\n"
-                     : sig == SIGFPE ? "arithmetic fault)\n"
-                                     : "illegal instruction)\n";
-  std::fflush(stdout);
-  static const char kHead[] = "zvenhost: the module crashed (";
-  ssize_t ignored = write(2, kHead, sizeof kHead - 1);
-  ignored = write(2, what, std::strlen(what));
-  (void)ignored;
-  SetEndingCode(ExitHostFailure);
-  RunCleanup();
+  // The terminal back as it was, when the panel holds it: bytes worked out
+  // before, and the saved terminal settings.
+  WinRestoreTerminal();
+  static const char kSegv[] = "zvenhost: the module crashed (segmentation fault)\n";
+  static const char kBus[] = "zvenhost: the module crashed (bus error)\n";
+  static const char kFpe[] = "zvenhost: the module crashed (arithmetic fault)\n";
+  static const char kIll[] = "zvenhost: the module crashed (illegal instruction)\n";
+  if (sig == SIGSEGV)
+    Tell(kSegv, sizeof kSegv - 1);
+  else if (sig == SIGBUS)
+    Tell(kBus, sizeof kBus - 1);
+  else if (sig == SIGFPE)
+    Tell(kFpe, sizeof kFpe - 1);
+  else
+    Tell(kIll, sizeof kIll - 1);
   _exit(ExitHostFailure);
 }
 
 void GuardCrashes() {
+  // A stack of its own for the handler, so that a stack overflow reaches it.
+  static char altStack[64 * 1024];
+  stack_t ss;
+  std::memset(&ss, 0, sizeof ss);
+  ss.ss_sp = altStack;
+  ss.ss_size = sizeof altStack;
+  sigaltstack(&ss, nullptr);
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = OnCrash;
+  sa.sa_flags = SA_ONSTACK;
   sigemptyset(&sa.sa_mask);
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) sigaction(sig, &sa, nullptr);
 }
@@ -83,6 +101,8 @@ int main(int argc, char** argv) {
 #endif
   host::GuardCrashes();
   host::CatchInterrupt();
+  // What runs that crashed or were killed left in the temporary folder.
+  host::SweepDeadRuns();
   int code = host::RunArgs(argc, argv);
   std::fflush(stdout);
   return code;

@@ -983,7 +983,6 @@ case_viewer_keys_ru() {
   ended_sane 0
 }
 
-
 # written FILE: until FILE holds something, 10 seconds at most.
 written() {
   for ((i = 0; i < 100; i++)); do

@@ -295,12 +295,15 @@ case_host_batch() {
     "info --set FakePrefix=fk $mod" "  info $mod" "list $(batch_word "$FAKEDATA/crash.fake") $mod" "info $mod" \
     >"$dir/all.txt"
   zh out batch "$dir/all.txt" --out "$dir/out"
-  rc_is out 4; says out err "command 4 ended the run; 1 command(s) not run"
+  # A crash ends the batch at once: the crash handler writes its one line
+  # (into the command's messages) and no file, so the crashed command has no
+  # .rc and the batch says nothing more.
+  rc_is out 4
   [ ! -s "$WORK/out.out" ] || fail "out: --out still wrote on stdout"
   cmp -s "$dir/out/1.out" "$FAKEDATA/../host_list.json" || fail "out: the first listing differs from host_list.json"
   grep -qF 'command prefix: "fk"' "$dir/out/2.out" || fail "out: the --set did not reach the second command"
   grep -qF "command prefix: none" "$dir/out/3.out" || fail "out: the --set of the second command stayed"
-  [ "$(cat "$dir/out/1.rc" "$dir/out/2.rc" "$dir/out/3.rc" "$dir/out/4.rc")" = $'0\n0\n0\n4' ] ||
+  [ "$(cat "$dir/out/1.rc" "$dir/out/2.rc" "$dir/out/3.rc")" = $'0\n0\n0' ] ||
     fail "out: exit codes $(cat "$dir"/out/*.rc | tr '\n' ' ')"
   grep -qF "the module crashed" "$dir/out/4.err" || fail "out: the crash is not in the fourth command's messages"
   [ ! -e "$dir/out/5.rc" ] || fail "out: the command after the crash ran"

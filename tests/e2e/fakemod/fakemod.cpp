@@ -48,6 +48,14 @@ std::string Setting(const char* name) {
   return r;
 }
 
+// "!overflow": a recursion that runs the stack out.
+int Deeper(int n) {
+  volatile char frame[4096];
+  frame[0] = static_cast<char>(n);
+  if (n < 0) return 0;
+  return Deeper(n + 1) + frame[0];
+}
+
 void Store(const char* name, const std::string& value) {
   std::string key = std::string(Info.RootKey) + "\\JX-ZVEN";
   HKEY h = nullptr;
@@ -307,6 +315,7 @@ FAKE_EXPORT int WINAPI GetFindData(HANDLE h, PluginPanelItem** pItems, int* pCou
         }
       }
       if (w[0] == "badcolumns") rows.push_back({"badcolumns"});
+      if (w[0] == "overflow") rows.push_back({std::to_string(Deeper(0))});
       if (w[0] == "crash") {
 #if defined(_WIN32)
         volatile int* nowhere = nullptr;

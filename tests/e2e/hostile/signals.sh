@@ -1,6 +1,9 @@
-# Signals: Ctrl+C, SIGTERM and SIGHUP in the middle of a run.
+# Signals: Ctrl+C, SIGTERM and SIGHUP in the middle of a run, and a crash.
 # What a signal must never leave: a partial file under the final name, a
 # temporary file or folder with the documents in it, the overlay of --set.
+
+SIG_FAKEMOD=$BUILD/fakemod/zvenfake.so
+SIG_FAKEDATA=$ROOT/tests/data/e2e/fakemod
 
 # big_file PATH: a documents file that takes a report a good part of a
 # second to read (about 200 MB: the sample's documents over and over).
@@ -137,4 +140,56 @@ case_signal_term_and_hup() { # SIGTERM or SIGHUP leaves the export's temporary f
       left_nothing "$name"
     done
   done
+}
+
+case_signal_stack_overflow() { # a stack overflow in the module never reaches the crash handler, and hangs or dies unsaid
+  (cd "$WORK" && TMPDIR=$TMP exec "${HOST[@]}" list "$SIG_FAKEDATA/overflow.fake" --module "$SIG_FAKEMOD" \
+    --module-dir "$SIG_FAKEDATA" --registry "$REG") >"$WORK/deep.out" 2>"$WORK/deep.err" </dev/null &
+  PID=$!
+  ended deep
+  rc_is deep 4
+  says deep err "the module crashed (segmentation fault)"
+}
+
+case_signal_crash_sweep() { # a crash hangs in the heap, or its leftovers stay for good, or another's are removed
+  (cd "$WORK" && TMPDIR=$TMP exec "${HOST[@]}" list "$SIG_FAKEDATA/crash.fake" --module "$SIG_FAKEMOD" \
+    --module-dir "$SIG_FAKEDATA" --set FakePrefix=fk --registry "$REG") >"$WORK/crash.out" 2>"$WORK/crash.err" \
+    </dev/null &
+  PID=$!
+  ended crash
+  rc_is crash 4
+  says crash err "the module crashed (segmentation fault)"
+  # The handler removes nothing: the overlay of the dead run stays, for the
+  # next run to remove.
+  local dead=$PID left
+  left=$(ls "$TMP")
+  grep -q "^ZVS-$dead-" <<<"$left" || fail "crash: no overlay of the crashed run to sweep: $left"
+  # Beside it: a live process's folder, a file of the dead run, a link and a
+  # name not of ours with the dead pid, and another user's folder of it.
+  sleep 60 &
+  local live=$!
+  mkdir "$TMP/ZVH-$live-AAAAAAAAAAAA" "$TMP/ZVH-$dead-BBBBBBBBBBBB" "$TMP/ZVHX-$dead-CCCCCCCCCCCC"
+  echo page >"$TMP/ZVH-$dead-BBBBBBBBBBBB/page"
+  echo csv >"$TMP/zvh-$dead-DDDDDDDDDDDD"
+  mkdir "$WORK/elsewhere"
+  echo kept >"$WORK/elsewhere/file"
+  ln -s "$WORK/elsewhere" "$TMP/ZHB-$dead-EEEEEEEEEEEE"
+  local others=
+  if can_switch; then
+    mkdir "$TMP/ZVS-$dead-FFFFFFFFFFFF"
+    chown 65534:65534 "$TMP/ZVS-$dead-FFFFFFFFFFFF"
+    others=ZVS-$dead-FFFFFFFFFFFF
+  else
+    skip "another user's folder: this run cannot switch users"
+  fi
+  zh next check "$SAMPLE"
+  rc_is next 5
+  left=$(ls "$TMP" | sort | tr '\n' ' ')
+  local want
+  want=$(printf '%s\n' "ZHB-$dead-EEEEEEEEEEEE" "ZVH-$live-AAAAAAAAAAAA" "ZVHX-$dead-CCCCCCCCCCCC" $others | sort |
+    tr '\n' ' ')
+  [ "$left" = "$want" ] || fail "next: the temporary folder holds $left; expected $want"
+  [ "$(cat "$WORK/elsewhere/file" 2>/dev/null)" = kept ] || fail "next: the sweep went through a link"
+  kill "$live"
+  wait "$live" 2>/dev/null
 }
