@@ -557,17 +557,21 @@ namespace {
 // error stream after what the command wrote on its output.
 template <class F>
 int ExitCodeOf(F run) {
+  int code = ExitOk;
   try {
-    return run();
+    code = run();
   } catch (const EHost& e) {
     std::fflush(stdout);
     Note(e.what());
-    return e.Code;
+    code = e.Code;
   } catch (const std::exception& e) {
     std::fflush(stdout);
     Note(e.what());
-    return ExitHostFailure;
+    code = ExitHostFailure;
   }
+  // A run a signal stopped has said so: what is left is its clean-up.
+  if (Interrupted()) EndingByItself();
+  return code;
 }
 
 // The module as the run options name it: its file, the folder the host says

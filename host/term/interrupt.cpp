@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -25,8 +26,12 @@ namespace host {
 
 namespace {
 
-// How long a run may take to end by itself after the first signal.
+// How long a run may take to end by itself after the first signal, and then
+// for its clean-up once it has taken the signal up.
 constexpr DWORD kGraceMs = 300;
+constexpr DWORD kEndingMs = 5000;
+
+std::atomic<bool> Ending{false};  // EndingByItself
 
 std::atomic<bool> EscWatched{false};
 std::atomic<DWORD> LastLook{0};
@@ -58,6 +63,8 @@ bool EscWaiting() {
 
 void WatchEscape(bool on) { EscWatched = on; }
 
+void EndingByItself() { Ending = true; }
+
 void CheckCancel() {
   if (Interrupted() || EscWaiting()) throw EHost(ExitCancelled, CancelText());
 }
@@ -66,14 +73,14 @@ void CheckCancel() {
 namespace {
 volatile LONG Presses = 0;
 volatile LONG Ignoring = 0;
-volatile LONG Ending = 0;
+volatile LONG Forcing = 0;
 
 [[noreturn]] void EndFromBeside() {
-  if (InterlockedExchange(&Ending, 1) != 0)
+  if (InterlockedExchange(&Forcing, 1) != 0)
     for (;;) Sleep(INFINITE);  // the other handler ends the process
   HoldCleanup();
   RunCleanup();
-  Note(CancelText());
+  if (!Ending) Note(CancelText());
   std::fflush(stderr);
   ExitProcess(ExitCancelled);
 }
@@ -93,6 +100,7 @@ BOOL WINAPI OnCtrl(DWORD type) {
     WriteConsoleInputA(GetStdHandle(STD_INPUT_HANDLE), &r, 1, &written);
     // The handler runs on a thread of its own: the run may end meanwhile.
     for (DWORD waited = 0; waited < kGraceMs && Presses == 1; waited += 10) Sleep(10);
+    for (DWORD waited = 0; Ending && waited < kEndingMs && Presses == 1; waited += 10) Sleep(10);
   }
   EndFromBeside();
 }
@@ -176,12 +184,13 @@ void* Watch(void*) {
   const DWORD start = GetTickCount();
   for (;;) {
     const DWORD waited = GetTickCount() - start;
-    if (Signals > 1 || waited >= kGraceMs) break;
-    ReadByte(static_cast<int>(kGraceMs - waited));
+    const DWORD limit = Ending ? kGraceMs + kEndingMs : kGraceMs;
+    if (Signals > 1 || waited >= limit) break;
+    ReadByte(static_cast<int>(std::min<DWORD>(limit - waited, 50)));
   }
   HoldCleanup();
   RunCleanup();
-  Note(CancelText());
+  if (!Ending) Note(CancelText());
   EndBySignal();
   _exit(ExitCancelled);
 }

@@ -22,6 +22,10 @@ void CatchInterrupt();
 bool Interrupted();
 // The line a run ends with when cancelled, in the language of the run.
 std::string CancelText();
+// The run has taken up the signal and said its line: what is left is its
+// clean-up, which the thread that ends a stuck run gives a few seconds more
+// (a second signal still ends it at once), and then says nothing.
+void EndingByItself();
 // Raises EHost(ExitCancelled, CancelText()) when the run was interrupted or,
 // with WatchEscape on, an Esc press waits in the console input (the
 // terminal's on Linux): cheap enough for every piece of a file a report
