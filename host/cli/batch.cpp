@@ -286,13 +286,15 @@ void ReportCommand(size_t index, int code) {
     if (!IsFile(path)) continue;
     bool any = false;
     char last = '\n';
+    TOutPieces out(stdout);
     ReadFilePieces(path, [&](const char* data, size_t size) {
       if (!any && ext[1] == 'e') Out(stdout, "--- messages\n");
       any = true;
       last = data[size - 1];
-      Out(stdout, std::string(data, size));
+      out.Write(std::string_view(data, size));
       return true;
     });
+    out.End();
     if (last != '\n') Out(stdout, "\n");
   }
   Out(stdout, "=== " + std::to_string(index + 1) + ": exit " + std::to_string(code) + "\n");

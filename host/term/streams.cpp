@@ -41,12 +41,31 @@ void OutControls(FILE* f, const std::string& text) {
 
 void Out(FILE* f, const std::string& text) {
   // The stream is asked whether it is a terminal only for a text that holds
-  // something to escape (escapes are longer than what they stand for), and
-  // at each such write: batch points stdout at files and back.
-  static thread_local std::string shown;
-  shown.clear();
-  AppendTerminalText(shown, text, true);
-  OutControls(f, shown.size() != text.size() && IsTerminal(f) ? shown : text);
+  // something to escape, and at each such write: batch points stdout at
+  // files and back.
+  if (TerminalSafe(text, true) || !IsTerminal(f))
+    OutControls(f, text);
+  else
+    OutControls(f, TerminalText(text, true));
+}
+
+TOutPieces::TOutPieces(FILE* f) : F(f), Terminal(IsTerminal(f)) {}
+
+void TOutPieces::Write(std::string_view piece) {
+  if (!Terminal) {
+    OutControls(F, std::string(piece));
+    return;
+  }
+  Shown.clear();
+  Pieces.Append(Shown, piece);
+  OutControls(F, Shown);
+}
+
+void TOutPieces::End() {
+  if (!Terminal) return;
+  Shown.clear();
+  Pieces.End(Shown);
+  OutControls(F, Shown);
 }
 
 bool IsTerminal(DWORD which) {

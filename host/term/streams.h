@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+
+#include "host/term/textconv.h"
 
 namespace host {
 
@@ -52,6 +55,23 @@ void Out(FILE* f, const std::string& text);
 // progress line over), which reach a terminal as they are: never a text of
 // a file, a name or the module.
 void OutControls(FILE* f, const std::string& text);
+
+// Text that goes to a stream in pieces (a file copied part by part), as Out
+// writes it; on a terminal a CR or a character cut at a piece's end waits
+// for the next piece, so that the cut never shows as an escape. End writes
+// what still waits.
+class TOutPieces {
+ public:
+  explicit TOutPieces(FILE* f);
+  void Write(std::string_view piece);
+  void End();
+
+ private:
+  FILE* F;
+  bool Terminal;
+  TTerminalPieces Pieces;
+  std::string Shown;
+};
 
 // Whether the standard stream (STD_OUTPUT_HANDLE and the like) is a
 // terminal; on Windows a console, not merely a character device: NUL is

@@ -229,6 +229,34 @@ struct TControls {
   }
 };
 
+// Where the next byte from i on that UTF-8 text shows escaped stands: a C0
+// control (but a line end, with keepLineBreaks), DEL, a C1 control or a byte
+// that begins no well-formed character; n when there is none.
+size_t NextEscape(const unsigned char* p, size_t n, size_t i, bool keepLineBreaks) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  while (i < n) {
+    // Eight printable ASCII bytes at a time: no high bit, none below 32, no DEL.
+    uint64_t w;
+    if (n - i >= 8 && (std::memcpy(&w, p + i, 8), ((w | ((w - kOnes * 0x20) & ~w) | ((w + kOnes) & kHighs)) & kHighs) == 0)) {
+      i += 8;
+      continue;
+    }
+    const unsigned char c = p[i];
+    if (c >= 32 && c < 127) {
+      ++i;
+    } else if (c >= 128) {
+      const size_t len = Utf8SeqLen(p + i, n - i);
+      if (len == 0 || (c == 0xC2 && p[i + 1] < 0xA0)) return i;
+      i += len;
+    } else if (keepLineBreaks && (c == '\n' || (c == '\r' && i + 1 < n && p[i + 1] == '\n'))) {
+      ++i;
+    } else {
+      return i;
+    }
+  }
+  return n;
+}
+
 }  // namespace
 
 void AppendTerminalText(std::string& out, std::string_view text, bool keepLineBreaks, UINT cp) {
@@ -253,33 +281,22 @@ void AppendTerminalText(std::string& out, std::string_view text, bool keepLineBr
     out.append(text.data() + run, n - run);
     return;
   }
-  for (size_t i = 0; i < n;) {
-    const unsigned char c = p[i];
-    if (c >= 32 && c < 127) {
-      ++i;
-      continue;
-    }
-    size_t len = 1;
-    unsigned shown = c;
-    if (c >= 128) {
-      len = Utf8SeqLen(p + i, n - i);
-      // A well-formed character other than a C1 control stays.
-      if (len > 0 && !(c == 0xC2 && p[i + 1] < 0xA0)) {
-        i += len;
-        continue;
-      }
-      if (len > 0) shown = p[i + 1];
-      else len = 1;
-    } else if (lineEnd(i)) {
-      ++i;
-      continue;
-    }
+  for (size_t i = NextEscape(p, n, 0, keepLineBreaks); i < n; i = NextEscape(p, n, i, keepLineBreaks)) {
+    size_t len = p[i] >= 128 ? Utf8SeqLen(p + i, n - i) : 1;
+    unsigned shown = p[i];
+    if (len == 0) len = 1;
+    else if (len == 2) shown = p[i + 1];  // a C1 control
     out.append(text.data() + run, i - run);
     AppendEscape(out, shown);
     i += len;
     run = i;
   }
   out.append(text.data() + run, n - run);
+}
+
+bool TerminalSafe(std::string_view text, bool keepLineBreaks) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+  return NextEscape(p, text.size(), 0, keepLineBreaks) == text.size();
 }
 
 void TTerminalPieces::Append(std::string& out, std::string_view piece) {

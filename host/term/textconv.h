@@ -60,6 +60,9 @@ std::string TerminalText(std::string_view text, bool keepLineBreaks = false, UIN
 // The same appended to out.
 void AppendTerminalText(std::string& out, std::string_view text, bool keepLineBreaks = false, UINT cp = CP_UTF8);
 
+// True when TerminalText would give the UTF-8 text as it stands.
+bool TerminalSafe(std::string_view utf8, bool keepLineBreaks = false);
+
 // UTF-8 text for a terminal that comes in pieces (a stream's writes), line
 // ends kept: a CR or a UTF-8 sequence cut at a piece's end waits for the
 // next piece, so a cut never shows as an escape. End gives what still waits.
