@@ -1,7 +1,9 @@
 #include "host/term/streams.h"
 
 #include <cstdlib>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -80,7 +82,12 @@ bool IsTerminal(DWORD which) {
 bool IsTerminal(FILE* f) {
   if (f == stdout) return IsTerminal(STD_OUTPUT_HANDLE);
   if (f == stderr) return IsTerminal(STD_ERROR_HANDLE);
-  return false;
+#ifdef _WIN32
+  DWORD mode = 0;
+  return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f))), &mode) != 0;
+#else
+  return isatty(fileno(f)) != 0;
+#endif
 }
 
 }  // namespace host

@@ -77,7 +77,7 @@ class TOutPieces {
 // terminal; on Windows a console, not merely a character device: NUL is
 // one too.
 bool IsTerminal(DWORD which);
-// The same for stdout or stderr; false for any other stream.
+// The same for any open stream (an --output that names a terminal device).
 bool IsTerminal(FILE* f);
 
 }  // namespace host
