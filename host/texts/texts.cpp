@@ -111,9 +111,11 @@ const TEntry kTexts[] = {
      "--command TEXT: открыть через командную строку (TEXT идет после префикса)"},
     {TText::UsageView,
      "the page of item INDEX (from 0), or of the first document numbered N\n"
-     "(--number N), as F3 (F4 with --edit) gets it; --raw: its exact bytes",
+     "(--number N), as F3 (F4 with --edit) gets it; --raw: its exact bytes\n"
+     "(on a terminal with their control characters escaped)",
      "страница элемента INDEX (от 0) или первого документа с номером N\n"
-     "(--number N), как ее получает F3 (F4 с --edit); --raw: ее байты как есть"},
+     "(--number N), как ее получает F3 (F4 с --edit); --raw: ее байты как есть\n"
+     "(на терминале с экранированными управляющими символами)"},
     {TText::UsageCheck,
      "the reconciliation report: totals, sums of clean documents and of those with\n"
      "errors, per type and per FIELD (%1), the documents\n"
