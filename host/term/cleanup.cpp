@@ -4,6 +4,7 @@
 #include <windows.h>
 #else
 #include <pthread.h>
+#include <ctime>
 #endif
 
 namespace host {
@@ -96,5 +97,25 @@ void RunCleanup() {
 }
 
 void HoldCleanup() { Take(); }
+
+bool HoldCleanupWithin(unsigned ms) {
+#ifdef _WIN32
+  for (unsigned waited = 0;; waited += 10) {
+    if (TryEnterCriticalSection(&Lock())) return true;
+    if (waited >= ms) return false;
+    Sleep(10);
+  }
+#else
+  timespec until;
+  clock_gettime(CLOCK_REALTIME, &until);
+  until.tv_sec += static_cast<time_t>(ms / 1000);
+  until.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
+  if (until.tv_nsec >= 1000000000L) {
+    until.tv_sec += 1;
+    until.tv_nsec -= 1000000000L;
+  }
+  return pthread_mutex_timedlock(&Lock(), &until) == 0;
+#endif
+}
 
 }  // namespace host

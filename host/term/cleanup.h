@@ -43,6 +43,10 @@ void RunCleanup();
 // Takes the list for good, for a process that is ending: a clean-up running
 // on another thread is done first, none starts after.
 void HoldCleanup();
+// The same, waiting ms milliseconds at most: false when a clean-up running
+// on another thread holds the list that long (it may never end: a folder on
+// a file system that hangs).
+bool HoldCleanupWithin(unsigned ms);
 
 }  // namespace host
 

@@ -78,8 +78,8 @@ volatile LONG Forcing = 0;
 [[noreturn]] void EndFromBeside() {
   if (InterlockedExchange(&Forcing, 1) != 0)
     for (;;) Sleep(INFINITE);  // the other handler ends the process
-  HoldCleanup();
-  RunCleanup();
+  // A clean-up of the run's own that hangs is not waited for without end.
+  if (HoldCleanupWithin(kEndingMs)) RunCleanup();
   if (!Ending) Note(CancelText());
   std::fflush(stderr);
   ExitProcess(ExitCancelled);
@@ -188,8 +188,8 @@ void* Watch(void*) {
     if (Signals > 1 || waited >= limit) break;
     ReadByte(static_cast<int>(std::min<DWORD>(limit - waited, 50)));
   }
-  HoldCleanup();
-  RunCleanup();
+  // A clean-up of the run's own that hangs is not waited for without end.
+  if (HoldCleanupWithin(kEndingMs)) RunCleanup();
   if (!Ending) Note(CancelText());
   EndBySignal();
   _exit(ExitCancelled);
