@@ -299,7 +299,7 @@ case_resize_and_quit() {
   ended_sane 0
 }
 
-case_ctrl_c_is_sane() {
+case_ctrl_c_is_sane() { # under wine too
   start "$SAMPLE"
   waitfor "000101. 01(5)" || return
   keys C-c
