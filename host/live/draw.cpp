@@ -22,10 +22,33 @@ namespace {
 struct TPanelPlace {
   int X1 = 0, X2 = 0, Width = 0;
   int Bottom = 0;  // the lower frame line
-  std::vector<std::string> Types;
+  std::vector<size_t> Shown;       // the view mode's columns shown (FitColumns)
+  std::vector<std::string> Types;  // their types, in capitals
   std::vector<int> Widths;
   bool RightNames = false;
 };
+
+std::string Upper(std::string t) {
+  for (auto& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return t;
+}
+
+// For each column, the cells its widest cell on the screen needs: a narrow
+// panel gives its figures that room before its text.
+std::vector<int> ShownNeeds(const TLiveModel& m, const std::vector<std::string>& types, int rows) {
+  std::vector<int> needs(types.size(), 0);
+  const int n = ShownCount(m);
+  for (int line = m.Top; line < n && line < m.Top + rows; ++line) {
+    const int idx = m.Dots ? line - 1 : line;
+    if (idx < 0) continue;
+    const PluginPanelItem& it = m.Items()[static_cast<size_t>(m.Shown[static_cast<size_t>(idx)])];
+    for (size_t k = 0; k < types.size(); ++k) {
+      if (!IsFigureColumn(types[k])) continue;
+      needs[k] = std::max(needs[k], CellNeed(ItemCell(it, types[k]).first, types[k]));
+    }
+  }
+  return needs;
+}
 
 bool IsNameColumn(const std::string& type) {
   return !type.empty() && std::toupper(static_cast<unsigned char>(type[0])) == 'N';
@@ -58,7 +81,8 @@ void DrawColumns(TScreen& s, const TLiveModel& m, const TPanelPlace& p) {
       sepX.push_back(x);
       ++x;
     }
-    s.Text(x, 1, kColPanelTitle, Wide(TitleCell(m.Panel.Mode.Title(k), p.Widths[k]), CpOem), std::max(0, p.X2 - x));
+    s.Text(x, 1, kColPanelTitle, Wide(TitleCell(m.Panel.Mode.Title(p.Shown[k]), p.Widths[k]), CpOem),
+           std::max(0, p.X2 - x));
     x += p.Widths[k];
   }
   for (int sx : sepX) {
@@ -124,30 +148,35 @@ void DrawTitle(TScreen& s, const TLiveModel& m, const TPanelPlace& p) {
 // blank between the cells, as one line stands between the panel's columns.
 void DrawStatus(TScreen& s, const TLiveModel& m, const TPanelPlace& p) {
   const int item = CursorItem(m);
-  const std::vector<std::string> types = m.Panel.Mode.StatusTypes();
-  const std::vector<int> sw = m.Panel.Mode.StatusWidths(p.Width);
+  std::vector<std::string> types = m.Panel.Mode.StatusTypes();
+  for (auto& t : types) t = Upper(t);
+  // Laid out as the panel's columns are, for the one item it shows.
+  std::vector<int> needs(types.size(), 0);
+  for (size_t k = 0; k < types.size() && item >= 0; ++k)
+    needs[k] = CellNeed(ItemCell(m.Items()[static_cast<size_t>(item)], types[k]).first, types[k]);
+  const TColumnFit fit = FitColumns(types, m.Panel.Mode.StatusWidths(), p.Width, needs);
   int x = p.X1 + 1;
-  for (size_t k = 0; k < types.size() && x < p.X2; ++k) {
+  for (size_t i = 0; i < fit.Shown.size() && x < p.X2; ++i) {
+    const size_t k = fit.Shown[i];
+    const int w = fit.Widths[i];
     std::u16string cell;
     if (item >= 0)
-      cell = Cell(m.Items()[static_cast<size_t>(item)], types[k], sw[k], p.RightNames);
+      cell = Cell(m.Items()[static_cast<size_t>(item)], types[k], w, p.RightNames);
     else
-      cell = k == 0 ? DotsCell(sw[k]) : std::u16string(static_cast<size_t>(std::max(0, sw[k])), u' ');
+      cell = i == 0 ? DotsCell(w) : std::u16string(static_cast<size_t>(std::max(0, w)), u' ');
     s.Text(x, p.Bottom - 1, kColPanel, cell, p.X2 - x);
-    x += sw[k] + 1;
+    x += w + 1;
   }
 }
 
-// The longest of the texts that fits in width characters, or the last one
-// cut: a frame line never shows a figure cut off.
+// The first of the texts that fits in width characters, else none: a frame
+// line never shows a figure cut off.
 std::u16string Fitting(const std::vector<std::string>& forms, int width) {
   for (const auto& f : forms) {
     std::u16string t = U16(" " + f + " ");
     if (static_cast<int>(t.size()) <= width) return t;
   }
-  std::u16string t = forms.empty() ? std::u16string() : U16(" " + forms.back() + " ");
-  t.resize(static_cast<size_t>(std::max(0, width)));
-  return t;
+  return std::u16string();
 }
 
 // A tally on a frame line: the long form, the short one, none.
@@ -181,11 +210,11 @@ void DrawFilterAndSearch(TScreen& s, const TLiveModel& m, const TPanelPlace& p) 
   if (m.Filtered()) {
     const std::string n = std::to_string(m.Shown.size()), of = std::to_string(m.Items().size());
     const std::string label = Say(TText::FrameFilter, FilterLabel(m), n, of);
-    const std::string count = Say(TText::FrameFilterCount, n, of);
-    std::vector<std::string> forms = {label, count};
+    const std::string count = Say(TText::FrameFilterCount, n, of), bare = Say(TText::InfoShownOf, n, of);
+    std::vector<std::string> forms = {label, count, bare};
     if (m.Figures.Read) {
       auto full = SumForms(label, m.ShownTally);
-      forms = {full[0], full[1], full[2], label, count};
+      forms = {full[0], full[1], full[2], label, count, bare};
       sumsShown = static_cast<int>(U16(" " + full[2] + " ").size()) <= p.Width - 4;
     }
     s.Text(p.X1 + 2, p.Bottom - 2, kColPanelHead, Fitting(forms, p.Width - 4), p.Width - 4);
@@ -259,17 +288,64 @@ void DrawInfo(TScreen& s, const TLiveModel& m, int x1, int x2, int y2) {
     if (m.SelectedTally.Documents > 0)
       part(TText::InfoSelectedTitle, std::to_string(m.SelectedTally.Documents), m.SelectedTally);
   } else {
-    // Why there are no figures, cut into lines of the panel's width.
-    std::u16string why = U16(Say(TText::InfoNoTotals, TerminalText(r.Failure)));
-    for (size_t at = 0; at < why.size() && width > 0; at += static_cast<size_t>(width))
-      rows.push_back(TRow{why.substr(at, static_cast<size_t>(width)), u"", true});
+    // Why there are no figures, wrapped below.
+    rows.push_back(TRow{U16(Say(TText::InfoNoTotals, TerminalText(r.Failure))), u"", true});
   }
-  for (size_t i = 0; i < rows.size() && static_cast<int>(i) + 2 < y2; ++i) {
-    const std::u16string &l = rows[i].Label, &v = rows[i].Value;
-    int y = 2 + static_cast<int>(i);
-    s.Text(x1 + 2, y, rows[i].Warn && v.empty() ? kColWarning : kColPanel, l, width);
-    int rx = x1 + 2 + std::max(static_cast<int>(l.size()) + 1, width - static_cast<int>(v.size()));
-    s.Text(rx, y, rows[i].Warn ? kColWarning : kColPanelTitle, v, x2 - rx);
+  // A row too long for the frame is wrapped, never cut: its label at its
+  // blanks, its value on the right of the label's last line, else on a line
+  // of its own (a value wider than the frame in pieces of its width). The
+  // frame shows whole rows only; when they are more than it holds, the
+  // empty rows between the groups go first, then the file's name.
+  struct TLine {
+    std::u16string Label, Value;
+    bool Warn;
+  };
+  const size_t room = static_cast<size_t>(std::max(1, width));
+  auto linesOf = [room](const TRow& row) {
+    std::vector<TLine> lines;
+    std::u16string text = row.Label;
+    const bool labelWarn = row.Warn && row.Value.empty();
+    while (text.size() > room) {
+      size_t at = text.rfind(u' ', room);
+      if (at == std::u16string::npos || at == 0) at = room;
+      lines.push_back(TLine{text.substr(0, at), u"", labelWarn});
+      text.erase(0, at);
+      if (!text.empty() && text[0] == u' ') text.erase(0, 1);
+    }
+    lines.push_back(TLine{text, u"", labelWarn});
+    if (row.Value.empty()) return lines;
+    if (text.size() + 1 + row.Value.size() <= room) {
+      lines.back().Value = row.Value;
+      lines.back().Warn = row.Warn;
+      return lines;
+    }
+    for (size_t at = 0; at < row.Value.size(); at += room) lines.push_back(TLine{u"", row.Value.substr(at, room), row.Warn});
+    return lines;
+  };
+  std::vector<std::vector<TLine>> shown;
+  size_t count = 0;
+  for (const TRow& row : rows) {
+    shown.push_back(linesOf(row));
+    count += shown.back().size();
+  }
+  const size_t fits = static_cast<size_t>(std::max(0, y2 - 2));
+  auto drop = [&](size_t i) {
+    count -= shown[i].size();
+    shown.erase(shown.begin() + static_cast<std::ptrdiff_t>(i));
+  };
+  for (size_t i = shown.size(); i-- > 0 && count > fits;)
+    if (shown[i].size() == 1 && shown[i][0].Label.empty() && shown[i][0].Value.empty()) drop(i);
+  if (count > fits && r.Read && !shown.empty()) drop(0);  // the file's name
+  int y = 2;
+  for (const auto& row : shown) {
+    if (y - 2 + static_cast<int>(row.size()) > static_cast<int>(fits)) break;
+    for (const TLine& line : row) {
+      const std::u16string &l = line.Label, &v = line.Value;
+      s.Text(x1 + 2, y, line.Warn && v.empty() ? kColWarning : kColPanel, l, width);
+      int rx = x1 + 2 + std::max(l.empty() ? 0 : static_cast<int>(l.size()) + 1, width - static_cast<int>(v.size()));
+      s.Text(rx, y, line.Warn ? kColWarning : kColPanelTitle, v, x2 - rx);
+      ++y;
+    }
   }
 }
 
@@ -297,10 +373,12 @@ void DrawLivePanel(TScreen& s, const TLiveModel& m) {
   p.X1 = 0;
   p.X2 = p.Width - 1;
   p.Bottom = H - 3;
-  p.Types = m.Panel.Mode.Types();
-  for (auto& t : p.Types)
-    for (auto& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  p.Widths = m.Panel.Mode.Widths(p.Width);
+  std::vector<std::string> types = m.Panel.Mode.Types();
+  for (auto& t : types) t = Upper(t);
+  const TColumnFit fit = FitColumns(types, m.Panel.Mode.Widths(), p.Width, ShownNeeds(m, types, LiveRows(H)));
+  p.Shown = fit.Shown;
+  p.Widths = fit.Widths;
+  for (size_t k : p.Shown) p.Types.push_back(types[k]);
   p.RightNames = (m.Panel.Flags & OPIF_SHOWRIGHTALIGNNAMES) != 0;
   DrawColumns(s, m, p);
   DrawItems(s, m, p, LiveRows(H));

@@ -183,30 +183,93 @@ TJson JsonOf(const std::string& text, UINT cp) { return TJson(ToUtf8(text, cp));
 
 // ------------------------------------------------------------- panel text
 
+int ColumnNeed(const TListedItems& items, const std::string& type) {
+  const char t0 = type.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(type[0])));
+  // A date or a time shows whole in its short form.
+  if (t0 == 'D' || t0 == 'T') return 5;
+  int need = 0;
+  const bool custom = t0 == 'C' && type.size() == 2 && type[1] >= '0' && type[1] <= '9';
+  const int k = custom ? type[1] - '0' : 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const PluginPanelItem& it = items[i];
+    if (!custom) {
+      need = std::max(need, CellNeed(ItemCell(it, type).first, type));
+      continue;
+    }
+    // A custom column's text is read in place: a listing of a million
+    // documents is measured before its first row.
+    if (k >= it.CustomColumnNumber || it.CustomColumnData == nullptr || it.CustomColumnData[k] == nullptr) continue;
+    need = std::max(need, CellNeed(std::string_view(it.CustomColumnData[k]), type));
+  }
+  return need;
+}
+
 std::string FitCell(const std::string& text, int w, const std::string& type, bool rightNames) {
   std::string r;
   AppendFitCell(r, text, w, type, rightNames);
   return r;
 }
 
+namespace {
+
+// The longest start of a date or time text, whole fields of it and at least
+// its day and month, that fits in width; 0 for none.
+size_t DateFields(std::string_view text, size_t width) {
+  for (size_t n = std::min(width, text.size()); n >= 5; --n)
+    if (n == text.size() || text[n] == '.' || text[n] == ' ') return n;
+  return 0;
+}
+
+}  // namespace
+
 void AppendFitCell(std::string& out, std::string_view text, int w, const std::string& type, bool rightNames) {
   if (w <= 0) return;
   const size_t width = static_cast<size_t>(w);
   const char kind = type.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(type[0])));
-  const bool right = kind == 'S' || kind == 'P' || (kind == 'N' && rightNames);
+  bool right = kind == 'S' || kind == 'P' || (kind == 'N' && rightNames);
+  // The module's amount, put on the right in its own width, stays there in
+  // a wider column.
+  if (kind == 'C' && type.size() == 2 && type[1] == '0' && !text.empty() && text[0] == ' ') right = true;
   if (text.size() > width) {
-    if (kind == 'N' && rightNames) {
-      out += '{';
-      out.append(text.substr(text.size() - width + 1));
+    // The blanks around the text go first: they pad it, and a text padded
+    // on its left (the module's amount) stays on the right.
+    const size_t b = text.find_first_not_of(' ');
+    if (b == std::string_view::npos) {
+      out.append(width, ' ');
       return;
     }
-    out.append(text.substr(0, width));
-    if (kind == 'N') out.back() = '}';
-    return;
+    const size_t e = text.find_last_not_of(' ');
+    if (b > 0) right = true;
+    text = text.substr(b, e + 1 - b);
+    if (text.size() > width && kind == 'D') {
+      const size_t fields = DateFields(text, width);
+      if (fields > 0) text = text.substr(0, fields);
+    }
+    if (text.size() > width) {
+      if (kind == 'N' && rightNames) {
+        out += '{';
+        out.append(text.substr(text.size() - width + 1));
+        return;
+      }
+      out.append(text.substr(0, width - 1));
+      out += '}';
+      return;
+    }
   }
   if (right) out.append(width - text.size(), ' ');
   out.append(text);
   if (!right) out.append(width - text.size(), ' ');
+}
+
+int CellNeed(std::string_view text, const std::string& type) {
+  const size_t b = text.find_first_not_of(' ');
+  if (b == std::string_view::npos) return 0;
+  text = text.substr(b, text.find_last_not_of(' ') + 1 - b);
+  const bool date = !type.empty() && std::toupper(static_cast<unsigned char>(type[0])) == 'D';
+  // A date's least: its first whole fields from the day and month on.
+  for (size_t n = 5; date && n < text.size(); ++n)
+    if (DateFields(text, n) == n) return static_cast<int>(n);
+  return static_cast<int>(text.size());
 }
 
 std::string TitleCell(const std::string& title, int w) {
@@ -218,10 +281,19 @@ std::string TitleCell(const std::string& title, int w) {
 
 void TPanelText::Header(const TPanelModel& p) {
   const TViewMode& m = p.Mode;
-  Cols = m.Types();
+  const std::vector<std::string> types = m.Types();
+  const std::vector<long long> given = m.Widths();
+  // Laid out before the first item is written, by the widest cell of each
+  // column of figures among all the items listed (ColumnNeed).
+  std::vector<int> needs(types.size(), 0);
+  for (size_t k = 0; k < types.size(); ++k)
+    if (IsFigureColumn(types[k])) needs[k] = ColumnNeed(p.Items, types[k]);
+  const TColumnFit fit = FitColumns(types, given, kPanelWidth, needs);
+  Shown = fit.Shown;
+  W = fit.Widths;
+  Cols.clear();
   // In capitals once, not once for each item.
-  for (auto& t : Cols) t = Upper(t);
-  W = m.Widths(kPanelWidth);
+  for (size_t k : Shown) Cols.push_back(Upper(types[k]));
   // Frame with the title centred on the top line.
   std::string title = TerminalText(p.Title, false, TitleCodePage());
   int room = kPanelWidth - 4;
@@ -231,7 +303,7 @@ void TPanelText::Header(const TPanelModel& p) {
   std::string out = "╔" + Repeat("═", left) + " " + ToUtf8(title, TitleCodePage()) + " " + Repeat("═", right) + "╗\n";
   std::string head = "║";
   for (size_t k = 0; k < Cols.size(); ++k)
-    head += (k ? "│" : "") + ToUtf8(TitleCell(TerminalText(m.Title(k), false, CpOem), W[k]), CpOem);
+    head += (k ? "│" : "") + ToUtf8(TitleCell(TerminalText(m.Title(Shown[k]), false, CpOem), W[k]), CpOem);
   Put(Out, out + head + "║\n");
 }
 

@@ -31,16 +31,26 @@ std::string JsonText(const TJson& j, int indent = 0);
 TJson JsonOf(const std::string& text, UINT cp);
 
 // A cell's 8-bit text fitted to w cells as the host's panel shows it: sizes
-// stand on the right, names too when the module asks for it (rightNames); a
-// name cut short shows the host's mark, "}" at its end ("{" at its start
-// when it stands on the right). type: the column's type.
+// stand on the right, names too when the module asks for it (rightNames).
+// A text longer than w loses its blanks around it first (a figure the
+// module put on the right stays there), a date or time then its later
+// fields ("01.12.26" shows as "01.12"); whatever is still cut shows the
+// host's mark: "}" at its end, "{" at its start for a name standing on the
+// right, so no cell is ever cut without it. type: the column's type.
 std::string FitCell(const std::string& text, int w, const std::string& type, bool rightNames);
 // The same appended to out.
 void AppendFitCell(std::string& out, std::string_view text, int w, const std::string& type, bool rightNames);
+// The fewest cells that show the text whole as FitCell fits it.
+int CellNeed(std::string_view text, const std::string& type);
+// The fewest cells that show every cell of a column of this type whole
+// among these items.
+int ColumnNeed(const TListedItems& items, const std::string& type);
 // A column's title, centred in its w cells.
 std::string TitleCell(const std::string& title, int w);
 
-// The panel as the host draws it, 80 columns wide.
+// The panel as the host draws it, 80 columns wide, laid out by FitColumns
+// before the first item is written, by the widest cells of all the items
+// listed (the header gets them in the model's Items).
 class TPanelText {
  public:
   explicit TPanelText(FILE* out) : Out(out) {}
@@ -50,7 +60,8 @@ class TPanelText {
 
  private:
   FILE* Out;
-  std::vector<std::string> Cols;  // the columns' types, in capitals
+  std::vector<std::string> Cols;  // the types of the columns shown, in capitals
+  std::vector<size_t> Shown;      // their places in the view mode
   std::vector<int> W;
   std::string Row;
   std::string Text, Fitted;  // one cell on its way into Row, kept for their storage

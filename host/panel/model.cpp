@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <limits>
 
 #include "host/term/streams.h"
 #include "host/term/textconv.h"
@@ -209,45 +210,134 @@ std::vector<std::string> TViewMode::Types() const {
   return cols;
 }
 
-std::vector<int> WidthsOf(const std::string& list, size_t n) {
+std::vector<long long> WidthsOf(const std::string& list, size_t n) {
+  constexpr long long kMost = std::numeric_limits<long long>::max();
   std::vector<std::string> ws = SplitList(list);
-  std::vector<int> w(n, 0);
+  std::vector<long long> w(n, 0);
   for (size_t k = 0; k < n && k < ws.size(); ++k) {
     const std::string& t = ws[k];
-    if (!t.empty() && t.size() < 5 && t.find_first_not_of("0123456789") == std::string::npos) w[k] = std::stoi(t);
+    if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos) continue;
+    long long v = 0;
+    for (char c : t) {
+      const int d = c - '0';
+      v = v > (kMost - d) / 10 ? kMost : v * 10 + d;
+    }
+    w[k] = v;
   }
   return w;
 }
 
-std::vector<int> TViewMode::Widths(int panelWidth) const {
-  return ShareWidths(WidthsOf(ColumnWidths, Types().size()), panelWidth);
-}
+std::vector<long long> TViewMode::Widths() const { return WidthsOf(ColumnWidths, Types().size()); }
 
 std::vector<std::string> TViewMode::StatusTypes() const {
-  return SplitList(FromModule && !StatusColumnTypes.empty() ? StatusColumnTypes : ColumnTypes);
+  std::vector<std::string> cols =
+      SplitList(FromModule && !StatusColumnTypes.empty() ? StatusColumnTypes : ColumnTypes);
+  if (cols.size() > 20) cols.resize(20);
+  return cols;
 }
 
-std::vector<int> TViewMode::StatusWidths(int panelWidth) const {
+std::vector<long long> TViewMode::StatusWidths() const {
   const bool own = FromModule && !StatusColumnTypes.empty();
-  return ShareWidths(WidthsOf(own ? StatusColumnWidths : ColumnWidths, StatusTypes().size()), panelWidth);
+  return WidthsOf(own ? StatusColumnWidths : ColumnWidths, StatusTypes().size());
 }
 
-std::vector<int> ShareWidths(std::vector<int> w, int panelWidth) {
+std::vector<int> ShareWidths(const std::vector<long long>& given, int panelWidth) {
+  std::vector<int> w(given.size(), 0);
   if (w.empty()) return w;
-  int inside = panelWidth - 2 - static_cast<int>(w.size() - 1);
-  int fixed = 0, zeros = 0;
-  for (int x : w) {
-    fixed += x;
-    if (x == 0) ++zeros;
+  const long long inside = std::max(0LL, static_cast<long long>(panelWidth) - 2);
+  const long long room = inside - static_cast<long long>(w.size() - 1);
+  long long fixed = 0;
+  int zeros = 0;
+  for (size_t k = 0; k < w.size(); ++k) {
+    // No column is wider than the inside: the sum stays far inside 64 bits.
+    w[k] = static_cast<int>(std::min(std::max(given[k], 0LL), inside));
+    fixed += w[k];
+    if (w[k] == 0) ++zeros;
   }
-  int rest = std::max(0, inside - fixed);
+  const long long rest = std::max(0LL, room - fixed);
   int seen = 0;
   for (auto& x : w) {
     if (x != 0) continue;
     ++seen;
-    x = std::max(1, rest / zeros + (seen == zeros ? rest % zeros : 0));
+    x = static_cast<int>(std::max(1LL, rest / zeros + (seen == zeros ? rest % zeros : 0)));
   }
   return w;
+}
+
+bool IsFigureColumn(const std::string& type) {
+  const std::string t = Upper(type);
+  if (t.empty()) return false;
+  if (t[0] == 'S' || t[0] == 'P' || t[0] == 'D' || t[0] == 'T') return true;
+  return t == "C0" || t == "C4";
+}
+
+TColumnFit FitColumns(const std::vector<std::string>& types, const std::vector<long long>& given, int panelWidth,
+                      const std::vector<int>& needs) {
+  const size_t n = types.size();
+  TColumnFit fit;
+  const std::vector<int> shared = ShareWidths(given, panelWidth);
+  const int inside = std::max(0, panelWidth - 2);
+  auto need = [&](size_t k) { return std::min(inside, std::max(1, k < needs.size() ? needs[k] : 0)); };
+  auto asGiven = [&](size_t k) { return static_cast<int>(std::min<long long>(std::max(given[k], 0LL), inside)); };
+  std::vector<bool> figure(n);
+  long long total = n ? static_cast<long long>(n) - 1 : 0;
+  bool whole = true;
+  for (size_t k = 0; k < n; ++k) {
+    figure[k] = IsFigureColumn(types[k]);
+    total += shared[k];
+    if (figure[k] && shared[k] < need(k)) whole = false;
+  }
+  if (n == 0 || (whole && total <= inside)) {
+    for (size_t k = 0; k < n; ++k) fit.Shown.push_back(k);
+    fit.Widths = shared;
+    return fit;
+  }
+  // Too narrow: the figures first, then the text, each column whole or not
+  // at all.
+  constexpr int kLeastText = 3;
+  std::vector<int> w(n, 0);
+  std::vector<size_t> order;
+  for (size_t k = 0; k < n; ++k)
+    if (figure[k]) order.push_back(k);
+  for (size_t k = 0; k < n; ++k)
+    if (!figure[k]) order.push_back(k);
+  int used = 0, kept = 0;
+  for (size_t k : order) {
+    const int least = figure[k] ? need(k) : std::min(kLeastText, asGiven(k) > 0 ? asGiven(k) : kLeastText);
+    const int add = least + (kept > 0 ? 1 : 0);
+    if (used + add > inside) continue;
+    w[k] = least;
+    used += add;
+    ++kept;
+  }
+  if (kept == 0) {
+    // Not even one column fits whole: the first figure (else the first
+    // column) takes the whole inside, cut with the mark.
+    w[order[0]] = std::max(1, inside);
+  } else {
+    int room = inside - used;
+    auto grow = [&](size_t k, int to) {
+      const int d = std::max(0, std::min(room, to - w[k]));
+      w[k] += d;
+      room -= d;
+    };
+    for (size_t k = 0; k < n; ++k)
+      if (w[k] > 0 && !figure[k] && asGiven(k) > 0) grow(k, asGiven(k));
+    for (size_t k = 0; k < n; ++k)
+      if (w[k] > 0 && figure[k]) grow(k, asGiven(k) > 0 ? asGiven(k) : need(k));
+    std::vector<size_t> sharing;
+    for (size_t k = 0; k < n; ++k)
+      if (w[k] > 0 && !figure[k] && asGiven(k) == 0) sharing.push_back(k);
+    const int each = sharing.empty() ? 0 : room / static_cast<int>(sharing.size());
+    for (size_t i = 0; i < sharing.size(); ++i)
+      w[sharing[i]] += each + (i + 1 == sharing.size() ? room % static_cast<int>(sharing.size()) : 0);
+  }
+  for (size_t k = 0; k < n; ++k) {
+    if (w[k] <= 0) continue;
+    fit.Shown.push_back(k);
+    fit.Widths.push_back(w[k]);
+  }
+  return fit;
 }
 
 std::string TViewMode::Title(size_t k) const {

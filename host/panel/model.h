@@ -62,13 +62,37 @@ void CopyPanelItem(const PluginPanelItem& src, int index, TPanelItem& copy);
 std::vector<std::string> SplitList(const std::string& text);
 
 // Column widths for a panel of this outer width: the columns of width 0
-// share what the others leave of its inside, each at least 1.
-std::vector<int> ShareWidths(std::vector<int> widths, int panelWidth);
+// share what the others leave of its inside, each at least 1; a column is
+// never wider than the inside. Summed in 64 bits.
+std::vector<int> ShareWidths(const std::vector<long long>& widths, int panelWidth);
 
-// The widths of a view mode's list for n columns: a width is up to four
-// digits; anything else, and a width not given, is 0 (the column shares
-// the rest).
-std::vector<int> WidthsOf(const std::string& list, size_t n);
+// The widths of a view mode's list for n columns, each read in 64 bits (a
+// width past the largest stands at it); anything else, and a width not
+// given, is 0 (the column shares the rest).
+std::vector<long long> WidthsOf(const std::string& list, size_t n);
+
+// A column of figures: sizes, dates and times, and the module's amount (C0)
+// and its count of tags and errors (C4). When the panel is too narrow these
+// keep their room before the columns of text do.
+bool IsFigureColumn(const std::string& type);
+
+// The columns a panel shows and their widths.
+struct TColumnFit {
+  std::vector<size_t> Shown;  // the view mode's columns shown, in their order
+  std::vector<int> Widths;    // for each column shown
+};
+// The columns of these types and given widths laid out in a panel of this
+// outer width, one cell between two columns. needs: for each column, the
+// cells its widest cell takes to show whole (CellNeed). While the columns
+// fit, and every column of figures shows its cells whole, they stand as
+// ShareWidths gives them. Else the columns of figures take the room their
+// cells need, then columns of text at least 3 cells each (a text column
+// cut shows the mark); a column that finds no room left is dropped whole,
+// text columns first. What is left goes to the text columns up to their
+// widths, then to the figures up to theirs, then to the text columns of
+// width 0. Only a single column too wide for the panel is cut.
+TColumnFit FitColumns(const std::vector<std::string>& types, const std::vector<long long>& widths, int panelWidth,
+                      const std::vector<int>& needs);
 
 // The items of a listing where they stand: in the module's own array, which
 // the session holds until it lists again or closes (a million documents are
@@ -94,12 +118,12 @@ struct TViewMode {
   int FullScreen = 0;
 
   std::vector<std::string> Types() const;   // at most 20
-  std::vector<int> Widths(int panelWidth) const;  // columns of width 0 share the rest
+  std::vector<long long> Widths() const;     // as given; 0: the column shares the rest
   std::string Title(size_t k) const;         // the module's title, else the host's
-  // The status line's columns; without status columns of the module's own,
-  // the panel's columns stand there too.
+  // The status line's columns, at most 20; without status columns of the
+  // module's own, the panel's columns stand there too.
   std::vector<std::string> StatusTypes() const;
-  std::vector<int> StatusWidths(int panelWidth) const;
+  std::vector<long long> StatusWidths() const;
 };
 
 struct TPanelModel {

@@ -229,16 +229,20 @@ void THostPanel::List(TPanelModel& p, const std::function<void(const TPanelModel
     if (onHeader) onHeader(p);
     return;
   }
-  // The module's array goes back however the items' consumer ends.
+  // The module's array goes back however the items' consumer ends; the
+  // header sees it whole (the text panel lays its columns out by it).
   struct TGiveBack {
     const TExports& X;
     HANDLE H;
     PluginPanelItem* Items;
     int Count;
+    TPanelModel& P;
     ~TGiveBack() {
+      P.Items = TListedItems();
       if (X.FreeFindData) X.FreeFindData(H, Items, Count);
     }
-  } giveBack{M.Exports(), H, items, count};
+  } giveBack{M.Exports(), H, items, count, p};
+  p.Items = TListedItems{items, static_cast<size_t>(std::max(0, count))};
   if (onHeader) onHeader(p);
   TPanelItem one;
   for (int i = 0; i < count; ++i) {

@@ -64,7 +64,8 @@ class THostPanel {
   void Describe(TPanelModel& model);
   // GetFindData; each item is copied and handed to onItem, then
   // FreeFindData. onHeader runs once GetFindData answered and before the
-  // first item.
+  // first item, with the module's array in the model's Items (empty again
+  // once List returns).
   using TItemFn = std::function<void(const TPanelItem&)>;
   void List(TPanelModel& model, const std::function<void(const TPanelModel&)>& onHeader, const TItemFn& onItem);
   // GetFindData, the listing held where the module put it (model.Items)

@@ -1057,6 +1057,119 @@ case_esc_cancels_report() {
   [ -z "$left" ] || fail "left: $left"
 }
 
+# figures_whole FILE W LISTARGS FIGURE...: the window (W columns wide),
+# with the items list LISTARGS gives (the panel's filter), shows every
+# figure whole or marked as cut ("}" or "{"): each cell of the left panel's
+# rows is a whole text of its item (its name, amount, date, count or mark),
+# the item's amount whole in its row while the amount column shows, and each
+# number on the frame lines, the status line and the info panel one of the
+# FIGUREs or a whole text of the item under the cursor (the first one).
+figures_whole() {
+  local file=$1 width=$2 listargs=$3
+  shift 3
+  # shellcheck disable=SC2086
+  "$HOST" list "$file" --json $listargs --registry "$WORK/$CASE.store" >"$WORK/$CASE.json" 2>/dev/null
+  screen >"$WORK/$CASE.screen"
+  local faults
+  faults=$(python3 - "$WORK/$CASE.screen" "$WORK/$CASE.json" "$width" "$@" <<'PY'
+import json, re, sys
+rows = open(sys.argv[1], encoding="utf-8").read().split("\n")
+items = json.load(open(sys.argv[2], encoding="utf-8"))["items"]
+half, figures = int(sys.argv[3]) // 2, set(sys.argv[4:])
+def values(it):
+    c = it["columns"]
+    return {it["name"], c[0].strip(), c[4], c[5].strip(), ""}
+date = re.compile(r"^\d\d\.\d\d(\.\d\d)?$")
+number = re.compile(r"(?<![\d{.])\d[\d.]*\d|(?<![\d{.])\d(?![\d.])")
+bottom = max(i for i, r in enumerate(rows) if r.startswith("╚"))
+left = [r[:half] for r in rows[:bottom + 1]]
+right = [r[half:] for r in rows[:bottom + 1]]
+amounts = "Amount" in left[1]
+for r in range(3, bottom - 2):
+    it = items[r - 3]
+    cells = [c.strip() for c in left[r][1:-1].split("│")]
+    marked = any("}" in c or "{" in c for c in cells)
+    for c in cells:
+        if c in values(it) or date.match(c) or "}" in c or "{" in c:
+            continue
+        print(f"row of {it['name']}: the cell '{c}' is none of its texts")
+    if amounts and not marked and it["columns"][0].strip() not in cells:
+        print(f"row of {it['name']}: its amount {it['columns'][0].strip()} is not shown whole")
+cursor = items[0]
+whole = figures | {t for v in values(cursor) for t in number.findall(v)}
+lines = [left[bottom - 2], left[bottom - 1], left[bottom]] + right[1:]
+for line in lines:
+    for t in number.findall(line):
+        if t not in whole and not date.match(t) and not re.search(re.escape(t) + "[}]", line):
+            print(f"the number {t} is cut or none of the figures: {line.strip()}")
+PY
+)
+  [ -z "$faults" ] || fail "$faults"
+}
+
+# sample_figures: check's figures of the sample, the documents with both kinds
+# of error, the filter F7's count; the window shows no other number.
+sample_figures() {
+  local out
+  out=$("$HOST" check "$SAMPLE" 2>/dev/null | grep -E "^(documents|sum of|amounts not readable)")
+  local -a f
+  mapfile -t f < <(grep -oE "[0-9][0-9.]*" <<<"$out" | sed 's/\.$//')
+  # documents clean parse tags sum_clean sum_errors unreadable
+  echo "${f[*]} $((f[2] + f[3] - (f[0] - f[1]))) $((f[0] - f[1])) 0.00"
+}
+
+# At 50x14 and 40x12 no amount, sum or count shows cut without a mark: in
+# the panel's rows, the status line, the filter's frame and the info panel.
+case_narrow_figures() {
+  local figs
+  figs=$(sample_figures)
+  start "$SAMPLE"
+  waitfor "000101. 01(5)" || return
+  local size w h
+  for size in "50 14" "40 12"; do
+    read -r w h <<<"$size"
+    resize "$w" "$h" || return
+    keys Home Down
+    waitfor "1250.00" || return
+    figures_whole "$SAMPLE" "$w" "" $figs
+    keys C-l F7
+    waitfor "of 46" || return
+    waitfor "Documents" || return
+    keys Home Down
+    waitfor "180.00" || return
+    figures_whole "$SAMPLE" "$w" --errors $figs
+    keys F7 C-l
+    gone "of 46" || return
+  done
+  keys F10
+  ended_sane 0
+}
+
+# A filter's count of a million documents shows whole at 80x25, on the frame
+# and in the info panel: "1000 of 1000000".
+case_million_filter_count() {
+  local file=$WORK/million.txt
+  python3 - "$file" <<'PY'
+import sys
+with open(sys.argv[1], "wb") as f:
+    f.write(b"ZVEN3:T\r\n")
+    for i in range(1000000):
+        f.write(b"NMO1 0101|NU6:%06d|DT6:021226|VO2:%s|SU3:100|EE:\r\n" % (i % 1000000, b"01" if i < 1000 else b"09"))
+PY
+  start "$file"
+  waitfor "000000." 60 || return
+  resize 80 25 || return
+  keys S-F7
+  waitprompt "Filter:" || return
+  prompt "type=01"
+  waitfor "1000 of 1000000" 30 || return
+  keys C-l
+  waitfor "Filter: 1000 of 1000000" 30 || return
+  screen | grep -E "^╟" | grep -qF " 1000 of 1000000" || fail "the frame does not show the count whole"
+  keys F10
+  ended_sane 0
+}
+
 # Every case function is listed: one written in another form would never run.
 defined=$(declare -F | grep -c ' case_')
 if [ "$defined" != "${#CASES[@]}" ]; then

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <winlinux.h>
 
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "host/core/services.h"
 #include "host/live/draw.h"
 #include "host/live/model.h"
+#include "host/panel/draw.h"
 #include "host/panel/figures.h"
 #include "host/term/textconv.h"
 #include "host/texts/texts.h"
@@ -380,6 +382,73 @@ TEST(LivePanel, StatusColumnOfWidthZeroTakesTheRestOfTheLine) {
 TEST(LivePanel, ColumnsOfWidthZeroShareTheRest) {
   EXPECT_EQ(ShareWidths({13, 13, 5, 0, 1}, 50), (std::vector<int>{13, 13, 5, 12, 1}));
   EXPECT_EQ(ShareWidths({0, 0}, 23), (std::vector<int>{10, 10}));
+}
+
+// A cell too long for its column loses its padding first, a date its later
+// fields; whatever is cut then shows the mark.
+TEST(PanelCells, WhatIsCutShowsTheMark) {
+  struct Case {
+    const char* Text;
+    int Width;
+    const char* Type;
+    bool RightNames;
+    const char* Want;
+  };
+  const Case cases[] = {
+      {"      1250.00", 8, "C0", false, " 1250.00"},  // the module's padding goes; the amount stays on the right
+      {"      1250.00", 4, "C0", false, "125}"},
+      {"      1250.00", 15, "C0", false, "        1250.00"},
+      {"1250.00", 9, "C0", false, "1250.00  "},
+      {"18/1", 2, "C4", false, "1}"},
+      {"18/1", 4, "C4", false, "18/1"},
+      {"01.12.26", 5, "D", false, "01.12"},  // the short form, no mark
+      {"01.12.26 10:00", 11, "DM", false, "01.12.26   "},
+      {"01.12.26", 4, "D", false, "01.}"},
+      {"123456", 4, "S", false, "123}"},
+      {"000101. 01(5)", 5, "N", false, "0001}"},
+      {"000101. 01(5)", 5, "N", true, "{1(5)"},
+      {"      ", 3, "C0", false, "   "},
+      {"ab", 1, "Z", false, "}"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FitCell(c.Text, c.Width, c.Type, c.RightNames), c.Want) << c.Text << " in " << c.Width;
+    const int need = CellNeed(c.Text, c.Type);
+    if (need > 0) {
+      EXPECT_EQ(FitCell(c.Text, need, c.Type, c.RightNames).find_first_of("{}"), std::string::npos) << c.Text;
+    }
+  }
+}
+
+// Too narrow a panel gives its figures their room first and drops whole
+// columns, text ones first; widths of any size add up in 64 bits.
+TEST(PanelCells, NarrowPanelsKeepTheFiguresWhole) {
+  const std::vector<std::string> types = {"N", "C0", "D", "C4", "C5"};
+  struct Case {
+    std::vector<long long> Widths;
+    int Panel;
+    std::vector<int> Needs;
+    std::vector<size_t> Shown;
+    std::vector<int> Want;
+  };
+  const long long huge = LLONG_MAX;
+  const Case cases[] = {
+      {{13, 13, 5, 0, 1}, 50, {13, 9, 5, 4, 1}, {0, 1, 2, 3, 4}, {13, 13, 5, 12, 1}},  // fits: as given
+      {{13, 13, 5, 0, 1}, 40, {13, 9, 5, 4, 1}, {0, 1, 2, 3, 4}, {13, 11, 5, 4, 1}},   // the count from the amount's blanks
+      {{13, 13, 5, 0, 1}, 25, {13, 8, 5, 2, 1}, {0, 1, 2, 3, 4}, {3, 8, 5, 2, 1}},
+      {{13, 13, 5, 0, 1}, 20, {13, 8, 5, 2, 1}, {1, 2, 3}, {9, 5, 2}},
+      {{13, 13, 5, 0, 1}, 10, {13, 8, 5, 2, 1}, {1}, {8}},
+      {{13, 13, 5, 0, 1}, 8, {13, 8, 5, 2, 1}, {1}, {6}},  // one figure wider than the panel: cut, with the mark
+      {{huge, huge, 5, 0, 1}, 80, {13, 11, 5, 4, 1}, {0, 1, 2, 3, 4}, {53, 11, 5, 4, 1}},
+      {{huge, huge, huge, huge, huge}, 80, {}, {0, 1, 2, 3, 4}, {68, 1, 1, 1, 3}},
+  };
+  for (const Case& c : cases) {
+    const TColumnFit fit = FitColumns(types, c.Widths, c.Panel, c.Needs);
+    EXPECT_EQ(fit.Shown, c.Shown) << c.Panel;
+    EXPECT_EQ(fit.Widths, c.Want) << c.Panel;
+    long long used = static_cast<long long>(fit.Widths.size()) - 1;
+    for (int w : fit.Widths) used += w;
+    EXPECT_LE(used, c.Panel - 2) << c.Panel;
+  }
 }
 
 TEST(Dialog, CheckBoxesEditsAndCentredButtons) {
