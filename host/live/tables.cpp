@@ -108,7 +108,8 @@ void SortCounts(TCounts& c) {
 
 // The counts in a box over the whole screen: one row a value, its figures
 // in columns as wide as the widest figure, so none is ever cut; the value is
-// cut with a mark when the screen is too narrow for it.
+// cut with a mark when the screen is too narrow for it, and a screen too
+// narrow for the figures drops whole columns of them from the right.
 void DrawCounts(TScreen& s, const TCounts& c, const std::string& title, int rows) {
   const int W = s.Width(), H = s.Height();
   s.Fill(0, 0, W, H - 1, u' ', kColMenu);
@@ -128,8 +129,19 @@ void DrawCounts(TScreen& s, const TCounts& c, const std::string& title, int rows
   we = std::max(we, U16(Say(TText::CountsErrors)).size());
   wd = std::max(wd, U16(Say(TText::CountsDocs)).size());
   wu = std::max(wu, U16(Say(TText::CountsUnreadable)).size());
-  const int figures = static_cast<int>(wd + wc + we + 3 + (unread ? wu + 1 : 0));
-  const int wv = std::max(4, W - 4 - figures);
+  bool clean = true, errors = true;
+  auto figuresWidth = [&] {
+    return static_cast<int>(wd + 1 + (clean ? wc + 1 : 0) + (errors ? we + 1 : 0) + (unread ? wu + 1 : 0));
+  };
+  while (4 + figuresWidth() > W - 4 && clean) {
+    if (unread)
+      unread = false;
+    else if (errors)
+      errors = false;
+    else
+      clean = false;
+  }
+  const int wv = std::max(4, W - 4 - figuresWidth());
   auto line = [&](const std::u16string& value, const std::string& d, const std::string& cl, const std::string& er,
                   const std::string& un) {
     std::u16string v = value;
@@ -142,7 +154,9 @@ void DrawCounts(TScreen& s, const TCounts& c, const std::string& title, int rows
       std::u16string u = U16(t);
       return std::u16string(w > u.size() ? w - u.size() : 0, u' ') + u;
     };
-    std::u16string r = v + u" " + right(d, wd) + u" " + right(cl, wc) + u" " + right(er, we);
+    std::u16string r = v + u" " + right(d, wd);
+    if (clean) r += u" " + right(cl, wc);
+    if (errors) r += u" " + right(er, we);
     if (unread) r += u" " + right(un, wu);
     return r;
   };

@@ -1140,6 +1140,16 @@ case_narrow_figures() {
     figures_whole "$SAMPLE" "$w" --errors $figs
     keys F7 C-l
     gone "of 46" || return
+    # The value counts drop a column of figures whole, never a piece of one.
+    keys C-S-F7
+    waitfor "Count by field" || return
+    keys Down Enter
+    waitfor "Counts by payer" || return
+    screen | sed -n 2p | grep -qE "^║ Value +Docs( +Clean sum( +With errors( +Not read)?)?)? +║$" ||
+      fail "the value counts cut a column at $w columns"
+    screen | grep -qE "^║ K00017 +12( +208013\.25( +5275\.00( +1)?)?)? +║$" || fail "the counts of K00017 are cut at $w columns"
+    keys Escape
+    gone "Counts by payer" || return
   done
   keys F10
   ended_sane 0
