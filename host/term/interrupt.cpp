@@ -75,9 +75,18 @@ volatile LONG Presses = 0;
 volatile LONG Ignoring = 0;
 volatile LONG Forcing = 0;
 
+// However the clean-up of a stuck run goes, the process ends kEndingMs later.
+DWORD WINAPI Deadline(LPVOID) {
+  Sleep(kEndingMs);
+  TerminateProcess(GetCurrentProcess(), ExitCancelled);
+  return 0;
+}
+
 [[noreturn]] void EndFromBeside() {
   if (InterlockedExchange(&Forcing, 1) != 0)
     for (;;) Sleep(INFINITE);  // the other handler ends the process
+  HANDLE deadline = CreateThread(nullptr, 0, Deadline, nullptr, 0, nullptr);
+  if (deadline != nullptr) CloseHandle(deadline);
   // A clean-up of the run's own that hangs is not waited for without end.
   if (HoldCleanupWithin(kEndingMs)) RunCleanup();
   if (!Ending) Note(CancelText());
@@ -149,11 +158,13 @@ const char* SignalName(int sig) {
 
 bool EndsBySignal(int sig) { return sig == SIGTERM || sig == SIGHUP; }
 
-// After SIGTERM or SIGHUP: the process ends by the same signal.
-void EndBySignal() {
+// After SIGTERM or SIGHUP: the process ends by the same signal. A normal
+// end flushes the streams first; the thread that ends a stuck run does not,
+// as the run's own thread may hold a stream, stuck in its write.
+void EndBySignal(bool flush) {
   const int sig = FirstSignal;
   if (!EndsBySignal(sig)) return;
-  std::fflush(nullptr);
+  if (flush) std::fflush(nullptr);
   std::signal(sig, SIG_DFL);
   kill(getpid(), sig);
   // Delivered to a thread that does not block it; until then:
@@ -165,7 +176,7 @@ void EndBySignal() {
 // beside it finishes first, and none starts after.
 void AtEnd() {
   HoldCleanup();
-  EndBySignal();
+  EndBySignal(true);
 }
 
 bool ReadByte(int timeoutMs) {
@@ -174,6 +185,14 @@ bool ReadByte(int timeoutMs) {
   if (r <= 0) return false;
   char byte;
   return read(Wake[0], &byte, 1) == 1;
+}
+
+// However the clean-up of a stuck run goes (a step of it may wait on what
+// the stuck thread holds), the process ends kEndingMs later.
+void* Deadline(void*) {
+  usleep(kEndingMs * 1000);
+  EndBySignal(false);
+  _exit(ExitCancelled);
 }
 
 void* Watch(void*) {
@@ -188,10 +207,17 @@ void* Watch(void*) {
     if (Signals > 1 || waited >= limit) break;
     ReadByte(static_cast<int>(std::min<DWORD>(limit - waited, 50)));
   }
+  pthread_t deadline;
+  if (pthread_create(&deadline, nullptr, Deadline, nullptr) == 0) pthread_detach(deadline);
   // A clean-up of the run's own that hangs is not waited for without end.
   if (HoldCleanupWithin(kEndingMs)) RunCleanup();
-  if (!Ending) Note(CancelText());
-  EndBySignal();
+  // Past the streams, for the same reason.
+  if (!Ending) {
+    const std::string line = "zvenhost: " + CancelText() + "\n";
+    ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
+    (void)ignored;
+  }
+  EndBySignal(false);
   _exit(ExitCancelled);
 }
 }  // namespace

@@ -102,19 +102,24 @@ case_signal_second_interrupt() { # a second Ctrl+C, or a run stuck on a full pip
   # A run whose writes wait for a reader that never reads: it cannot reach
   # its next step, and is ended from beside it. The export to stdout goes
   # through a temporary file of its own.
+  # Its own thread holds the output stream meanwhile.
   mkfifo "$WORK/pipe"
-  (cd "$WORK" && TMPDIR=$TMP exec "${HOST[@]}" export big.txt --csv --registry "$REG") \
-    >"$WORK/pipe" 2>"$WORK/stuck.err" </dev/null &
-  PID=$!
-  exec {hold}<"$WORK/pipe"
-  read_some "$PID" 2000000
-  sleep 0.2
-  kill -INT "$PID"
-  ended stuck
-  exec {hold}<&-
-  rc_is stuck 6
-  says stuck err "cancelled"
-  left_nothing stuck
+  local sig code
+  for sig in INT TERM; do
+    code=$([ $sig = INT ] && echo 6 || echo 143)
+    (cd "$WORK" && TMPDIR=$TMP exec "${HOST[@]}" export big.txt --csv --registry "$REG") \
+      >"$WORK/pipe" 2>"$WORK/stuck_$sig.err" </dev/null &
+    PID=$!
+    exec {hold}<"$WORK/pipe"
+    read_some "$PID" 2000000
+    sleep 0.2
+    kill -$sig "$PID"
+    ended "stuck_$sig"
+    exec {hold}<&-
+    rc_is "stuck_$sig" $code
+    says "stuck_$sig" err "$([ $sig = INT ] && echo cancelled || echo "stopped by SIGTERM")"
+    left_nothing "stuck_$sig"
+  done
 }
 
 case_signal_term_and_hup() { # SIGTERM or SIGHUP leaves the export's temporary files or the --set overlay
