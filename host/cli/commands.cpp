@@ -561,11 +561,11 @@ int ExitCodeOf(F run) {
   try {
     code = run();
   } catch (const EHost& e) {
-    std::fflush(stdout);
+    FlushStdout();
     Note(e.what());
     code = e.Code;
   } catch (const std::exception& e) {
-    std::fflush(stdout);
+    FlushStdout();
     Note(e.what());
     code = ExitHostFailure;
   }
@@ -650,7 +650,7 @@ void SayAfterRun(const TOptions& o) {
     for (const auto& name : unread) Note(Say(TText::SetNeverRead, ToUtf8(name, CpOem)));
   std::string where;
   if (o.Command == "config" && OverlaySaved(where)) Note(Say(TText::SetSavedToOverlay, where));
-  std::fflush(stdout);
+  FlushStdout();
 }
 
 }  // namespace
@@ -703,15 +703,17 @@ int RunArgs(int argc, char** argv) {
     Note(e.what());
     return e.Code;
   }
+  // What stdout still holds is written before the run counts as done: a
+  // full disk found there is the run's error too.
   if (help) {
     Out(stdout, UsageText(o.Command));
-    return ExitOk;
+    return FinishStdout(ExitOk);
   }
   if (version) {
     Out(stdout, std::string("zvenhost ") + Version() + "\n");
-    return ExitOk;
+    return FinishStdout(ExitOk);
   }
-  return RunCommand(o);
+  return FinishStdout(RunCommand(o));
 }
 
 }  // namespace host

@@ -103,7 +103,5 @@ int main(int argc, char** argv) {
   host::CatchInterrupt();
   // What runs that crashed or were killed left in the temporary folder.
   host::SweepDeadRuns();
-  int code = host::RunArgs(argc, argv);
-  std::fflush(stdout);
-  return code;
+  return host::FinishStdout(host::RunArgs(argc, argv), true);
 }

@@ -31,6 +31,14 @@ std::string ShownName(const std::string& arg) {
   return cut == std::string::npos ? arg : arg.substr(cut + 1);
 }
 
+// The run's output, before anything is read: "-" is the standard output,
+// and an output that is one of the files read is refused (TOutput).
+std::unique_ptr<TOutput> OutputOf(const TReportArgs& a) {
+  std::vector<std::string> inputs;
+  for (const auto& f : a.Files) inputs.push_back(DosPathOfArg(f));
+  return std::make_unique<TOutput>(a.Output == "-" ? std::string() : a.Output, inputs);
+}
+
 void Warn(const std::vector<std::string>& warnings) {
   for (const auto& w : warnings) Note(Say(TText::WarningLine, TerminalText(w)));
 }
@@ -58,9 +66,10 @@ int RunCheck(const TReportArgs& a, const TModuleFiles& module) {
       throw EHost(ExitUsage, Say(TText::GroupByChoice, Alternatives(GroupFieldNames()), g));
     groups.push_back(f);
   }
-  auto src = OpenSource(a.Files[0], module);
   TCleanup pending(RemovePendingOutputs);
-  TOutput out(a.Output);
+  auto output = OutputOf(a);
+  TOutput& out = *output;
+  auto src = OpenSource(a.Files[0], module);
   TCheckReport rep(out, a.Json, groups, ShownName(a.Files[0]));
   rep.Begin();
   WalkSummaries(
@@ -78,9 +87,10 @@ int RunExport(const TReportArgs& a, const TModuleFiles& module) {
   if (!ParseCsvEncoding(a.Encoding, enc))
     throw EHost(ExitUsage, Say(TText::EncodingChoice, a.Encoding));
   TDocFilter filter = FilterOf(a);
-  auto src = OpenSource(a.Files[0], module);
   TCleanup pending(RemovePendingOutputs);
-  TOutput out(a.Output);
+  auto output = OutputOf(a);
+  TOutput& out = *output;
+  auto src = OpenSource(a.Files[0], module);
   TExporter ex(out, a.Json, enc, a.KeepFormulas);
   ExportAll(*src, ex, &filter);
   ex.Finish();
@@ -95,11 +105,12 @@ int RunExport(const TReportArgs& a, const TModuleFiles& module) {
 int RunDiff(const TReportArgs& a, const TModuleFiles& module) {
   if (a.Files.size() != 2) throw EHost(ExitUsage, "diff takes OLD and NEW");
   TDocFilter filter = FilterOf(a);
+  TCleanup pending(RemovePendingOutputs);
+  auto output = OutputOf(a);
+  TOutput& out = *output;
   auto oldSrc = OpenSource(a.Files[0], module);
   auto newSrc = OpenSource(a.Files[1], module);
-  TCleanup pending(RemovePendingOutputs);
   TDiff d(*oldSrc, *newSrc, filter);
-  TOutput out(a.Output);
   d.Write(out, a.Json, ShownName(a.Files[0]), ShownName(a.Files[1]), filter);
   out.Commit();
   Warn(oldSrc->Warnings());

@@ -2,20 +2,24 @@
 
 #include <windows.h>
 #ifdef _WIN32
-#include <process.h>
+#include <fcntl.h>
+#include <io.h>
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 
 #include "host/term/private.h"
 #include "host/term/streams.h"
-
+#include "host/term/textconv.h"
+#include "host/texts/texts.h"
 
 namespace host {
 
@@ -23,9 +27,40 @@ namespace {
 
 constexpr size_t kBufBytes = 1 << 20;
 
-std::set<std::string>& Pending() {
-  static std::set<std::string> s;
-  return s;
+// The temporary files not yet in place or removed, as fixed slots of
+// characters, so that a signal handler can remove them while the run is
+// anywhere: no lock, no allocation.
+constexpr int kSlots = 16;
+constexpr size_t kSlotBytes = 4096;
+std::atomic<bool> Claimed[kSlots];
+std::atomic<bool> Ready[kSlots];
+char SlotName[kSlots][kSlotBytes];
+
+int AddPending(const std::string& path) {
+  if (path.size() < kSlotBytes)
+    for (int i = 0; i < kSlots; ++i) {
+      bool free = false;
+      if (!Claimed[i].compare_exchange_strong(free, true)) continue;
+      std::memcpy(SlotName[i], path.c_str(), path.size() + 1);
+      Ready[i].store(true);
+      return i;
+    }
+  throw EHost(ExitHostFailure, "too many temporary files at once");
+}
+
+void DropPending(int& slot) {
+  if (slot < 0) return;
+  Ready[slot].store(false);
+  Claimed[slot].store(false);
+  slot = -1;
+}
+
+void RemoveName(const char* path) {
+#ifdef _WIN32
+  DeleteFileA(path);
+#else
+  unlink(path);
+#endif
 }
 
 // The folder a file named by the system's path lies in.
@@ -41,11 +76,111 @@ std::string FolderOf(const std::string& path) {
 #endif
 }
 
-bool ReplaceFile(const std::string& from, const std::string& to) {
+// A file as the system tells one from another, whatever its name.
+struct TFileId {
+  unsigned long long Dev = 0, Ino = 0;
+  bool operator==(const TFileId& o) const { return Dev == o.Dev && Ino == o.Ino; }
+};
+
+std::string ShownPath(const std::string& dosPath) {
 #ifdef _WIN32
-  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  return ToUtf8(dosPath, CP_OEMCP);
 #else
-  return std::rename(from.c_str(), to.c_str()) == 0;
+  return SystemPathOf(dosPath);
+#endif
+}
+
+#ifdef _WIN32
+bool IdOfHandle(HANDLE h, TFileId& id) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (h == INVALID_HANDLE_VALUE || GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info))
+    return false;
+  id.Dev = info.dwVolumeSerialNumber;
+  id.Ino = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return true;
+}
+
+bool IdOf(const std::string& path, TFileId& id) {
+  HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  bool ok = IdOfHandle(h, id);
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  return ok;
+}
+
+bool IdOfStdout(TFileId& id) { return IdOfHandle(GetStdHandle(STD_OUTPUT_HANDLE), id); }
+#else
+bool IdOfStat(const struct stat& st, TFileId& id) {
+  if (!S_ISREG(st.st_mode)) return false;
+  id.Dev = static_cast<unsigned long long>(st.st_dev);
+  id.Ino = static_cast<unsigned long long>(st.st_ino);
+  return true;
+}
+
+bool IdOf(const std::string& path, TFileId& id) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && IdOfStat(st, id);
+}
+
+bool IdOfStdout(TFileId& id) {
+  struct stat st;
+  return fstat(1, &st) == 0 && IdOfStat(st, id);
+}
+
+// The name a chain of symlinks ends at, when that name does not exist yet:
+// the output is created there, and the links stay links.
+std::string EndOfLinks(const std::string& path) {
+  std::string p = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st;
+    if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    char buf[PATH_MAX];
+    ssize_t n = readlink(p.c_str(), buf, sizeof buf);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof buf) return p;
+    std::string to(buf, static_cast<size_t>(n));
+    p = to[0] == '/' ? to : FolderOf(p) + "/" + to;
+  }
+  return p;
+}
+
+// The file a name stands for, through its symlinks.
+std::string RealName(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char* real = realpath(path.c_str(), nullptr);
+  if (real == nullptr) return path;
+  std::string r = real;
+  std::free(real);
+  return r;
+}
+#endif
+
+// The file written in place: a device, a FIFO, what /dev/fd/N names.
+std::FILE* OpenInPlace(const std::string& path) {
+#ifdef _WIN32
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    errno = EACCES;
+    return nullptr;
+  }
+  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(h);
+    return nullptr;
+  }
+  std::FILE* f = _fdopen(fd, "wb");
+  if (!f) _close(fd);
+  return f;
+#else
+  int fd;
+  do {
+    fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return nullptr;
+  std::FILE* f = fdopen(fd, "wb");
+  if (!f) close(fd);
+  return f;
 #endif
 }
 
@@ -53,34 +188,94 @@ std::string Reason() { return std::strerror(errno); }
 
 }  // namespace
 
-TOutput::TOutput(const std::string& path) : Path(path) {
-  Buf.reserve(kBufBytes);
+TOutput::TOutput(const std::string& path, const std::vector<std::string>& inputs) : Path(path) {
+  std::vector<std::pair<TFileId, std::string>> ins;
+  for (const auto& in : inputs) {
+    TFileId id;
+    std::string sys = SystemPathOf(in);
+    if (!sys.empty() && IdOf(sys, id)) ins.push_back({id, ShownPath(in)});
+  }
+  auto refuseInput = [&](const TFileId& id, const std::string& shown) {
+    for (const auto& in : ins)
+      if (in.first == id)
+        throw EHost(ExitUsage, "the output " + shown + " is the same file as the input " + in.second +
+                                   "; give another output");
+  };
   if (Path.empty()) {
+    TFileId id;
+    if (IdOfStdout(id)) refuseInput(id, "(the standard output)");
     F = stdout;
     Terminal = IsTerminal(stdout);
+    Buf.reserve(kBufBytes);
     return;
   }
-  F = OpenPrivateFileIn(FolderOf(Path), "zvh", Temp);
+#ifdef _WIN32
+  DWORD a = GetFileAttributesA(Path.c_str());
+  if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY))
+    throw EHost(ExitNotFound, "cannot write " + Path + ": it is a folder");
+  Target = Path;
+  if (a != INVALID_FILE_ATTRIBUTES) {
+    HANDLE h = CreateFileA(Path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    bool disk = h == INVALID_HANDLE_VALUE || GetFileType(h) == FILE_TYPE_DISK;
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    if (!disk) {
+      F = OpenInPlace(Path);
+      if (!F) throw EHost(ExitNotFound, "cannot write " + Path + ": " + Reason());
+      Buf.reserve(kBufBytes);
+      return;
+    }
+    TFileId id;
+    if (IdOf(Path, id)) refuseInput(id, Path);
+    Replaces = true;
+  }
+#else
+  struct stat st;
+  if (stat(Path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) throw EHost(ExitNotFound, "cannot write " + Path + ": it is a folder");
+    if (!S_ISREG(st.st_mode)) {
+      F = OpenInPlace(Path);
+      if (!F) throw EHost(ExitNotFound, "cannot write " + Path + ": " + Reason());
+      Buf.reserve(kBufBytes);
+      return;
+    }
+    TFileId id;
+    IdOfStat(st, id);
+    refuseInput(id, Path);
+    Target = RealName(Path);
+    Replaces = true;
+    Mode = static_cast<unsigned>(st.st_mode & 07777);
+    Uid = static_cast<long long>(st.st_uid);
+    Gid = static_cast<long long>(st.st_gid);
+    Links = static_cast<long long>(st.st_nlink);
+  } else if (errno == ENOENT) {
+    Target = EndOfLinks(Path);
+  } else {
+    throw EHost(ExitNotFound, "cannot write " + Path + ": " + Reason());
+  }
+#endif
+  F = OpenPrivateFileIn(FolderOf(Target), "zvh", Temp);
   if (!F) throw EHost(ExitNotFound, "cannot write " + Path + ": " + Reason());
-  Pending().insert(Temp);
+  Slot = AddPending(Temp);
+  Buf.reserve(kBufBytes);
 }
 
 TOutput::~TOutput() {
   if (!Done) Discard();
 }
 
+void TOutput::Fail(int err) {
+  Discard();
+  if (!ToFile()) throw StdoutFailure(err);
+  throw WriteFailure(Path, err);
+}
+
 void TOutput::Flush() {
   if (Buf.empty()) return;
-  if (std::fwrite(Buf.data(), 1, Buf.size(), F) != Buf.size()) {
-    std::string why = Reason();
-    Buf.clear();
-    if (ToFile()) {
-      Discard();
-      throw EHost(ExitNotFound, "cannot write " + Path + ": " + why);
-    }
-    throw EHost(ExitNotFound, "cannot write the standard output: " + why);
-  }
+  errno = 0;
+  bool ok = std::fwrite(Buf.data(), 1, Buf.size(), F) == Buf.size();
   Buf.clear();
+  if (!ok) Fail(errno);
 }
 
 void TOutput::Write(std::string_view bytes) {
@@ -103,48 +298,60 @@ void TOutput::Commit() {
   if (Done) return;
   if (Terminal) Pieces.End(Buf);
   Flush();
+  errno = 0;
+  if (std::fflush(F) != 0) Fail(errno);
   if (!ToFile()) {
-    std::fflush(F);
     Done = true;
     return;
   }
-  bool ok = std::fflush(F) == 0;
-  std::string why = ok ? std::string() : Reason();
 #ifndef _WIN32
-  // Private while it was written; in place, a file as the user makes them.
-  mode_t mask = umask(0);
-  umask(mask);
-  if (ok && fchmod(fileno(F), 0666 & ~mask) != 0) {
-    ok = false;
-    why = Reason();
+  if (!Temp.empty()) {
+    // Private while it was written; in place, it is what the replaced file
+    // was (its owner where the user may give it, then its mode, which a
+    // change of owner may have cut), or a new file as the user makes them.
+    int fd = fileno(F);
+    if (Replaces) {
+      if (fchown(fd, static_cast<uid_t>(Uid), static_cast<gid_t>(Gid)) != 0)
+        (void)!fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(Gid));
+    } else {
+      mode_t mask = umask(0);
+      umask(mask);
+      Mode = 0666 & ~mask;
+    }
+    if (fchmod(fd, static_cast<mode_t>(Mode)) != 0) Fail(errno);
   }
 #endif
-  ok = std::fclose(F) == 0 && ok;
+  std::FILE* f = F;
   F = nullptr;
-  if (ok && !ReplaceFile(Temp, Path)) {
-    ok = false;
-    why = Reason();
+  if (std::fclose(f) != 0) Fail(errno);
+  if (!Temp.empty()) {
+#ifdef _WIN32
+    if (!MoveFileExA(Temp.c_str(), Target.c_str(), MOVEFILE_REPLACE_EXISTING)) Fail(EACCES);
+#else
+    if (std::rename(Temp.c_str(), Target.c_str()) != 0) Fail(errno);
+#endif
+    DropPending(Slot);
   }
-  if (!ok) {
-    Discard();
-    throw EHost(ExitNotFound, "cannot write " + Path + (why.empty() ? std::string() : ": " + why));
-  }
-  Pending().erase(Temp);
   Done = true;
+  if (Links > 1)
+    Note(Say(TText::WarningLine, Path + " had " + std::to_string(Links - 1) +
+                                     " other name(s) (hard links); they keep the old contents"));
 }
 
 void TOutput::Discard() {
   Done = true;
-  if (!ToFile()) return;
-  if (F) std::fclose(F);
+  if (F && F != stdout) std::fclose(F);
   F = nullptr;
-  std::remove(Temp.c_str());
-  Pending().erase(Temp);
+  if (!Temp.empty()) RemoveName(Temp.c_str());
+  DropPending(Slot);
 }
 
 void RemovePendingOutputs() {
-  for (const auto& t : Pending()) std::remove(t.c_str());
-  Pending().clear();
+  for (int i = 0; i < kSlots; ++i) {
+    if (!Ready[i].exchange(false)) continue;
+    RemoveName(SlotName[i]);
+    Claimed[i].store(false);
+  }
 }
 
 TScratch::TScratch() {
@@ -154,12 +361,12 @@ TScratch::TScratch() {
   std::string folder = n > 0 && n < sizeof dir ? std::string(dir, n) : std::string(".\\");
 #else
   const char* env = std::getenv("TMPDIR");
-  std::string folder = env && *env ? std::string(env) + "/" : std::string("/tmp/");
+  std::string folder = env && *env ? std::string(env) : std::string("/tmp");
 #endif
   F = OpenPrivateFileIn(folder, "zvh", Path);
   if (!F) throw EHost(ExitNotFound, "cannot write a temporary file in " + folder + ": " + Reason());
 #ifdef _WIN32
-  Pending().insert(Path);
+  Slot = AddPending(Path);
 #else
   // Nameless from now on: nothing is left however the run ends.
   unlink(Path.c_str());
@@ -169,9 +376,8 @@ TScratch::TScratch() {
 
 TScratch::~TScratch() {
   if (F) std::fclose(F);
-  if (Path.empty()) return;
-  std::remove(Path.c_str());
-  Pending().erase(Path);
+  if (!Path.empty()) RemoveName(Path.c_str());
+  DropPending(Slot);
 }
 
 }  // namespace host

@@ -1,14 +1,25 @@
-// Where a report goes: the standard output as it is produced, or a file that
-// appears whole or not at all (written under a temporary name beside it and
-// renamed at the end), so an interrupted or failed run leaves no partial
-// file for a spreadsheet to open. A terminal gets the text with its control
-// characters escaped (TerminalText); a file or a pipe gets the bytes.
+// Where a report goes: the one output path of every command that writes one.
+//
+// - No name: the standard output, as it is produced.
+// - A regular file (also reached through a symlink, which stays a link):
+//   written into a private temporary file beside it (the symlink's target's
+//   folder) and renamed into place only when everything was written, so an
+//   interrupted or failed run leaves no partial file for a spreadsheet to
+//   open; the file replaced keeps its mode and, where the user may set it,
+//   its owner. Its other names (hard links) keep the old contents.
+// - Anything else that exists (a device, a FIFO, /dev/fd/N): written in
+//   place, never replaced, so /dev/null stays a device and process
+//   substitution works.
+// - A folder, or a file the run reads: refused before anything is read.
+// A terminal gets the text with its control characters escaped
+// (TerminalText); a file or a pipe gets the bytes.
 #ifndef JX_HOST_TERM_OUTFILE_H
 #define JX_HOST_TERM_OUTFILE_H
 
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/term/textconv.h"
 
@@ -17,27 +28,34 @@ namespace host {
 class TOutput {
  public:
   // Path empty: the standard output. Otherwise Path as the system names files
-  // (the command line's text); its folder must exist and be writable, else
-  // EHost(ExitNotFound) before anything is written.
-  explicit TOutput(const std::string& Path);
+  // (the command line's text). Inputs: the host's paths (DosPathOfArg) of the
+  // files the run reads; an output that is one of them (the same file by any
+  // name: a hard link, a symlink) is EHost(ExitUsage), also when the
+  // standard output is that file. A folder, a folder that is missing or
+  // cannot be written: EHost(ExitNotFound). All before anything is written.
+  explicit TOutput(const std::string& Path, const std::vector<std::string>& Inputs = {});
   ~TOutput();
   TOutput(const TOutput&) = delete;
   TOutput& operator=(const TOutput&) = delete;
 
+  // A write that fails is WriteFailure's EHost (ExitNotFound, a closed pipe
+  // ExitCancelled); a file's temporary file is gone then.
   void Write(std::string_view bytes);
-  // Flushes and, for a file, renames it into place. EHost(ExitNotFound) when that
-  // fails; the temporary file is gone then.
+  // Flushes and closes, and for a file renames it into place; the same
+  // EHost when that fails, the temporary file gone.
   void Commit();
   // Removes the temporary file (also done by the destructor without Commit).
   void Discard();
 
   bool ToFile() const { return !Path.empty(); }
+  // The temporary file's name, empty when the output is written in place.
   const std::string& TempPath() const { return Temp; }
 
  private:
   void Flush();
+  [[noreturn]] void Fail(int err);
 
-  std::string Path, Temp;
+  std::string Path, Target, Temp;  // Target: the file renamed over (a link's target)
   std::FILE* F = nullptr;
   std::string Buf;
   bool Done = false;
@@ -45,14 +63,20 @@ class TOutput {
   bool Terminal = false;
   TTerminalPieces Pieces;
   std::string Shown;
+  bool Replaces = false;  // a regular file was there: its mode and owner go over
+  unsigned Mode = 0;
+  long long Uid = -1, Gid = -1, Links = 0;
+  int Slot = -1;  // in the list RemovePendingOutputs empties
 };
 
-// The temporary file names still open, for removal when the run is stopped
-// by a signal (the host's clean-up calls this).
+// Removes every temporary file still open (TOutput's, and TScratch's on
+// Windows), for a run that is being stopped. Safe in a signal handler: it
+// takes no lock and allocates nothing, only removes names.
 void RemovePendingOutputs();
 
-// A scratch file in the system's temporary folder, removed when closed and
-// when the run is stopped.
+// A scratch file in the system's temporary folder, private to the user; on
+// Linux it has no name from its first moment, elsewhere it is removed when
+// closed and when the run is stopped.
 class TScratch {
  public:
   TScratch();
@@ -64,6 +88,7 @@ class TScratch {
  private:
   std::string Path;
   std::FILE* F = nullptr;
+  int Slot = -1;
 };
 
 }  // namespace host

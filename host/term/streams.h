@@ -46,10 +46,20 @@ void SetEndingCode(int code);
 // "zvenhost: " and the message on the error stream.
 void Note(const std::string& msg);
 
+// A write that failed with errno err, what naming where it went ("the
+// standard output", a file's name): a closed pipe (EPIPE, the reader left)
+// is ExitCancelled, anything else (a full disk) ExitNotFound, each with its
+// message.
+EHost WriteFailure(const std::string& what, int err);
+
+// The same for the standard output, remembered, so that FinishStdout does
+// not tell it twice.
+EHost StdoutFailure(int err);
+
 // Writes UTF-8 text to a stream. A terminal gets its control characters
 // escaped (TerminalText, line ends kept); a file or a pipe gets the bytes as
-// they stand. When stdout is closed under the run (a pipe whose reader
-// left), the run ends with ExitCancelled.
+// they stand. When a write to stdout fails, the run ends at once as
+// WriteFailure says.
 void Out(FILE* f, const std::string& text);
 // The same for the host's own control characters (the CR that draws the
 // progress line over), which reach a terminal as they are: never a text of
@@ -79,6 +89,16 @@ class TOutPieces {
 bool IsTerminal(DWORD which);
 // The same for any open stream (an --output that names a terminal device).
 bool IsTerminal(FILE* f);
+
+// fflush(stdout) during the run, keeping a failure's reason for
+// FinishStdout to tell.
+void FlushStdout();
+
+// Writes out what the standard output still holds, so that a write error
+// the buffer kept back is not lost: the exit code of the run, code or the
+// write error's (with its message) when there was one. The last call of a
+// run also closes the output (last), where a file system may report it.
+int FinishStdout(int code, bool last = false);
 
 }  // namespace host
 
