@@ -3,8 +3,9 @@
 #   deps.sh          the Linux build, tests, benchmarks, Windows builds, 64-bit wine
 #   deps.sh --build  only what the Linux build of the module and zvenhost needs
 #   deps.sh test     everything, and what only the tests need: 32-bit wine (an i386
-#                    package) and qemu's user-mode emulation, which runs it on a
-#                    kernel without 32-bit support
+#                    package), qemu's user-mode emulation, which runs it on a
+#                    kernel without 32-bit support, and strace, which shows how
+#                    temporary files are made
 set -euo pipefail
 build=(cmake g++ make libcli11-dev nlohmann-json3-dev libncurses-dev)
 pkgs=("${build[@]}" pkg-config tmux libgtest-dev libgmock-dev googletest libbenchmark-dev
@@ -13,7 +14,7 @@ pkgs=("${build[@]}" pkg-config tmux libgtest-dev libgmock-dev googletest libbenc
 SUDO=""; [ "$(id -u)" = 0 ] || SUDO=sudo
 [ "${1:-}" = --build ] && pkgs=("${build[@]}")
 if [ "${1:-}" = test ]; then
-  pkgs+=(qemu-user wine32:i386)
+  pkgs+=(qemu-user wine32:i386 strace)
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     echo "deps: adding the i386 architecture for 32-bit wine"
     $SUDO dpkg --add-architecture i386

@@ -319,7 +319,7 @@ const TOptionDef kCommandOptions[] = {
     {OptJson, "--json", nullptr},    {OptEdit, "--edit", nullptr},       {OptRaw, "--raw", nullptr},
     {OptVerbose, "--verbose", nullptr}, {OptCommand, "--command", "TEXT"}, {OptNumber, "--number", "N"},
     {OptFilter, "--errors] [--type T] [--number", "N"}, {OptGroupBy, "--group-by", "FIELD"},
-    {OptCsv, "--csv", nullptr}, {OptOutput, "--output", "PATH"}, {OptEncoding, "--encoding", "utf-8|utf-8-bom|cp1251"},
+    {OptCsv, "--csv", nullptr}, {OptOutput, "--output", "PATH|-"}, {OptEncoding, "--encoding", "utf-8|utf-8-bom|cp1251"},
     {OptKeepFormulas, "--keep-formulas", nullptr}, {OptOut, "--out", "DIR"},
 };
 
