@@ -52,8 +52,9 @@ case_temp_private_creation() { # temporary files were opened without exclusive c
   for r in "${runs[@]}"; do
     local store=(--registry "$REG")
     [[ $r = batch* ]] && store=()  # each line of a batch names its own
+    # LeakSanitizer cannot work under ptrace: a sanitized build leaves it out.
     # shellcheck disable=SC2086
-    (cd "$WORK" && TMPDIR=$TMP exec strace -f -qq -o "$WORK/trace.one" \
+    (cd "$WORK" && TMPDIR=$TMP ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 exec strace -f -qq -o "$WORK/trace.one" \
       -e trace=openat,open,creat,mkdir,mkdirat "${HOST[@]}" $r "${store[@]}") >"$WORK/strace.out" \
       2>"$WORK/strace.err" </dev/null
     RC=$?
