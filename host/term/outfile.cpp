@@ -222,6 +222,7 @@ TOutput::TOutput(const std::string& path, const std::vector<std::string>& inputs
     if (!disk) {
       F = OpenInPlace(Path);
       if (!F) throw EHost(ExitNotFound, "cannot write " + Path + ": " + Reason());
+      Terminal = IsTerminal(F);  // --output /dev/tty
       Buf.reserve(kBufBytes);
       return;
     }
@@ -236,6 +237,7 @@ TOutput::TOutput(const std::string& path, const std::vector<std::string>& inputs
     if (!S_ISREG(st.st_mode)) {
       F = OpenInPlace(Path);
       if (!F) throw EHost(ExitNotFound, "cannot write " + Path + ": " + Reason());
+      Terminal = IsTerminal(F);  // --output /dev/tty
       Buf.reserve(kBufBytes);
       return;
     }
