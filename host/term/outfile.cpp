@@ -18,6 +18,7 @@
 
 #include "host/term/private.h"
 #include "host/term/streams.h"
+#include "host/term/sweep.h"
 #include "host/term/textconv.h"
 #include "host/texts/texts.h"
 
@@ -256,6 +257,8 @@ TOutput::TOutput(const std::string& path, const std::vector<std::string>& inputs
     throw EHost(ExitNotFound, "cannot write " + Path + ": " + Reason());
   }
 #endif
+  // What a crashed run left of its output beside this one goes first.
+  SweepDeadOutputsIn(FolderOf(Target));
   F = OpenPrivateFileIn(FolderOf(Target), "zvh", Temp);
   if (!F) throw EHost(ExitNotFound, "cannot write " + Path + ": " + Reason());
   Slot = AddPending(Temp);

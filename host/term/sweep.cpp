@@ -5,11 +5,15 @@
 #include <winlinux.h>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #include <cstring>
+#include <vector>
 
 #include "host/term/files.h"
 
@@ -26,6 +30,10 @@ bool IsRandomPart(const std::string& s) {
   return true;
 }
 
+// A name of the given kind (every kind of ours, or the output files alone)
+// whose process is gone.
+bool Dead(const std::string& name, bool outputsOnly);
+
 #ifdef _WIN32
 bool Alive(unsigned long pid) {
   if (pid == GetCurrentProcessId()) return true;
@@ -40,11 +48,31 @@ bool Alive(unsigned long pid) {
 }
 
 // The user's own temporary folder: whatever is there of ours is the user's.
-bool Ours(const std::string& path, bool& folder) {
-  const DWORD a = GetFileAttributesA(path.c_str());
-  if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
-  folder = (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  return true;
+void SweepIn(const std::string& folder, bool outputsOnly) {
+  const std::string dir = folder.empty() || folder.back() == '\\' || folder.back() == '/' ? folder : folder + "\\";
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA((dir + "*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return;
+  std::vector<std::string> gone;
+  do {
+    if (Dead(fd.cFileName, outputsOnly)) gone.push_back(fd.cFileName);
+  } while (FindNextFileA(h, &fd));
+  FindClose(h);
+  for (const std::string& name : gone) {
+    const std::string path = dir + name;
+    const DWORD a = GetFileAttributesA(path.c_str());
+    if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+    if (a & FILE_ATTRIBUTE_DIRECTORY)
+      RemoveTree(path);
+    else
+      DeleteFileA(path.c_str());
+  }
+}
+
+std::string TempFolder() {
+  char tmp[MAX_PATH];
+  const DWORD n = GetTempPathA(sizeof tmp, tmp);
+  return n > 0 && n < sizeof tmp ? std::string(tmp, n) : std::string();
 }
 #else
 bool Alive(unsigned long pid) {
@@ -53,18 +81,40 @@ bool Alive(unsigned long pid) {
   return kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
 }
 
-// A folder or a plain file, not a link, of this user.
-bool Ours(const std::string& path, bool& folder) {
-  char sys[4096];
-  const DWORD n = WinDosToUnixPath(path.c_str(), sys, sizeof sys);
-  if (n == 0 || n >= sizeof sys) return false;
-  struct stat st;
-  if (lstat(sys, &st) != 0 || st.st_uid != geteuid()) return false;
-  if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) return false;
-  folder = S_ISDIR(st.st_mode);
-  return true;
+// Folders and plain files of this user, never a link.
+void SweepIn(const std::string& folder, bool outputsOnly) {
+  DIR* d = opendir(folder.c_str());
+  if (d == nullptr) return;
+  std::vector<std::string> gone;
+  while (const dirent* e = readdir(d))
+    if (Dead(e->d_name, outputsOnly)) gone.push_back(e->d_name);
+  for (const std::string& name : gone) {
+    struct stat st;
+    if (fstatat(dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid != geteuid()) continue;
+    if (S_ISREG(st.st_mode)) {
+      unlinkat(dirfd(d), name.c_str(), 0);
+    } else if (S_ISDIR(st.st_mode)) {
+      char dos[8192];
+      const std::string path = folder + "/" + name;
+      const DWORD n = WinUnixToDosPath(path.c_str(), dos, sizeof dos);
+      if (n > 0 && n < sizeof dos) RemoveTree(std::string(dos, n));
+    }
+  }
+  closedir(d);
+}
+
+std::string TempFolder() {
+  // As win/ gives the temporary folder: TMPDIR when it is a full path.
+  const char* env = std::getenv("TMPDIR");
+  return env && env[0] == '/' ? std::string(env) : std::string("/tmp");
 }
 #endif
+
+bool Dead(const std::string& name, bool outputsOnly) {
+  unsigned long pid = 0;
+  if (!IsRunLeftoverName(name, pid) || Alive(pid)) return false;
+  return !outputsOnly || name.compare(0, 4, "zvh-") == 0;
+}
 
 }  // namespace
 
@@ -86,38 +136,20 @@ bool IsRunLeftoverName(const std::string& name, unsigned long& pid) {
   return false;
 }
 
-void SweepDeadRunsIn(const std::string& folder) {
-  WIN32_FIND_DATAA fd;
-  HANDLE h = FindFirstFileA(JoinPath(folder, "*").c_str(), &fd);
-  if (h == INVALID_HANDLE_VALUE) return;
-  std::vector<std::string> gone;
-  do {
-    unsigned long pid = 0;
-    const std::string name = fd.cFileName;
-    if (IsRunLeftoverName(name, pid) && !Alive(pid)) gone.push_back(name);
-  } while (FindNextFileA(h, &fd));
-  FindClose(h);
-  for (const std::string& name : gone) {
-    const std::string path = JoinPath(folder, name);
-    bool isFolder = false;
-    if (!Ours(path, isFolder)) continue;
-    if (isFolder)
-      RemoveTree(path);
-    else
-      DeleteFileA(path.c_str());
+void SweepDeadRuns() {
+  try {
+    const std::string folder = TempFolder();
+    if (!folder.empty()) SweepIn(folder, false);
+  } catch (...) {
+    // The run goes on: the leftovers wait for another.
   }
 }
 
-void SweepDeadRuns() {
-  char tmp[MAX_PATH];
-  const DWORD n = GetTempPathA(sizeof tmp, tmp);
-  if (n == 0 || n >= sizeof tmp) return;
-  std::string base(tmp, n);
-  while (base.size() > 3 && (base.back() == '\\' || base.back() == '/')) base.pop_back();
+void SweepDeadOutputsIn(const std::string& folder) {
   try {
-    SweepDeadRunsIn(base);
+    SweepIn(folder, true);
   } catch (...) {
-    // The run goes on: the leftovers wait for another.
+    // As above.
   }
 }
 

@@ -195,6 +195,15 @@ case_signal_crash_sweep() { # a crash hangs in the heap, or its leftovers stay f
     tr '\n' ' ')
   [ "$left" = "$want" ] || fail "next: the temporary folder holds $left; expected $want"
   [ "$(cat "$WORK/elsewhere/file" 2>/dev/null)" = kept ] || fail "next: the sweep went through a link"
+  # Beside an output: the dead run's temporary output goes when another
+  # output is written there, a live one's stays.
+  mkdir "$WORK/outs"
+  echo partial >"$WORK/outs/zvh-$dead-GGGGGGGGGGGG"
+  echo partial >"$WORK/outs/zvh-$live-HHHHHHHHHHHH"
+  zh beside export "$SAMPLE" --csv --output outs/day.csv
+  rc_is beside 0
+  left=$(ls "$WORK/outs" | tr '\n' ' ')
+  [ "$left" = "day.csv zvh-$live-HHHHHHHHHHHH " ] || fail "beside: the output's folder holds $left"
   kill "$live"
   wait "$live" 2>/dev/null
 }
