@@ -24,6 +24,7 @@
 #include "host/core/langfiles.h"
 #include "host/core/rules.h"
 #include "host/core/screens.h"
+#include "host/term/cleanup.h"
 #include "host/term/files.h"
 #include "host/term/interrupt.h"
 #include "host/term/streams.h"
@@ -511,19 +512,42 @@ int WINAPI SvcInputBox(const char* Title, const char* SubTitle, const char* Hist
 
 // ------------------------------------------------------- standard functions
 
-// The host's temp folder, up to four characters of the prefix ("FTMP" when
-// there is none) and unique characters; the file itself is not created. The
-// host upper-cases the whole text; here only the name part is, since the
-// folder part names a real folder and this file system tells cases apart.
+namespace {
+// The folder the module's temporary files go into: the run's own, made
+// private (0700) on the first MkTemp and removed when the process ends, so
+// no other user can plant a link or a file under a name the module is given
+// (the shared temporary folder of Linux is everyone's). The page copies'
+// kind, so a crashed run's folder is swept as theirs is.
+std::string ModuleTempDir() {
+  static std::string dir;
+  static TCleanup gone;
+  if (dir.empty() || !IsDir(dir)) {
+    dir = MakeTempDir("ZVH");
+    gone.Set([d = dir]() {
+      if (IsDir(d)) RemoveTree(d);
+    });
+  }
+  return dir;
+}
+}  // namespace
+
+// A folder of the run's own in the host's temp folder, up to four characters
+// of the prefix ("FTMP" when there is none) and unique characters; the file
+// itself is not created. The host upper-cases the whole text; here only the
+// name part is, since the folder part names a real folder and this file
+// system tells cases apart.
 char* WINAPI FsfMkTemp(char* Dest, const char* Prefix) {
   HOST_SERVICE_BEGIN
   if (Dest == nullptr) return nullptr;
-  char tmp[MAX_PATH];
-  DWORD n = GetTempPathA(sizeof tmp, tmp);
-  if (n == 0 || n >= sizeof tmp) return nullptr;
+  std::string tmp;
+  try {
+    tmp = ModuleTempDir() + "\\";
+  } catch (const EHost&) {
+    return nullptr;  // the module says it has no name
+  }
   std::string pre = TempPrefix(Prefix);
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    std::string name = std::string(tmp, n) + pre + UniqueChars(6);
+    std::string name = tmp + pre + UniqueChars(6);
     if (name.size() >= MAX_PATH) return nullptr;
     if (GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
     std::memcpy(Dest, name.c_str(), name.size() + 1);

@@ -46,7 +46,10 @@ case_temp_private_creation() { # temporary files were opened without exclusive c
   cp "$SAMPLE" "$WORK/in.txt"
   printf '%s\n' "--version" >"$WORK/lines.batch"
   local runs=("export in.txt --csv --output out.csv" "view in.txt 0" "list in.txt --set PanelDocsColumnWidths=1"
-    "batch lines.batch")
+    "batch lines.batch"
+    # The module's own temporary file (MkTemp) for the editor of a dialog.
+    "config --script $ROOT/tests/data/e2e/fakemod/config.script --module $BUILD/fakemod/zvenfake.so
+      --module-dir $ROOT/tests/data/e2e/fakemod")
   local r
   : >"$WORK/trace"
   for r in "${runs[@]}"; do
