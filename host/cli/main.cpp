@@ -17,6 +17,7 @@
 #include <string>
 
 #include "host/cli/commands.h"
+#include "host/term/crashstack.h"
 #include "host/term/interrupt.h"
 #include "host/term/streams.h"
 #include "host/term/sweep.h"
@@ -74,13 +75,8 @@ void OnCrash(int sig) {
 }
 
 void GuardCrashes() {
-  // A stack of its own for the handler, so that a stack overflow reaches it.
-  static char altStack[64 * 1024];
-  stack_t ss;
-  std::memset(&ss, 0, sizeof ss);
-  ss.ss_sp = altStack;
-  ss.ss_size = sizeof altStack;
-  sigaltstack(&ss, nullptr);
+  // On a stack of its own where the thread has one (TCrashStack), so that a
+  // stack overflow reaches it.
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = OnCrash;
@@ -99,6 +95,7 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
 #endif
+  host::TCrashStack crashStack;
   host::GuardCrashes();
   host::CatchInterrupt();
   // What runs that crashed or were killed left in the temporary folder.

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "host/term/crashstack.h"
 #include "host/term/streams.h"
 
 namespace host {
@@ -17,6 +18,9 @@ void TReadingAhead::Start(const std::string& path, const std::string& moduleDir,
   Ended = false;
   Path = path;
   Worker = std::thread([this, path, moduleDir, messages, shown] {
+    // The module's parser runs here: a stack overflow in it reaches the
+    // crash handler too.
+    TCrashStack crashStack;
     try {
       Result = ReadFigures(path, moduleDir, messages, report::TDocFilter(), shown, &Progress);
     } catch (const std::exception& e) {

@@ -24,6 +24,7 @@
 #endif
 
 
+#include "host/term/crashstack.h"
 #include "host/term/interrupt.h"
 #include "host/term/stamp.h"
 #include "host/term/files.h"
@@ -537,6 +538,9 @@ void TDocSource::WalkWith(TDocVisitor* v) {
     size_t total = 0, next = 0;
     std::exception_ptr failure;
     auto work = [&](unsigned w) {
+      // The module's parser runs here: a stack overflow in it reaches the
+      // crash handler too.
+      TCrashStack crashStack;
       try {
         for (;;) {
           TBatch* b;
