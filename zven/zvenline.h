@@ -55,6 +55,23 @@ inline bool ReadTagLength(std::string_view text, int32_t& len) {
   return TryStrToInt(std::string(text), len);
 }
 
+// The index of the first colon among the eight bytes at s, 8 when there is
+// none: the eight are looked at together, without a branch per byte. A byte
+// is zero after the XOR exactly when it was a colon; the borrow trick below
+// marks every zero byte, and marks others only above a zero one, so the
+// lowest mark is the first colon.
+inline size_t FirstColon(const char* s) {
+  uint64_t x;
+  std::memcpy(&x, s, 8);
+  // The bytes in line order, the first lowest, whatever the byte order.
+  const uint16_t probe = 1;
+  if (*static_cast<const unsigned char*>(static_cast<const void*>(&probe)) == 0) x = __builtin_bswap64(x);
+  const uint64_t ones = 0x0101010101010101ull;
+  const uint64_t y = x ^ (ones * ':');
+  const uint64_t marks = (y - ones) & ~y & (ones * 0x80);
+  return marks == 0 ? 8 : static_cast<size_t>(__builtin_ctzll(marks)) / 8;
+}
+
 // Walks a line whose signature has three characters: the head text first,
 // then the tags, each handed to OnTag(code, header, value) in line order
 // (the head with the code "@@" and an empty header). Ends after the end tag
@@ -91,7 +108,10 @@ TxxZvenFault WalkTags(std::string_view line, std::string_view& Message, TOnTag&&
     // length): those are looked at here, the rest of the line searched.
     size_t c = at + 1;
     const size_t stop = n - c < 8 ? n : c + 8;
-    while (c < stop && s[c] != ':') ++c;
+    if (stop == c + 8)
+      c += FirstColon(s + c);
+    else
+      while (c < stop && s[c] != ':') ++c;
     if (c == stop) {
       const void* colonPtr = c < n ? std::memchr(s + c, ':', n - c) : nullptr;
       if (colonPtr == nullptr) return fault(TxxZvenFault::BadTagLengthDefine, prev);

@@ -245,11 +245,50 @@ TxxZvenMask::TxxZvenMask(const std::string& Mask) {
       Steps.push_back({TStepKind::Literal, ch, false, TCheck::None, 0, nullptr});
     }
   }
+  OneField = Steps.size() == 1 && Steps[0].Kind == TStepKind::Field;
+}
+
+// Whether the field step takes its characters off the front of the value
+// (at, left), moving past them.
+inline bool TxxZvenMask::FieldMatches(const TStep& step, const char*& at, size_t& left) {
+  if (step.Len < 0) return false;
+  size_t n = static_cast<size_t>(step.Len);
+  if (step.Fixed ? n > left : n < left) return false;
+  if (!step.Fixed) n = left;
+  const std::string_view field(at, n);
+  at += n;
+  left -= n;
+  bool in;
+  switch (step.Words) {
+    case TWords::Digits:
+      in = AllInWords<DigitWord>(field.data(), n, step.Admits);
+      break;
+    case TWords::Text:
+      in = AllInWords<TextWord>(field.data(), n, step.Admits);
+      break;
+    default:
+      in = AllInTable(field.data(), n, step.Admits);
+      break;
+  }
+  if (!in) return false;
+  switch (step.Check) {
+    case TCheck::None:
+      return true;
+    case TCheck::Date:
+      return ValidDigitDate(field);
+    case TCheck::DateTime:
+      return ValidDigitDate(field) && ValidDigitTime(field);
+    case TCheck::BlankOrDate:
+      return field == "      " || ValidDate(field);
+  }
+  return true;
 }
 
 bool TxxZvenMask::Match(std::string_view Value) const {
   const char* at = Value.data();
   size_t left = Value.size();
+  // Most masks are one field ("10n", "40c"): no walk over the steps.
+  if (OneField) return FieldMatches(Steps[0], at, left);
   for (const TStep& step : Steps) {
     switch (step.Kind) {
       case TStepKind::Literal:
@@ -260,42 +299,9 @@ bool TxxZvenMask::Match(std::string_view Value) const {
       case TStepKind::Tail:
         if (left == 0) return true;
         break;
-      case TStepKind::Field: {
-        if (step.Len < 0) return false;
-        size_t n = static_cast<size_t>(step.Len);
-        if (step.Fixed ? n > left : n < left) return false;
-        if (!step.Fixed) n = left;
-        const std::string_view field(at, n);
-        at += n;
-        left -= n;
-        bool in;
-        switch (step.Words) {
-          case TWords::Digits:
-            in = AllInWords<DigitWord>(field.data(), n, step.Admits);
-            break;
-          case TWords::Text:
-            in = AllInWords<TextWord>(field.data(), n, step.Admits);
-            break;
-          default:
-            in = AllInTable(field.data(), n, step.Admits);
-            break;
-        }
-        if (!in) return false;
-        switch (step.Check) {
-          case TCheck::None:
-            break;
-          case TCheck::Date:
-            if (!ValidDigitDate(field)) return false;
-            break;
-          case TCheck::DateTime:
-            if (!ValidDigitDate(field) || !ValidDigitTime(field)) return false;
-            break;
-          case TCheck::BlankOrDate:
-            if (!(field == "      " || ValidDate(field))) return false;
-            break;
-        }
+      case TStepKind::Field:
+        if (!FieldMatches(step, at, left)) return false;
         break;
-      }
     }
   }
   return true;

@@ -44,7 +44,9 @@ class TxxZvenMask {
     const bool* Admits = nullptr;  // the bytes the field's class lets through
     TWords Words = TWords::None;   // Admits tested eight bytes at once
   };
+  static bool FieldMatches(const TStep& step, const char*& at, size_t& left);
   std::vector<TStep> Steps;
+  bool OneField = false;  // Steps is a single field
 };
 
 #endif  // JX_ZVEN_ZVENMASK_H

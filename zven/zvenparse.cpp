@@ -98,12 +98,15 @@ void TxxZvenParser::ParseLine(TxxZvenTagArr& Tags, int32_t& ErrCount, TxxZvenDoc
     }
   } note{*this, Tags, table};
   std::string_view message;
-  const TxxZvenFault fault =
-      zvenline::WalkTags(Line, message, [&](std::string_view code, std::string_view header, std::string_view value) {
-        bool err = false;
-        ResolveFull(slots.Next(), err, DocInfo, code, signature, header, value);
-        if (err) ++ErrCount;
-      });
+  // Inlined into the walk, as the steps of a tag are into it: a call per
+  // tag costs more than the copies it would spare.
+  auto onTag = [&](std::string_view code, std::string_view header, std::string_view value)
+                   __attribute__((always_inline)) {
+                     bool err = false;
+                     ResolveFull(slots.Next(), err, DocInfo, code, signature, header, value);
+                     if (err) ++ErrCount;
+                   };
+  const TxxZvenFault fault = zvenline::WalkTags(Line, message, onTag);
   switch (fault) {
     case TxxZvenFault::None:
     case TxxZvenFault::NotZvenString:  // raised above
@@ -134,11 +137,11 @@ void TxxZvenParser::SummarizeLine(TxxZvenDocSummary& Doc, std::string_view Line)
   }
   TxxZvenSig signature(Doc.Signature);
   signature.Sections = SectionsFor(Doc.Signature);
-  Doc.Fault = zvenline::WalkTags(Line, Doc.FaultMessage,
-                                 [&](std::string_view code, std::string_view, std::string_view value) {
-                                   bool err = false;
-                                   ResolveSummary(err, Doc, code, signature, value);
-                                   ++Doc.TagCount;
-                                   if (err) ++Doc.ErrCount;
-                                 });
+  auto onTag = [&](std::string_view code, std::string_view, std::string_view value) __attribute__((always_inline)) {
+    bool err = false;
+    ResolveSummary(err, Doc, code, signature, value);
+    ++Doc.TagCount;
+    if (err) ++Doc.ErrCount;
+  };
+  Doc.Fault = zvenline::WalkTags(Line, Doc.FaultMessage, onTag);
 }

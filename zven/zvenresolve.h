@@ -198,11 +198,15 @@ template <bool Full, class TInfo>
   }
   if (!allowed) fail(SignatureError(Signature.Text));
   if constexpr (Full) {
-    // Shared with the dictionary, not copied.
-    Tag->LDescr = body->LDescr;
-    Tag->SDescr = body->SDescr;
-    Tag->DefVal = body->DefVal;
-    Tag->Mask = body->Mask;
+    // Shared with the dictionary, not copied. A reused record mostly holds
+    // these texts already: the four are tested with one branch.
+    if (!(Tag->LDescr.SameAs(body->LDescr) & Tag->SDescr.SameAs(body->SDescr) & Tag->DefVal.SameAs(body->DefVal) &
+          Tag->Mask.SameAs(body->Mask))) {
+      Tag->LDescr = body->LDescr;
+      Tag->SDescr = body->SDescr;
+      Tag->DefVal = body->DefVal;
+      Tag->Mask = body->Mask;
+    }
   }
 
   if (body->HasMask && !body->MaskProg.Match(Value)) fail(body->MaskErr);
@@ -232,11 +236,14 @@ template <bool Full, class TInfo>
     const std::string_view piece = zvenresolve::SubView(Value, p, r.SubLen);
     if constexpr (Full) {
       TxxZvenSubTag& sub = subs[n];
-      sub.SubLen = r.SubLen;
       zvenput::Put(sub.Value, piece);
-      sub.LDescr = r.LDescr;
-      sub.SDescr = r.SDescr;
-      sub.DefVal = r.DefVal;
+      if (!((sub.SubLen == r.SubLen) & sub.LDescr.SameAs(r.LDescr) & sub.SDescr.SameAs(r.SDescr) &
+            sub.DefVal.SameAs(r.DefVal))) {
+        sub.SubLen = r.SubLen;
+        sub.LDescr = r.LDescr;
+        sub.SDescr = r.SDescr;
+        sub.DefVal = r.DefVal;
+      }
     }
     if (r.Info != TxxZvenInfoKind::None && !zvenresolve::StoreInfo(Info, r.Info, piece, Dates.get())) failSum();
     p += r.SubLen;
