@@ -21,7 +21,6 @@
 #include "plugin/plugin.h"
 #include "xxlib/xxerror.h"
 #include "xxlib/xxstr.h"
-#include "zven/zvenput.h"
 
 namespace {
 
@@ -180,28 +179,36 @@ int TPlugin::ListDocs(PluginPanelItem** Items, int* ItemsNumber, int OpMode) {
     std::string ErrText, Count, Amount;
     TxxItemTimes Times;
     TxxLastShared Last[6];
-    std::string Args[NameMaskArgCount];
+    // The mask is taken apart once for the whole listing; the number's two
+    // texts are made only when it takes them.
+    const TxxNameMask Names(NameMask);
+    const bool NumberUsed = Names.Uses(3) || Names.Uses(4);
+    std::string Number, Padded;
+    std::string_view Args[NameMaskArgCount];
     for (size_t i = 0; i < n; ++i) {
       ProgressStep(static_cast<int32_t>(i + 1), true);
       Parser->SummarizeLine(Doc, Lines.View(i));
       ErrText = FaultText(Doc.Fault, Doc.FaultMessage);
 
       PluginPanelItem& Item = Arr[i];
-      zvenput::Put(Args[0], Doc.Signature);
-      zvenput::Put(Args[1], Doc.DocType);
-      zvenput::Put(Args[2], Doc.DocSubType);
-      Args[3].clear();
-      AppendInt(Args[3], Doc.DocNumber);
-      // The number padded with zeros to six places, or its last six.
-      if (Args[3].size() >= 6) {
-        Args[4].assign(Args[3], Args[3].size() - 6, 6);
-      } else {
-        Args[4].assign(6 - Args[3].size(), '0');
-        Args[4].append(Args[3]);
+      Args[0] = Doc.Signature;
+      Args[1] = Doc.DocType;
+      Args[2] = Doc.DocSubType;
+      if (NumberUsed) {
+        Number.clear();
+        AppendInt(Number, Doc.DocNumber);
+        // The number padded with zeros to six places, or its last six.
+        if (Number.size() >= 6) {
+          Padded.assign(Number, Number.size() - 6, 6);
+        } else {
+          Padded.assign(6 - Number.size(), '0');
+          Padded.append(Number);
+        }
+        Args[3] = Number;
+        Args[4] = Padded;
       }
       // The record came zeroed: the name ends at a zero byte already.
-      const size_t NameLen =
-          FormatNameMask(Item.FindData.cFileName, NameMask, Args, sizeof(Item.FindData.cFileName) - 1);
+      const size_t NameLen = Names.Format(Item.FindData.cFileName, Args, sizeof(Item.FindData.cFileName) - 1);
 
       // The host sorts and sums sizes as 64 bits, so an amount fills both
       // halves; a negative one has no size and keeps its low 32-bit pattern.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "xxlib/xxerror.h"
 
@@ -40,9 +41,6 @@ struct TBufferOut {
   }
 };
 
-void AppendChar(std::string& Out, char c) { Out += c; }
-void AppendChar(TBufferOut& Out, char c) { Out.P[Out.N++] = c; }
-
 // Appends Count copies of c, or fewer when Out would grow past Limit.
 template <class TOut>
 void AppendFill(TOut& Out, size_t Count, char c, size_t Limit) {
@@ -51,100 +49,138 @@ void AppendFill(TOut& Out, size_t Count, char c, size_t Limit) {
 }
 
 template <class TOut>
-void AppendText(TOut& Out, const std::string& Text, size_t Len, size_t Limit) {
+void AppendText(TOut& Out, std::string_view Text, size_t Len, size_t Limit) {
   if (Out.size() >= Limit) return;
   Out.append(Text.data(), std::min(Len, Limit - Out.size()));
 }
 
-template <class TOut>
-void Format(TOut& Out, const std::string& Mask, const std::string (&Args)[NameMaskArgCount], size_t Limit);
-
 }  // namespace
 
-std::string FormatNameMask(const std::string& Mask, const std::string (&Args)[NameMaskArgCount], size_t Limit) {
-  std::string Out;
-  Format(Out, Mask, Args, Limit);
-  return Out;
-}
-
-size_t FormatNameMask(char* Out, const std::string& Mask, const std::string (&Args)[NameMaskArgCount], size_t Limit) {
-  TBufferOut Buf{Out};
-  Format(Buf, Mask, Args, Limit);
-  return Buf.N;
-}
-
-namespace {
-
-template <class TOut>
-void Format(TOut& Out, const std::string& Mask, const std::string (&Args)[NameMaskArgCount], size_t Limit) {
+TxxNameMask::TxxNameMask(const std::string& Mask) : Text(Mask) {
   size_t NextArg = 0;
   size_t i = 0;
   const size_t n = Mask.size();
+  // Literal characters in a row make one piece.
+  auto literal = [&](char c) {
+    if (Pieces.empty() || !Pieces.back().Literal) {
+      TPiece p;
+      p.Literal = true;
+      Pieces.push_back(p);
+    }
+    Pieces.back().Chars += c;
+  };
   while (i < n) {
     const char c = Mask[i];
     if (c != '%') {
-      if (Out.size() < Limit) AppendChar(Out, c);
+      literal(c);
       ++i;
       continue;
     }
     ++i;
     if (i >= n) break;
     if (Mask[i] == '%') {
-      if (Out.size() < Limit) AppendChar(Out, '%');
+      literal('%');
       ++i;
       continue;
     }
 
     // Digits are an index when a colon follows, else the width.
-    size_t Index = NextArg;
-    bool LeftAlign = false;
-    bool HasWidth = false;
-    size_t Width = 0;
-    bool HasPrec = false;
-    size_t Prec = 0;
-
+    TPiece p;
+    p.Index = NextArg;
     if (IsDigit(Mask[i])) {
       size_t v = ReadNumber(Mask, i);
       if (i >= n) break;
       if (Mask[i] == ':') {
-        Index = v;
+        p.Index = v;
         ++i;
       } else {
-        HasWidth = true;
-        Width = v;
+        p.HasWidth = true;
+        p.Width = v;
       }
     }
-    if (!HasWidth) {
+    if (!p.HasWidth) {
       if (i < n && Mask[i] == '-') {
-        LeftAlign = true;
+        p.LeftAlign = true;
         ++i;
       }
-      if (i < n && Mask[i] == '*') BadMask(Mask);
+      if (i < n && Mask[i] == '*') {
+        Bad = true;
+        return;
+      }
       if (i < n && IsDigit(Mask[i])) {
-        HasWidth = true;
-        Width = ReadNumber(Mask, i);
+        p.HasWidth = true;
+        p.Width = ReadNumber(Mask, i);
       }
     }
     if (i >= n) break;
     if (Mask[i] == '.') {
       ++i;
-      if (i < n && Mask[i] == '*') BadMask(Mask);
-      HasPrec = true;
-      Prec = ReadNumber(Mask, i);
+      if (i < n && Mask[i] == '*') {
+        Bad = true;
+        return;
+      }
+      p.HasPrec = true;
+      p.Prec = ReadNumber(Mask, i);
       if (i >= n) break;
     }
-    if (Mask[i] != 's' && Mask[i] != 'S') BadMask(Mask);
+    if ((Mask[i] != 's' && Mask[i] != 'S') || p.Index >= NameMaskArgCount) {
+      Bad = true;
+      return;
+    }
     ++i;
-    if (Index >= NameMaskArgCount) BadMask(Mask);
-    NextArg = Index + 1;
-
-    const std::string& Arg = Args[Index];
-    size_t Len = HasPrec ? std::min(Prec, Arg.size()) : Arg.size();
-    size_t Pad = HasWidth && Width > Len ? Width - Len : 0;
-    if (!LeftAlign) AppendFill(Out, Pad, ' ', Limit);
-    AppendText(Out, Arg, Len, Limit);
-    if (LeftAlign) AppendFill(Out, Pad, ' ', Limit);
+    NextArg = p.Index + 1;
+    UsedArgs |= 1u << p.Index;
+    Pieces.push_back(p);
   }
 }
 
+template <class TOut>
+void TxxNameMask::Write(TOut& Out, const std::string_view (&Args)[NameMaskArgCount], size_t Limit) const {
+  if (Bad) BadMask(Text);
+  for (const TPiece& p : Pieces) {
+    if (p.Literal) {
+      AppendText(Out, p.Chars, p.Chars.size(), Limit);
+      continue;
+    }
+    const std::string_view Arg = Args[p.Index];
+    size_t Len = p.HasPrec ? std::min(p.Prec, Arg.size()) : Arg.size();
+    size_t Pad = p.HasWidth && p.Width > Len ? p.Width - Len : 0;
+    if (!p.LeftAlign) AppendFill(Out, Pad, ' ', Limit);
+    AppendText(Out, Arg, Len, Limit);
+    if (p.LeftAlign) AppendFill(Out, Pad, ' ', Limit);
+  }
+}
+
+size_t TxxNameMask::Format(char* Out, const std::string_view (&Args)[NameMaskArgCount], size_t Limit) const {
+  TBufferOut Buf{Out};
+  Write(Buf, Args, Limit);
+  return Buf.N;
+}
+
+void TxxNameMask::Format(std::string& Out, const std::string_view (&Args)[NameMaskArgCount], size_t Limit) const {
+  Out.clear();
+  Write(Out, Args, Limit);
+}
+
+namespace {
+
+// The arguments as the prepared mask takes them.
+void Views(const std::string (&Args)[NameMaskArgCount], std::string_view (&Out)[NameMaskArgCount]) {
+  for (int k = 0; k < NameMaskArgCount; ++k) Out[k] = Args[k];
+}
+
 }  // namespace
+
+std::string FormatNameMask(const std::string& Mask, const std::string (&Args)[NameMaskArgCount], size_t Limit) {
+  std::string_view Views5[NameMaskArgCount];
+  Views(Args, Views5);
+  std::string Out;
+  TxxNameMask(Mask).Format(Out, Views5, Limit);
+  return Out;
+}
+
+size_t FormatNameMask(char* Out, const std::string& Mask, const std::string (&Args)[NameMaskArgCount], size_t Limit) {
+  std::string_view Views5[NameMaskArgCount];
+  Views(Args, Views5);
+  return TxxNameMask(Mask).Format(Out, Views5, Limit);
+}

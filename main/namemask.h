@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // Number of arguments a name mask may refer to (indexes 0 to 4).
 constexpr int NameMaskArgCount = 5;
@@ -29,5 +31,39 @@ std::string FormatNameMask(const std::string& Mask, const std::string (&Args)[Na
 // The same written into Out, which has room for Limit characters (no zero
 // byte is added); returns how many were written.
 size_t FormatNameMask(char* Out, const std::string& Mask, const std::string (&Args)[NameMaskArgCount], size_t Limit);
+
+// A name mask taken apart once, for a listing that names many items with
+// it: Format gives exactly what FormatNameMask gives for the mask text it was
+// built from, and raises the same Exception for a mask it refuses (each time,
+// never when built).
+class TxxNameMask {
+ public:
+  explicit TxxNameMask(const std::string& Mask);
+  // Written into Out, which has room for Limit characters (no zero byte is
+  // added); returns how many were written.
+  size_t Format(char* Out, const std::string_view (&Args)[NameMaskArgCount], size_t Limit) const;
+  // The same as the text in Out.
+  void Format(std::string& Out, const std::string_view (&Args)[NameMaskArgCount], size_t Limit) const;
+  // Whether the mask takes argument Index; an argument it never takes may be
+  // left empty.
+  bool Uses(int Index) const { return (UsedArgs >> Index & 1u) != 0; }
+
+ private:
+  // A run of literal characters, or a conversion.
+  struct TPiece {
+    bool Literal = false;
+    std::string Chars;
+    size_t Index = 0;
+    bool LeftAlign = false, HasWidth = false, HasPrec = false;
+    size_t Width = 0, Prec = 0;
+  };
+  template <class TOut>
+  void Write(TOut& Out, const std::string_view (&Args)[NameMaskArgCount], size_t Limit) const;
+
+  std::string Text;  // for the refusal's message
+  std::vector<TPiece> Pieces;
+  bool Bad = false;  // refused
+  unsigned UsedArgs = 0;
+};
 
 #endif  // JX_MAIN_NAMEMASK_H

@@ -67,4 +67,29 @@ TEST(NameMask, CutsAtTheLimitButChecksTheWholeMask) {
   EXPECT_THROW(FormatNameMask(std::string(300, 'x') + "%d", Args, 259), Exception);
 }
 
+// A listing takes the mask apart once and names every item with it, passing
+// empty texts for the arguments the mask never takes.
+TEST(NameMask, APreparedMaskNamesEveryItemAsTheMaskText) {
+  const std::string_view Views[NameMaskArgCount] = {Args[0], Args[1], Args[2], Args[3], Args[4]};
+  for (const MaskCase& c : Good) {
+    const TxxNameMask Mask(c.Mask);
+    std::string_view Taken[NameMaskArgCount];
+    for (int k = 0; k < NameMaskArgCount; ++k)
+      if (Mask.Uses(k)) Taken[k] = Views[k];
+    for (int round = 0; round < 2; ++round) {
+      char Out[259];
+      const size_t n = Mask.Format(Out, Taken, sizeof Out);
+      EXPECT_EQ(std::string(Out, n), c.Expected) << "mask " << c.Mask;
+    }
+  }
+  const TxxNameMask Default("%4:s.%1:3s(%2:1s)");
+  EXPECT_TRUE(Default.Uses(4) && Default.Uses(1) && Default.Uses(2));
+  EXPECT_FALSE(Default.Uses(0) || Default.Uses(3));
+  // A refused mask is refused each time it is used, never when taken apart.
+  const TxxNameMask Refused("%s then %d");
+  char Out[8];
+  EXPECT_THROW(Refused.Format(Out, Views, sizeof Out), Exception);
+  EXPECT_THROW(Refused.Format(Out, Views, sizeof Out), Exception);
+}
+
 }  // namespace
