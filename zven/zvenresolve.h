@@ -80,9 +80,11 @@ inline uint16_t DosDateOf(std::string_view View) {
 }
 
 // False only for an amount that cannot be read: a figure must not turn into
-// 0.00 without a word, so the caller marks the tag.
+// 0.00 without a word, so the caller marks the tag. Inlined into Resolve,
+// whose tags mostly feed no field: the test of the kind costs less than a
+// call.
 template <class TInfo>
-bool StoreInfo(TInfo& info, TInfoKind kind, std::string_view value, TxxZvenDates* dates) {
+[[gnu::always_inline]] inline bool StoreInfo(TInfo& info, TInfoKind kind, std::string_view value, TxxZvenDates* dates) {
   switch (kind) {
     case TInfoKind::None:
       break;
@@ -132,6 +134,10 @@ inline std::string_view SubView(std::string_view s, int64_t start, int64_t count
   size_t n = count < 0 || static_cast<uint64_t>(count) > avail ? avail : static_cast<size_t>(count);
   return s.substr(from, n);
 }
+
+// 1 when a record's text is the dictionary's very one: tests of several
+// such texts are joined with "&", into one branch.
+inline unsigned Same(const xx::RcStr& a, const xx::RcStr& b) { return a.SameAs(b) ? 1u : 0u; }
 
 // The list of allowed signatures is searched as one text: any separator will
 // do, and a match may span two neighbouring entries. No list allows all.
@@ -200,8 +206,9 @@ template <bool Full, class TInfo>
   if constexpr (Full) {
     // Shared with the dictionary, not copied. A reused record mostly holds
     // these texts already: the four are tested with one branch.
-    if (!(Tag->LDescr.SameAs(body->LDescr) & Tag->SDescr.SameAs(body->SDescr) & Tag->DefVal.SameAs(body->DefVal) &
-          Tag->Mask.SameAs(body->Mask))) {
+    using zvenresolve::Same;
+    if ((Same(Tag->LDescr, body->LDescr) & Same(Tag->SDescr, body->SDescr) & Same(Tag->DefVal, body->DefVal) &
+         Same(Tag->Mask, body->Mask)) == 0) {
       Tag->LDescr = body->LDescr;
       Tag->SDescr = body->SDescr;
       Tag->DefVal = body->DefVal;
@@ -237,8 +244,9 @@ template <bool Full, class TInfo>
     if constexpr (Full) {
       TxxZvenSubTag& sub = subs[n];
       zvenput::Put(sub.Value, piece);
-      if (!((sub.SubLen == r.SubLen) & sub.LDescr.SameAs(r.LDescr) & sub.SDescr.SameAs(r.SDescr) &
-            sub.DefVal.SameAs(r.DefVal))) {
+      using zvenresolve::Same;
+      if ((static_cast<unsigned>(sub.SubLen == r.SubLen) & Same(sub.LDescr, r.LDescr) & Same(sub.SDescr, r.SDescr) &
+           Same(sub.DefVal, r.DefVal)) == 0) {
         sub.SubLen = r.SubLen;
         sub.LDescr = r.LDescr;
         sub.SDescr = r.SDescr;
