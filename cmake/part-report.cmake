@@ -26,5 +26,10 @@ if(JX_TESTS AND NOT CMAKE_CROSSCOMPILING)
     add_test(NAME e2e_report COMMAND ${JX_PYTHON3} ${JX_ROOT}/tests/e2e/report_test.py)
     set_tests_properties(e2e_report PROPERTIES LABELS e2e
       ENVIRONMENT "ZVENHOST=$<TARGET_FILE:zvenhost>;JX_BUILD_DIR=${CMAKE_BINARY_DIR}")
+    # Many files and folders, and the HTML page opened in headless Chromium
+    # (bash scripts/deps.sh test installs it; without it that case skips).
+    add_test(NAME e2e_many COMMAND ${JX_PYTHON3} ${JX_ROOT}/tests/e2e/many_test.py)
+    set_tests_properties(e2e_many PROPERTIES LABELS e2e
+      ENVIRONMENT "ZVENHOST=$<TARGET_FILE:zvenhost>;JX_BUILD_DIR=${CMAKE_BINARY_DIR}")
   endif()
 endif()

@@ -14,7 +14,7 @@ pkgs=("${build[@]}" pkg-config tmux libgtest-dev libgmock-dev googletest libbenc
 SUDO=""; [ "$(id -u)" = 0 ] || SUDO=sudo
 [ "${1:-}" = --build ] && pkgs=("${build[@]}")
 if [ "${1:-}" = test ]; then
-  pkgs+=(qemu-user wine32:i386 strace)
+  pkgs+=(qemu-user wine32:i386 strace chromium)
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     echo "deps: adding the i386 architecture for 32-bit wine"
     $SUDO dpkg --add-architecture i386

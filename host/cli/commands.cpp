@@ -20,6 +20,7 @@
 #include "host/panel/figures.h"
 #include "host/panel/model.h"
 #include "host/panel/session.h"
+#include "host/report/many.h"
 #include "host/term/cleanup.h"
 #include "host/term/files.h"
 #include "host/term/interrupt.h"
@@ -239,7 +240,13 @@ void NeedFiles(const TOptions& o) {
 // read by the format core built into zvenhost.
 template <int (*Report)(const report::TReportArgs&, const report::TModuleFiles&)>
 int RunReport(THostRun& run) {
-  NeedFiles(run.O);
+  // Many files, or a folder: a name that is no documents file is a row of
+  // the report, not the run's end.
+  const bool many = report::ManyFiles(run.O.Args);
+  if (!many) NeedFiles(run.O);
+  if (Report == &report::RunCheck && (many || !run.O.Report.Html.empty()))
+    return report::RunCheckMany(run.O.Report, ModuleFiles());
+  if (Report == &report::RunExport && many) return report::RunExportMany(run.O.Report, ModuleFiles());
   return Report(run.O.Report, ModuleFiles());
 }
 
@@ -299,9 +306,9 @@ int CmdBatch(THostRun& run) {
 const std::vector<TCommand> kCommands = {
     {"list", "FILE", 1, OptJson | OptCommand | OptFilter, TNeeds::Module, CmdList, TText::UsageList},
     {"view", "FILE INDEX", 2, OptEdit | OptRaw | OptCommand | OptNumber, TNeeds::Module, CmdView, TText::UsageView},
-    {"check", "FILE", 1, OptJson | OptVerbose | OptFilter | OptGroupBy | OptOutput, TNeeds::Host,
+    {"check", "FILE...|DIR", -1, OptJson | OptVerbose | OptFilter | OptGroupBy | OptOutput | OptHtml, TNeeds::Host,
      RunReport<report::RunCheck>, TText::UsageCheck},
-    {"export", "FILE", 1, OptJson | OptCsv | OptOutput | OptEncoding | OptKeepFormulas | OptFilter, TNeeds::Host,
+    {"export", "FILE...|DIR", -1, OptJson | OptCsv | OptOutput | OptEncoding | OptKeepFormulas | OptFilter, TNeeds::Host,
      RunReport<report::RunExport>, TText::UsageExport},
     {"diff", "OLD NEW", 2, OptJson | OptOutput | OptFilter, TNeeds::Host, RunReport<report::RunDiff>, TText::UsageDiff},
     {"info", "", 0, OptJson, TNeeds::Module, CmdInfo, TText::UsageInfo},
@@ -320,7 +327,7 @@ const TOptionDef kCommandOptions[] = {
     {OptVerbose, "--verbose", nullptr}, {OptCommand, "--command", "TEXT"}, {OptNumber, "--number", "N"},
     {OptFilter, "--errors] [--type T] [--number", "N"}, {OptGroupBy, "--group-by", "FIELD"},
     {OptCsv, "--csv", nullptr}, {OptOutput, "--output", "PATH|-"}, {OptEncoding, "--encoding", "utf-8|utf-8-bom|cp1251"},
-    {OptKeepFormulas, "--keep-formulas", nullptr}, {OptOut, "--out", "DIR"},
+    {OptKeepFormulas, "--keep-formulas", nullptr}, {OptHtml, "--html", "PATH"}, {OptOut, "--out", "DIR"},
 };
 
 // What a command does, for --help: its row's text, the fields of --group-by
@@ -500,6 +507,7 @@ TOptions ParseCommandLine(int argc, char** argv, bool& help, bool& version) {
     if (c.Options & OptGroupBy) sub->add_option("--group-by", o.Report.GroupBy)->allow_extra_args(false);
     if (c.Options & OptCsv) sub->add_flag("--csv", o.Report.Csv);
     if (c.Options & OptOutput) sub->add_option("--output", o.Report.Output);
+    if (c.Options & OptHtml) sub->add_option("--html", o.Report.Html);
     if (c.Options & OptEncoding) sub->add_option("--encoding", o.Report.Encoding);
     if (c.Options & OptKeepFormulas) sub->add_flag("--keep-formulas", o.Report.KeepFormulas);
     if (c.Options & OptOut) sub->add_option("--out", o.OutDir);
@@ -532,6 +540,8 @@ TOptions ParseCommandLine(int argc, char** argv, bool& help, bool& version) {
   o.Report.HasNumber = (c.Options & OptFilter) && sub->count("--number") > 0;
   if ((c.Options & OptOutput) && sub->count("--output") > 0 && o.Report.Output.empty())
     throw EHost(ExitUsage, Say(TText::OptionNeedsFile, "--output"));
+  if ((c.Options & OptHtml) && sub->count("--html") > 0 && o.Report.Html.empty())
+    throw EHost(ExitUsage, Say(TText::OptionNeedsFile, "--html"));
   if (!stray.empty()) o.Args.insert(o.Args.end(), stray.begin(), stray.end());
   for (const std::string& s : sets) {
     size_t eq = s.find('=');
@@ -540,10 +550,11 @@ TOptions ParseCommandLine(int argc, char** argv, bool& help, bool& version) {
   }
   if (o.Lang != "en" && o.Lang != "ru") throw EHost(ExitUsage, Say(TText::LangChoice));
   if (app.count("--registry") > 0 && o.Registry.empty()) throw EHost(ExitUsage, Say(TText::OptionNeedsFile, "--registry"));
-  size_t want = static_cast<size_t>(c.ArgCount);
+  // A count below 0: at least one (files, folders).
+  size_t want = static_cast<size_t>(c.ArgCount < 0 ? 1 : c.ArgCount);
   if (o.HasCommandLine && want > 0) --want;
   if (o.HasNumber && want > 0) --want;
-  if (o.Args.size() != want)
+  if (c.ArgCount < 0 ? o.Args.size() < want : o.Args.size() != want)
     throw EHost(ExitUsage, Say(TText::ArgCount, o.Command, Num(static_cast<long long>(want)),
                                Num(static_cast<long long>(o.Args.size()))));
   o.Report.Files = o.Args;

@@ -31,6 +31,7 @@ enum TOptionBit : unsigned {
   OptEncoding = 1u << 10,  // --encoding E
   OptOut = 1u << 11,     // --out DIR (batch)
   OptKeepFormulas = 1u << 12,  // --keep-formulas (export)
+  OptHtml = 1u << 13,    // --html PATH (check)
 };
 
 struct TOptions {

@@ -17,6 +17,20 @@ void TTally::Add(const TDocRecord& r) {
   AddMoney(r.HasErrors() ? SumWithErrors : SumClean, r.Amount);
 }
 
+void TTally::Merge(const TTally& o) {
+  Documents += o.Documents;
+  Clean += o.Clean;
+  WithParseError += o.WithParseError;
+  WithTagErrors += o.WithTagErrors;
+  AmountsNotReadable += o.AmountsNotReadable;
+  AddMoney(SumClean, o.SumClean);
+  AddMoney(SumWithErrors, o.SumWithErrors);
+}
+
+void MergeTallies(std::map<std::string, TTally>& into, const std::map<std::string, TTally>& o) {
+  for (const auto& [key, tally] : o) into[key].Merge(tally);
+}
+
 namespace {
 
 struct TFieldName {
@@ -120,15 +134,20 @@ std::string KeyText(const TDocKey& k) {
 }
 
 TCheckReport::TCheckReport(TOutput& out, bool json, std::vector<TGroupField> groupBy, std::string fileName)
-    : Out(out), Json(json), GroupBy(std::move(groupBy)), FileName(std::move(fileName)), Groups(GroupBy.size()) {}
+    : TCheckReport([&out](std::string_view bytes) { out.Write(bytes); }, json, std::move(groupBy),
+                   std::move(fileName)) {}
+
+TCheckReport::TCheckReport(std::function<void(std::string_view)> write, bool json, std::vector<TGroupField> groupBy,
+                           std::string fileName)
+    : Out(std::move(write)), Json(json), GroupBy(std::move(groupBy)), FileName(std::move(fileName)), Groups(GroupBy.size()) {}
 
 TCheckReport::~TCheckReport() = default;
 
 void TCheckReport::Begin() {
   if (Json)
-    Out.Write("{\"file\": " + JsonText(FileName) + ",\n\"documents\": [");
+    Out("{\"file\": " + JsonText(FileName) + ",\n\"documents\": [");
   else
-    Out.Write(Say(TText::CheckOf, TerminalText(FileName)) + "\n");
+    Out(Say(TText::CheckOf, TerminalText(FileName)) + "\n");
 }
 
 void TCheckReport::Add(const TDocRecord& r) {
@@ -162,7 +181,7 @@ void TCheckReport::WriteDocument(const TDocRecord& r) {
     d["amount"] = AmountJson(r);
     d["errors"] = r.Errors;
     d["parse_error"] = r.ParseError.empty() ? TJsonValue(nullptr) : TJsonValue(r.ParseError);
-    Out.Write(std::string(Reported ? ",\n" : "\n") + JsonText(d));
+    Out(std::string(Reported ? ",\n" : "\n") + JsonText(d));
   } else {
     std::string t =
         Say(TText::CheckDocLine, std::to_string(r.Line), std::to_string(r.Index),
@@ -170,16 +189,21 @@ void TCheckReport::WriteDocument(const TDocRecord& r) {
         "\n";
     if (!r.ParseError.empty()) t += "  " + Say(TText::ParseErrorLine, TerminalText(r.ParseError)) + "\n";
     for (const auto& e : r.Errors) t += "  " + TerminalText(e) + "\n";
-    Out.Write(t);
+    Out(t);
   }
   ++Reported;
 }
 
-void TCheckReport::Finish(const std::vector<std::string>& fileWarnings, const TDocFilter& filter) {
+std::vector<std::string> TCheckReport::AllWarnings(const std::vector<std::string>& fileWarnings) const {
   std::vector<std::string> warnings = fileWarnings;
   warnings.insert(warnings.end(), Duplicates.begin(), Duplicates.end());
   if (DuplicateCount > Duplicates.size())
     warnings.push_back(SayCount(TText::MoreDuplicates, static_cast<int64_t>(DuplicateCount - Duplicates.size())));
+  return warnings;
+}
+
+void TCheckReport::Finish(const std::vector<std::string>& fileWarnings, const TDocFilter& filter) {
+  const std::vector<std::string> warnings = AllWarnings(fileWarnings);
   std::string none;
   if (All.Documents == 0)
     none = filter.Active() ? Say(TText::NoMatch, filter.Describe()) : Say(TText::NoDocumentInFile);
@@ -198,7 +222,7 @@ void TCheckReport::Finish(const std::vector<std::string>& fileWarnings, const TD
     t += ",\n\"filter\": " + JsonText(filter.Describe());
     t += ",\n\"note\": " + (none.empty() ? std::string("null") : JsonText(none));
     t += ",\n\"warnings\": " + JsonText(TJsonValue(warnings)) + "}\n";
-    Out.Write(t);
+    Out(t);
     return;
   }
   std::string t;
@@ -218,7 +242,7 @@ void TCheckReport::Finish(const std::vector<std::string>& fileWarnings, const TD
     t += Say(GroupHeading(GroupBy[g])) + "\n";
     for (const auto& [value, tally] : Groups[g]) t += TallyLine(value, tally);
   }
-  Out.Write(t);
+  Out(t);
 }
 
 }  // namespace host::report

@@ -7,6 +7,7 @@
 #define JX_HOST_REPORT_CHECKREPORT_H
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,7 +30,12 @@ struct TTally {
   // says how many there are.
   int64_t AmountsNotReadable = 0;
   void Add(const TDocRecord& r);
+  // Adds another set's counts and sums (those of another file), the sums
+  // kept apart as they are.
+  void Merge(const TTally& o);
 };
+// Adds the tallies of o to those of into, value by value.
+void MergeTallies(std::map<std::string, TTally>& into, const std::map<std::string, TTally>& o);
 
 // The fields a report groups by.
 enum class TGroupField { Type, Payer, Payee, Creator, Date };
@@ -156,6 +162,10 @@ class TCheckReport {
  public:
   // FileName is shown in the report as given (UTF-8).
   TCheckReport(TOutput& Out, bool Json, std::vector<TGroupField> GroupBy, std::string FileName);
+  // The same report, its bytes handed to Write (a report of one of many
+  // files, kept until those before it are written).
+  TCheckReport(std::function<void(std::string_view)> Write, bool Json, std::vector<TGroupField> GroupBy,
+               std::string FileName);
   ~TCheckReport();
 
   // Writes the report's opening.
@@ -169,11 +179,16 @@ class TCheckReport {
   void Finish(const std::vector<std::string>& FileWarnings, const TDocFilter& Filter);
 
   const TTally& Totals() const { return All; }
+  const std::map<std::string, TTally>& TypeTallies() const { return ByType; }
+  // One table per --group-by field, in their order.
+  const std::vector<TGroupTallies>& GroupTallies() const { return Groups; }
+  // The file's warnings and then the duplicates, as Finish writes them.
+  std::vector<std::string> AllWarnings(const std::vector<std::string>& FileWarnings) const;
 
  private:
   void WriteDocument(const TDocRecord& r);
 
-  TOutput& Out;
+  std::function<void(std::string_view)> Out;
   bool Json;
   std::vector<TGroupField> GroupBy;
   std::string FileName;

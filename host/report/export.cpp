@@ -261,10 +261,25 @@ void TExporter::Prepare(bool json, bool guard, const TDocRecord& r, const TxxZve
   }
 }
 
+void TExporter::SetFile(const std::string& shown) {
+  FileColumn = true;
+  FileCell.clear();
+  if (Json) {
+    FileCell = "{\"file\":" + JsonText(TJsonValue(shown)) + ",";
+    return;
+  }
+  AppendCsvField(FileCell, shown, Guard);
+  FileCell += ',';
+}
+
 bool TExporter::AddPrepared(std::string_view text, const std::vector<uint32_t>& marks) {
   if (Json) {
     ++RowCount;
     Out.Write(RowCount > 1 ? ",\n" : "\n");
+    if (FileColumn) {
+      Out.Write(FileCell);
+      text.remove_prefix(1);
+    }
     Out.Write(text);
     return true;
   }
@@ -287,7 +302,9 @@ void TExporter::Add(const TDocRecord& r, const TxxZvenTagArr& tags) {
   ++RowCount;
   if (Json) {
     Out.Write(RowCount > 1 ? ",\n" : "\n");
-    Out.Write(JsonOf(r, tags));
+    const std::string text = JsonOf(r, tags);
+    if (FileColumn) Out.Write(FileCell + text.substr(1));
+    else Out.Write(text);
     return;
   }
   FillTagCells(tags, stamp);
@@ -326,6 +343,7 @@ void TExporter::AddCsvRow(std::string_view head, size_t placed, size_t stamp) {
   std::string& row = recode ? Row : Pending;
   if (recode) Row.clear();
   const size_t start = row.size();
+  if (FileColumn) row += FileCell;
   row.append(head.data(), head.size());
   if (placed > 0) row.append(Cells.size() - placed, ',');
   for (size_t k = placed ? Cells.size() : 0; k < Cells.size(); ++k) {
@@ -383,7 +401,7 @@ void TExporter::Finish() {
     Out.Write(RowCount ? "\n]\n" : "]\n");
     return;
   }
-  std::string head;
+  std::string head = FileColumn ? "file," : "";
   for (size_t k = 0; k < 14; ++k) head += std::string(k ? "," : "") + kExportColumns[k];
   for (const auto& t : CodeTitles) {
     head += ',';

@@ -60,6 +60,10 @@ class TExporter {
   static void Prepare(bool Json, bool Guard, const TDocRecord& r, const TxxZvenTagArr& Tags, std::string& Text,
                       std::vector<uint32_t>& Marks);
   bool AddPrepared(std::string_view Text, const std::vector<uint32_t>& Marks);
+  // From here on, the rows are of this file (its name as reports show it),
+  // and each begins with a column "file" that names it: the export of many
+  // files into one table.
+  void SetFile(const std::string& Shown);
   // Writes what is still held back (the CSV header comes first but is known
   // only at the end) and ends the output.
   void Finish();
@@ -102,6 +106,8 @@ class TExporter {
   };
   std::vector<TCell> Cells;
   std::string Row, Encoded, Pending, Prepared;
+  bool FileColumn = false;
+  std::string FileCell;  // CSV: the field, with its comma; JSON: the member
   size_t RowCount = 0;
   size_t LostChars = 0;
   // CSV rows wait in a scratch file: each row ends where RowEnds says and

@@ -14,29 +14,18 @@ namespace host::report {
 
 namespace {
 
-std::string DictPath(const std::string& moduleDir) { return JoinPath(moduleDir, "zven3.ini"); }
-
 // Opens a documents file named on the command line.
 std::unique_ptr<TDocSource> OpenSource(const std::string& arg, const TModuleFiles& module) {
   std::string path = DosPathOfArg(arg);
   if (IsDir(path)) throw EHost(ExitNotFound, arg + " is a folder");
   if (!IsFile(path)) throw EHost(ExitNotFound, arg + ": no such file");
-  return std::make_unique<TDocSource>(path, DictPath(module.Dir), module.Messages(), arg);
+  return std::make_unique<TDocSource>(path, DictionaryOf(module), module.Messages(), arg);
 }
 
-// Reports name a file by its name alone, so they read the same wherever the
-// file lies.
-std::string ShownName(const std::string& arg) {
-  size_t cut = arg.find_last_of("/\\");
-  return cut == std::string::npos ? arg : arg.substr(cut + 1);
-}
-
-// The run's output, before anything is read: "-" is the standard output,
-// and an output that is one of the files read is refused (TOutput).
 std::unique_ptr<TOutput> OutputOf(const TReportArgs& a) {
   std::vector<std::string> inputs;
   for (const auto& f : a.Files) inputs.push_back(DosPathOfArg(f));
-  return std::make_unique<TOutput>(a.Output == "-" ? std::string() : a.Output, inputs);
+  return OutputOf(a.Output, inputs);
 }
 
 void Warn(const std::vector<std::string>& warnings) {
@@ -44,6 +33,28 @@ void Warn(const std::vector<std::string>& warnings) {
 }
 
 }  // namespace
+
+std::unique_ptr<TOutput> OutputOf(const std::string& path, const std::vector<std::string>& inputs) {
+  return std::make_unique<TOutput>(path == "-" ? std::string() : path, inputs);
+}
+
+std::string DictionaryOf(const TModuleFiles& module) { return JoinPath(module.Dir, "zven3.ini"); }
+
+std::string ShownName(const std::string& arg) {
+  size_t cut = arg.find_last_of("/\\");
+  return cut == std::string::npos ? arg : arg.substr(cut + 1);
+}
+
+std::vector<TGroupField> GroupsOf(const TReportArgs& a) {
+  std::vector<TGroupField> groups;
+  for (const auto& g : a.GroupBy) {
+    TGroupField f;
+    if (!ParseGroupField(g, f))
+      throw EHost(ExitUsage, Say(TText::GroupByChoice, Alternatives(GroupFieldNames()), g));
+    groups.push_back(f);
+  }
+  return groups;
+}
 
 TDocFilter FilterOf(const TReportArgs& a) {
   TDocFilter f;
@@ -59,13 +70,7 @@ TDocFilter FilterOf(const TReportArgs& a) {
 int RunCheck(const TReportArgs& a, const TModuleFiles& module) {
   if (a.Files.size() != 1) throw EHost(ExitUsage, "check takes one FILE");
   TDocFilter filter = FilterOf(a);
-  std::vector<TGroupField> groups;
-  for (const auto& g : a.GroupBy) {
-    TGroupField f;
-    if (!ParseGroupField(g, f))
-      throw EHost(ExitUsage, Say(TText::GroupByChoice, Alternatives(GroupFieldNames()), g));
-    groups.push_back(f);
-  }
+  std::vector<TGroupField> groups = GroupsOf(a);
   TCleanup pending(RemovePendingOutputs);
   auto output = OutputOf(a);
   TOutput& out = *output;

@@ -6,10 +6,13 @@
 #define JX_HOST_REPORT_RUN_H
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "host/report/checkreport.h"
 #include "host/report/docfile.h"
+#include "host/term/outfile.h"
 
 namespace host::report {
 
@@ -18,6 +21,7 @@ struct TReportArgs {
   bool Json = false;
   bool Csv = false;
   std::string Output;                  // as typed; empty: the standard output
+  std::string Html;                    // check --html PATH: the page, as typed
   std::string Encoding = "utf-8-bom";  // export --csv
   bool KeepFormulas = false;           // export --csv: cells unguarded
   std::vector<std::string> GroupBy;    // check
@@ -37,6 +41,17 @@ struct TModuleFiles {
 
 // The filter the options ask for; EHost(ExitUsage) for a bad --number.
 TDocFilter FilterOf(const TReportArgs& a);
+// The fields of --group-by; EHost(ExitUsage) for one that is none.
+std::vector<TGroupField> GroupsOf(const TReportArgs& a);
+// The run's output, before anything is read: "-" is the standard output,
+// and an output that is one of Inputs (the host's paths of the files read)
+// is refused (TOutput).
+std::unique_ptr<TOutput> OutputOf(const std::string& Path, const std::vector<std::string>& Inputs);
+// The dictionary the module loads, in its folder.
+std::string DictionaryOf(const TModuleFiles& Module);
+// Reports name a file by its name alone, so they read the same wherever the
+// file lies.
+std::string ShownName(const std::string& arg);
 
 // Each answers the run's exit code; errors are raised as EHost.
 int RunCheck(const TReportArgs& a, const TModuleFiles& Module);
