@@ -707,8 +707,13 @@ case_registry_not_a_store() {
 }
 
 case_inputs_not_files() {
-  zh dir check "$WORK"
+  # A folder is no file to diff; check takes one for its documents files,
+  # and one that holds none is exit 3 too.
+  zh dir diff "$WORK" "$SAMPLE"
   rc_is dir 3; says dir err "is a folder"
+  mkdir -p "$WORK/nodocs"
+  zh nodocs check "$WORK/nodocs"
+  rc_is nodocs 3; says nodocs out "holds no documents file"
   if [ "$UNDER_WINE" = 1 ] || [ "$PHASE" != run ]; then
     echo "  (pipes and /dev/stdin: skipped under wine and in a batch)"
     return
