@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/report/checkreport.h"
+#include "host/term/outfile.h"
 
 namespace host::report {
 
@@ -25,7 +27,10 @@ struct TFileResult {
   enum TState { Checked, NotRead, Skipped } State = Checked;
   std::string Shown;   // the name reports give it
   std::string Reason;  // NotRead, Skipped: why
-  std::string Report;  // Checked: its one-file report, text or JSON
+  std::string Report;  // Checked: its one-file report, text or JSON (its end)
+  // The report's beginning, when it grew long while it waited for the
+  // files before it: memory holds a bounded part of it.
+  std::unique_ptr<TScratch> Spilled;
   TTally Totals;
   std::map<std::string, TTally> ByType;
   std::vector<TGroupTallies> Groups;  // one per --group-by field

@@ -30,6 +30,9 @@ namespace {
 
 // The page lists at most this many documents with errors of one file.
 constexpr size_t kBrokenListed = 200;
+// A file's report that waits holds at most this much in memory; the rest
+// waits in a scratch file.
+constexpr size_t kReportHeld = 1 << 20;
 
 // One file to read, in the order given; a folder's files in name order.
 struct TInput {
@@ -116,6 +119,43 @@ TBrokenDoc BrokenOf(const TDocRecord& r) {
   return b;
 }
 
+#if JX_HOST_THREADS
+std::mutex& ScratchLock() {
+  static std::mutex m;
+  return m;
+}
+#endif
+
+// Appends bytes to the report; what was held before goes to the scratch
+// file first when it is long (the end always stays in memory).
+void KeepReport(TFileResult& res, std::string_view bytes) {
+  if (res.Report.size() >= kReportHeld) {
+    if (!res.Spilled) {
+#if JX_HOST_THREADS
+      std::lock_guard<std::mutex> l(ScratchLock());
+#endif
+      res.Spilled = std::make_unique<TScratch>();
+    }
+    if (std::fwrite(res.Report.data(), 1, res.Report.size(), res.Spilled->File()) != res.Report.size())
+      throw EHost(ExitNotFound, "cannot write a temporary file");
+    res.Report.clear();
+  }
+  res.Report.append(bytes.data(), bytes.size());
+}
+
+// Writes what the scratch file holds of the report.
+void WriteSpilled(TOutput& out, TFileResult& res) {
+  if (!res.Spilled) return;
+  std::FILE* f = res.Spilled->File();
+  if (std::fflush(f) != 0 || std::fseek(f, 0, SEEK_SET) != 0)
+    throw EHost(ExitNotFound, "cannot read back a temporary file");
+  std::string chunk(1 << 20, '\0');
+  size_t n = 0;
+  while ((n = std::fread(&chunk[0], 1, chunk.size(), f)) > 0) out.Write(std::string_view(chunk.data(), n));
+  if (std::ferror(f)) throw EHost(ExitNotFound, "cannot read back a temporary file");
+  res.Spilled.reset();
+}
+
 TFileResult CheckOne(const TInput& in, const TCheckJob& job, const TReadPlan& plan) {
   TFileResult res;
   res.Shown = in.Shown;
@@ -126,7 +166,7 @@ TFileResult CheckOne(const TInput& in, const TCheckJob& job, const TReadPlan& pl
   }
   try {
     TDocSource src(in.Path, DictionaryOf(job.Module), job.Module.Messages(), in.Shown, plan);
-    TCheckReport rep([&res](std::string_view bytes) { res.Report.append(bytes); }, job.Args.Json, job.Groups,
+    TCheckReport rep([&res](std::string_view bytes) { KeepReport(res, bytes); }, job.Args.Json, job.Groups,
                      in.Shown);
     rep.Begin();
     uint64_t taken = 0;
@@ -212,9 +252,9 @@ class TProgress {
 };
 
 // Checks every input, on the cores as SharingOf shares them, and hands the
-// results to Take in the order of the inputs. At most two results per file
-// worker wait for Take, so memory is the workers', whatever the number of
-// files.
+// results to Take in the order of the inputs. At most one result per file
+// worker, and one more, waits for Take (its report mostly in a scratch
+// file), so memory is the workers', whatever the number of files.
 void CheckAll(const TInputs& in, const TCheckJob& job, TProgress& progress,
               const std::function<void(TFileResult&)>& take) {
   const size_t n = in.Files.size();
@@ -227,7 +267,7 @@ void CheckAll(const TInputs& in, const TCheckJob& job, TProgress& progress,
     size_t next = 0, written = 0;
     bool stop = false;
     std::exception_ptr failure;
-    const size_t window = 2 * share.Files;
+    const size_t window = share.Files + 1;
     auto work = [&] {
       for (;;) {
         size_t i = 0;
@@ -399,12 +439,10 @@ int RunCheckMany(const TReportArgs& a, const TModuleFiles& module) {
         MergeTallies(m.Payers, r.Payers);
         MergeTallies(m.Payees, r.Payees);
         progress.Clear();
-        if (a.Json) {
-          if (!r.Report.empty() && r.Report.back() == '\n') r.Report.pop_back();
-          out.Write(std::string(written ? ",\n" : "\n") + r.Report);
-        } else {
-          out.Write(std::string(written ? "\n" : "") + r.Report);
-        }
+        if (a.Json && !r.Report.empty() && r.Report.back() == '\n') r.Report.pop_back();
+        out.Write(a.Json ? (written ? ",\n" : "\n") : (written ? "\n" : ""));
+        WriteSpilled(out, r);
+        out.Write(r.Report);
         ++written;
       } else if (r.State == TFileResult::NotRead) {
         ++m.NotRead;

@@ -119,19 +119,27 @@ const TEntry kTexts[] = {
     {TText::UsageCheck,
      "the reconciliation report: totals, sums of clean documents and of those with\n"
      "errors, per type and per FIELD (%1), the documents\n"
-     "with errors, duplicates and warnings; exit code 5 when any document has an error",
+     "with errors, duplicates and warnings; exit code 5 when any document has an error.\n"
+     "Of many files or a folder's documents files: each file's report, a row per file\n"
+     "and the totals over all (exit code 3 when a file could not be read and none has\n"
+     "errors); --html PATH writes the check as one self-contained page with charts",
      "сверочный отчет: итоги, суммы документов без ошибок и с ошибками, по типам\n"
      "и по полю FIELD (%1), документы с ошибками,\n"
-     "повторы и предупреждения; код выхода 5, если хоть в одном документе есть ошибка"},
+     "повторы и предупреждения; код выхода 5, если хоть в одном документе есть ошибка.\n"
+     "Для многих файлов или файлов документов папки: отчет каждого файла, строка на\n"
+     "файл и итоги по всем (код 3, если файл не прочитан, а ошибок нет ни в одном);\n"
+     "--html PATH пишет проверку одной самодостаточной страницей с диаграммами"},
     {TText::UsageExport,
      "every document as a CSV row (--csv) or a JSON object (--json); a CSV cell\n"
      "that begins with =, +, -, @, a TAB or a CR gets an apostrophe before it, so\n"
      "that a spreadsheet does not run it as a formula, unless it is a plain number\n"
-     "(-0.05) or --keep-formulas is given",
+     "(-0.05) or --keep-formulas is given. Of many files or a folder: one table,\n"
+     "its first column \"file\"",
      "каждый документ строкой CSV (--csv) или объектом JSON (--json); перед ячейкой\n"
      "CSV, которая начинается с =, +, -, @, табуляции или CR, ставится апостроф,\n"
      "чтобы электронная таблица не выполнила ее как формулу, если это не простое\n"
-     "число (-0.05) и не задан --keep-formulas"},
+     "число (-0.05) и не задан --keep-formulas. Для многих файлов или папки: одна\n"
+     "таблица, первый столбец \"file\""},
     {TText::UsageDiff,
      "documents added, removed and changed; exit code 7 when the files differ",
      "добавленные, удаленные и измененные документы; код выхода 7, если файлы различаются"},
