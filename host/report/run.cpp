@@ -25,7 +25,7 @@ std::unique_ptr<TDocSource> OpenSource(const std::string& arg, const TModuleFile
 std::unique_ptr<TOutput> OutputOf(const TReportArgs& a) {
   std::vector<std::string> inputs;
   for (const auto& f : a.Files) inputs.push_back(DosPathOfArg(f));
-  return OutputOf(a.Output, inputs);
+  return report::OutputOf(a.Output, inputs);
 }
 
 void Warn(const std::vector<std::string>& warnings) {

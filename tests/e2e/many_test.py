@@ -152,6 +152,17 @@ class Many(Host):
         rc, j, err = self.check_json(one, one)
         self.assertEqual(len(j["files"]), 1)
         self.assertEqual(len(j["warnings"]), 1)
+        # An output or a page that is one of the files read, also one found
+        # in a folder, is refused before anything is written.
+        with open(one, "rb") as f:
+            before = f.read()
+        for args in (["check", folder, "--output", one], ["check", clean, folder, "--html", one],
+                     ["export", folder, "--csv", "--output", one]):
+            rc, _, err = self.run_host(*args)
+            self.assertEqual(rc, 2, (args, err))
+            self.assertIn("is the same file as the input", err)
+            with open(one, "rb") as f:
+                self.assertEqual(f.read(), before, args)
 
     def test_html_page_in_a_browser(self):
         if not CHROMIUM:
