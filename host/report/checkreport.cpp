@@ -44,6 +44,8 @@ const TFieldName kFields[] = {{TGroupField::Type, "type", TText::ByType},
                               {TGroupField::Creator, "creator", TText::ByCreator},
                               {TGroupField::Date, "date", TText::ByDate}};
 
+}  // namespace
+
 TText GroupHeading(TGroupField field) {
   for (const auto& f : kFields)
     if (f.Field == field) return f.Heading;
@@ -82,8 +84,6 @@ std::string TallyLine(const std::string& key, const TTally& tally) {
              MoneyText(tally.SumWithErrors)) +
          "\n";
 }
-
-}  // namespace
 
 bool ParseGroupField(const std::string& name, TGroupField& field) {
   for (const auto& f : kFields)

@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "host/report/docfile.h"
+#include "host/report/jsonout.h"
 #include "host/term/outfile.h"
 #include "host/term/textconv.h"
+#include "host/texts/texts.h"
 
 namespace host::report {
 
@@ -153,6 +155,15 @@ class TKeyTable {
   std::unordered_map<std::string, uint32_t> TypeIds;
   uint32_t LastType = 0;
 };
+
+// The pieces of a check's report that a report over many files writes too:
+// the heading of a --group-by field's list, the totals as JSON, a tally
+// under a type or a group's value as JSON (keyName "type" and sumName
+// "sum", or "value" and "sum_clean") and as a line of the text.
+TText GroupHeading(TGroupField field);
+TJsonValue TotalsJson(const TTally& t);
+TJsonValue TallyJson(const char* keyName, const std::string& key, const char* sumName, const TTally& tally);
+std::string TallyLine(const std::string& key, const TTally& tally);
 
 TDocKey KeyOf(const TDocRecord& r);
 // "number 105, type 01 and date 2026-12-02" for messages.

@@ -16,6 +16,7 @@
 #include "host/term/textconv.h"
 #include "host/term/threads.h"
 #include "host/texts/texts.h"
+#include "zven/zven.h"
 
 #if JX_HOST_THREADS
 #include <chrono>
@@ -91,6 +92,17 @@ TInputs InputsOf(const std::vector<std::string>& args) {
       const TFileKind k = KindOf(f.Path);
       if (k == TFileKind::Folder) f.Skip = Say(TText::IsFolder, f.Shown);
       if (k != TFileKind::Folder && k != TFileKind::File) f.Skip = Say(TText::NotAFile, f.Shown);
+      if (k == TFileKind::File) {
+        // Only its documents files are the folder's inputs (and so no
+        // output may be one of them); the first line says which they are.
+        try {
+          std::string head = ReadFileBytes(f.Path, 16);
+          if (head.compare(0, 3, "\xEF\xBB\xBF") == 0) head.erase(0, 3);
+          if (!IsZvenData(head.c_str())) f.Skip = Say(TText::NotDocuments, f.Shown);
+        } catch (const EHost& e) {
+          f.NotRead = e.what();
+        }
+      }
       add(std::move(f));
     }
   }
@@ -352,40 +364,6 @@ std::string RowText(const TFileResult& r) {
   return s;
 }
 
-TJsonValue TotalsJsonOf(const TTally& t, const TManyTotals& m) {
-  TJsonValue j;
-  j["files"] = m.Checked;
-  j["files_not_read"] = m.NotRead;
-  j["files_skipped"] = m.Skipped;
-  j["documents"] = t.Documents;
-  j["clean"] = t.Clean;
-  j["with_parse_error"] = t.WithParseError;
-  j["with_tag_errors"] = t.WithTagErrors;
-  j["sum_clean"] = MoneyText(t.SumClean);
-  j["sum_with_errors"] = MoneyText(t.SumWithErrors);
-  j["amounts_not_readable"] = t.AmountsNotReadable;
-  return j;
-}
-
-std::string TallyRow(const std::string& key, const TTally& tally) {
-  return "  " +
-         Say(TText::TallyLine, key.empty() ? Say(TText::NoneValue) : TerminalText(key),
-             SayCount(TText::DocumentsCount, tally.Documents), MoneyText(tally.SumClean),
-             MoneyText(tally.SumWithErrors)) +
-         "\n";
-}
-
-TText HeadingOf(TGroupField f) {
-  switch (f) {
-    case TGroupField::Type: return TText::ByType;
-    case TGroupField::Payer: return TText::ByPayer;
-    case TGroupField::Payee: return TText::ByPayee;
-    case TGroupField::Creator: return TText::ByCreator;
-    case TGroupField::Date: return TText::ByDate;
-  }
-  return TText::ByType;
-}
-
 }  // namespace
 
 bool ManyFiles(const std::vector<std::string>& args) {
@@ -476,24 +454,19 @@ int RunCheckMany(const TReportArgs& a, const TModuleFiles& module) {
       if (r.State == TFileResult::Skipped) skipped.push_back({{"file", r.Shown}, {"reason", r.Reason}});
     }
     t += JsonText(notRead) + ",\n\"skipped\": " + JsonText(skipped);
-    t += ",\n\"totals\": " + JsonText(TotalsJsonOf(m.All, m));
+    TJsonValue totals = TJsonValue::object();
+    totals["files"] = m.Checked;
+    totals["files_not_read"] = m.NotRead;
+    totals["files_skipped"] = m.Skipped;
+    totals.update(TotalsJson(m.All));
+    t += ",\n\"totals\": " + JsonText(totals);
     TJsonValue types = TJsonValue::array();
-    for (const auto& [type, tally] : m.ByType)
-      types.push_back({{"type", type},
-                       {"documents", tally.Documents},
-                       {"clean", tally.Clean},
-                       {"sum", MoneyText(tally.SumClean)},
-                       {"sum_with_errors", MoneyText(tally.SumWithErrors)}});
+    for (const auto& [type, tally] : m.ByType) types.push_back(TallyJson("type", type, "sum", tally));
     t += ",\n\"by_type\": " + JsonText(types);
     TJsonValue gj = TJsonValue::object();
     for (size_t g = 0; g < groups.size(); ++g) {
       TJsonValue list = TJsonValue::array();
-      for (const auto& [value, tally] : m.Groups[g])
-        list.push_back({{"value", value},
-                        {"documents", tally.Documents},
-                        {"clean", tally.Clean},
-                        {"sum_clean", MoneyText(tally.SumClean)},
-                        {"sum_with_errors", MoneyText(tally.SumWithErrors)}});
+      for (const auto& [value, tally] : m.Groups[g]) list.push_back(TallyJson("value", value, "sum_clean", tally));
       gj[GroupFieldName(groups[g])] = list;
     }
     t += ",\n\"groups\": " + JsonText(gj);
@@ -517,11 +490,11 @@ int RunCheckMany(const TReportArgs& a, const TModuleFiles& module) {
     if (all.AmountsNotReadable > 0) t += Say(TText::TotalsUnreadable, std::to_string(all.AmountsNotReadable)) + "\n";
     if (!m.ByType.empty()) {
       t += Say(TText::ByType) + "\n";
-      for (const auto& [type, tally] : m.ByType) t += TallyRow(type, tally);
+      for (const auto& [type, tally] : m.ByType) t += TallyLine(type, tally);
     }
     for (size_t g = 0; g < groups.size(); ++g) {
-      t += Say(HeadingOf(groups[g])) + "\n";
-      for (const auto& [value, tally] : m.Groups[g]) t += TallyRow(value, tally);
+      t += Say(GroupHeading(groups[g])) + "\n";
+      for (const auto& [value, tally] : m.Groups[g]) t += TallyLine(value, tally);
     }
     out.Write(t);
   }
