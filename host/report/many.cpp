@@ -46,7 +46,7 @@ struct TInput {
 
 struct TInputs {
   std::vector<TInput> Files;
-  std::vector<std::string> Folders;   // shown as given
+  std::vector<std::string> Folders;   // by name, as reports show them
   std::vector<std::string> Warnings;  // files given twice
   // The paths of the files read, for the output that must be none of them.
   std::vector<std::string> Paths() const {
@@ -80,7 +80,10 @@ TInputs InputsOf(const std::vector<std::string>& args) {
       continue;
     }
     const int folder = static_cast<int>(in.Folders.size());
-    in.Folders.push_back(arg);
+    // Named by its name alone, as files are ("month/" as "month").
+    std::string name = arg;
+    while (name.size() > 1 && (name.back() == '/' || name.back() == '\\')) name.pop_back();
+    in.Folders.push_back(ShownName(name));
     std::vector<TDirEntry> entries = ListDir(path);
     std::sort(entries.begin(), entries.end(),
               [](const TDirEntry& x, const TDirEntry& y) { return x.Name < y.Name; });
