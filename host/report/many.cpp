@@ -9,6 +9,7 @@
 #include "host/report/htmlreport.h"
 #include "host/report/jsonout.h"
 #include "host/term/cleanup.h"
+#include "host/term/crashstack.h"
 #include "host/term/files.h"
 #include "host/term/interrupt.h"
 #include "host/term/outfile.h"
@@ -284,6 +285,9 @@ void CheckAll(const TInputs& in, const TCheckJob& job, TProgress& progress,
     std::exception_ptr failure;
     const size_t window = share.Files + 1;
     auto work = [&] {
+      // The module's parser runs here: a stack overflow in it reaches the
+      // crash handler too.
+      TCrashStack crashStack;
       for (;;) {
         size_t i = 0;
         {
