@@ -823,6 +823,14 @@ run_batch() {
       n=$((n + 1))
       for ext in out err rc; do mv "$part/$n.$ext" "$WORK/batch/$((from + n)).$ext"; done
     done
+    # A command that ended the process (a crash) has its output and messages
+    # but no .rc, since the crash handler writes no file: its exit code is the
+    # batch process's own.
+    if ((from + n < total)) && [ -e "$part/$((n + 1)).err" ] && ((rc != 0)); then
+      n=$((n + 1))
+      for ext in out err; do mv "$part/$n.$ext" "$WORK/batch/$((from + n)).$ext" 2>/dev/null; done
+      echo "$rc" >"$WORK/batch/$((from + n)).rc"
+    fi
     if ((n == 0)); then
       echo "  the batch ran no command from ${NAMES[from]} on (exit code $rc): $(head -c 400 "$part.log")"
       n=1
