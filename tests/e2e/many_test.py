@@ -132,6 +132,31 @@ class Many(Host):
             for r in runs[1:]:
                 self.assertEqual(r[:2], runs[0][:2], args)
 
+    def test_esc_on_the_terminal_cancels_with_6(self):
+        if not shutil.which("tmux"):
+            self.skipTest("tmux is not installed (bash scripts/deps.sh installs it)")
+        folder, _ = self.days(4)
+        out = self.path("month.txt")
+        for workers in ("1", "4"):
+            rc_file = self.path("rc" + workers)
+            # The Esc is pressed before the run starts: it waits in the
+            # terminal's input, where the run looks first.
+            cmd = "sleep 1; JX_REPORT_WORKERS=%s %s check %s --output %s --registry %s; echo $? >%s; sleep 5" % (
+                workers, " ".join(HOST), folder, out, self.reg, rc_file)
+            session = "zvm%d%s" % (os.getpid(), workers)
+            subprocess.run(["tmux", "new-session", "-d", "-s", session, "-x", "100", "-y", "30", cmd], check=True)
+            try:
+                subprocess.run(["tmux", "send-keys", "-t", session, "Escape"], check=True)
+                for _ in range(100):
+                    if os.path.exists(rc_file) and os.path.getsize(rc_file) > 0:
+                        break
+                    subprocess.run(["sleep", "0.1"])
+                with open(rc_file) as f:
+                    self.assertEqual(f.read().strip(), "6", workers)
+                self.assertFalse(os.path.exists(out), workers)
+            finally:
+                subprocess.run(["tmux", "kill-session", "-t", session], stderr=subprocess.DEVNULL)
+
     def test_bad_inputs(self):
         folder, names = self.days(2)
         clean = self.write("clean.txt", sample_lines()[:2])

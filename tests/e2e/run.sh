@@ -41,7 +41,7 @@ CASES=(
   info_default lang_ru module_dir_dictionary module_dir_without_lng esc_cancels_listing all_bytes
   small_files
   control_chars_escaped set_never_touches_store set_killed_leaves_store registry_not_a_store
-  inputs_not_files version view_by_number options_of_the_command reports_ru
+  inputs_not_files version view_by_number options_of_the_command reports_ru many_files
 )
 
 if [ "${1:-}" = --list ]; then
@@ -560,6 +560,25 @@ case_reports_ru() {
   # The check itself sees English.
   real en check "$odd" --group-by payer
   [ "$PHASE" = plan ] || [ -n "$(english_words en)" ] || fail "english_words finds no English word in English"
+}
+
+case_many_files() {
+  # check and export over a folder of days: each file's report, a row per
+  # file and the totals over all, one CSV with a file column (the same bytes
+  # under wine).
+  local month=$WORK/month
+  mkdir -p "$month"
+  cp "$SAMPLE" "$month/day01.txt"
+  LC_ALL=C sed -e '2s/SU6:125000/SU6:125100/' "$SAMPLE" >"$month/day02.txt"
+  cp "$NOTDOC" "$month/notes.txt"
+  real mcheck check "$month" --group-by payer
+  rc_is mcheck 5; says mcheck out "files: 2 checked, 0 not read, 1 skipped"
+  real mjson check "$month" --json --lang ru
+  rc_is mjson 5; says mjson out '"files_skipped":1'
+  real mcsv export "$month" --csv
+  rc_is mcsv 0; says mcsv out "file,index,line"
+  real mhtml check "$month" --html "$WORK/month.html"
+  rc_is mhtml 5
 }
 
 case_module_dir_dictionary() {
