@@ -112,7 +112,7 @@ int CmdList(THostRun& run) {
   if (figures && !o.HasCommandLine) {
     path = DosPathOfArg(o.Args[0]);
     // What is no file is left to the opening to refuse, in its words.
-    if (KindOf(path) == TFileKind::File) fig = ReadFigures(path, Setup().ModuleDir, {}, filter, NameOf(ShownPath(path)));
+    if (KindOf(path) == TFileKind::File) fig = ReadTotals(path, Setup().ModuleDir, filter, NameOf(ShownPath(path)));
   }
   panel.Open(RequestOf(o));
   TPanelModel p;
@@ -139,7 +139,7 @@ int CmdList(THostRun& run) {
       });
   if (figures && o.HasCommandLine && p.FindResult != 0) {
     path = p.HostFile;
-    fig = ReadFigures(path, Setup().ModuleDir, {}, filter, NameOf(ShownPath(path)));
+    fig = ReadTotals(path, Setup().ModuleDir, filter, NameOf(ShownPath(path)));
   }
   if (fig.Read && !panel.ReadSameBytes(path, fig.Stamp)) {
     // The rows chosen by the filter were chosen by a reading of other bytes.

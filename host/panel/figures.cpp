@@ -87,8 +87,11 @@ void TDocFields::Uncount(size_t i, report::TTally& t) const {
   }
 }
 
-TDocFigures ReadFigures(const std::string& path, const std::string& moduleDir, const std::vector<std::string>& messages,
-                        const report::TDocFilter& filter, const std::string& shown, TReadProgress* progress) {
+namespace {
+
+// ReadFigures, or with whole false ReadTotals.
+TDocFigures Reading(const std::string& path, const std::string& moduleDir, const std::vector<std::string>& messages,
+                    const report::TDocFilter& filter, const std::string& shown, TReadProgress* progress, bool whole) {
   try {
     // One core fewer than a report takes: the panel reads beside the module's
     // listing.
@@ -100,7 +103,8 @@ TDocFigures ReadFigures(const std::string& path, const std::string& moduleDir, c
     TDocFigures f;
     f.Source = source;
     // The panel asks for documents again while it lives: their lines stay.
-    src.Hold();
+    if (whole) src.Hold();
+    const bool passes = whole || filter.Active();
     // How far it has come, every few thousand documents: while the file is
     // read, its bytes taken of its size; then the documents of all of them.
     // A reading told to stop ends there.
@@ -117,21 +121,37 @@ TDocFigures ReadFigures(const std::string& path, const std::string& moduleDir, c
       report::WalkSummaries(src, [&](const report::TDocRecord& doc) {
         if (progress != nullptr && (doc.Index & 4095) == 0)
           tell(static_cast<size_t>(src.BytesTaken()), static_cast<size_t>(src.FileSize()));
-        f.Errors.push_back(doc.HasErrors());
-        f.Pass.push_back(filter.Match(doc));
-        f.Fields.Add(doc);
-        if (f.Pass.back()) f.Tally.Add(doc);
+        const bool pass = filter.Match(doc);
+        if (whole) {
+          f.Errors.push_back(doc.HasErrors());
+          f.Fields.Add(doc);
+        }
+        if (passes) f.Pass.push_back(pass);
+        if (pass) f.Tally.Add(doc);
       }, nullptr, nullptr, /*ErrorTexts=*/false);
-      if (progress != nullptr) tell(f.Errors.size(), f.Errors.size());
+      if (progress != nullptr) tell(src.Count(), src.Count());
     } catch (const TStopped&) {
       return TDocFigures::None(Say(TText::ReadingStopped), ExitCancelled);
     }
     f.Stamp = src.FileStamp();
     f.Read = true;
+    if (!whole) f.Source.reset();
     return f;
   } catch (const EHost& e) {
     return TDocFigures::None(e.what(), e.Code);
   }
+}
+
+}  // namespace
+
+TDocFigures ReadFigures(const std::string& path, const std::string& moduleDir, const std::vector<std::string>& messages,
+                        const report::TDocFilter& filter, const std::string& shown, TReadProgress* progress) {
+  return Reading(path, moduleDir, messages, filter, shown, progress, true);
+}
+
+TDocFigures ReadTotals(const std::string& path, const std::string& moduleDir, const report::TDocFilter& filter,
+                       const std::string& shown) {
+  return Reading(path, moduleDir, {}, filter, shown, nullptr, false);
 }
 
 }  // namespace host

@@ -102,6 +102,11 @@ struct TReadProgress {
 TDocFigures ReadFigures(const std::string& path, const std::string& moduleDir, const std::vector<std::string>& messages,
                         const report::TDocFilter& filter, const std::string& shown,
                         TReadProgress* progress = nullptr);
+// What ReadFigures gives of the tally, the filter's Pass (empty without a
+// filter) and the stamp alone, for a listing that shows the totals line:
+// no document's fields kept, no lines held, Errors and Source empty.
+TDocFigures ReadTotals(const std::string& path, const std::string& moduleDir, const report::TDocFilter& filter,
+                       const std::string& shown);
 
 }  // namespace host
 
