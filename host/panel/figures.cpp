@@ -128,7 +128,7 @@ TDocFigures Reading(const std::string& path, const std::string& moduleDir, const
         }
         if (passes) f.Pass.push_back(pass);
         if (pass) f.Tally.Add(doc);
-      }, nullptr, nullptr, /*ErrorTexts=*/false);
+      }, nullptr, nullptr, /*ErrorTexts=*/false, /*Texts=*/whole || filter.HasType);
       if (progress != nullptr) tell(src.Count(), src.Count());
     } catch (const TStopped&) {
       return TDocFigures::None(Say(TText::ReadingStopped), ExitCancelled);

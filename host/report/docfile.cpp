@@ -318,6 +318,20 @@ void SetSummary(TDocRecord& r, size_t i, const TSummary& s) {
   r.Errors.clear();
 }
 
+// What SetSummary sets but the texts: those are left empty, the date's
+// value aside.
+template <class TSummary>
+void SetFigures(TDocRecord& r, size_t i, const TSummary& s) {
+  r.Index = i;
+  r.Line = i + 2;
+  for (std::string* t : {&r.Signature, &r.Type, &r.SubType, &r.Date, &r.Creator, &r.Payer, &r.Payee}) t->clear();
+  r.Number = s.DocNumber;
+  r.DateValue = (static_cast<uint64_t>(s.CrDate.dwHighDateTime) << 32) | s.CrDate.dwLowDateTime;
+  r.AmountUnreadable = s.BadSums > 0;
+  r.Amount = r.AmountUnreadable ? 0 : static_cast<int64_t>(s.Sum);
+  r.Errors.clear();
+}
+
 }  // namespace
 
 void TDocParser::Read(std::string_view l, size_t i, TDocRecord& r, bool withTags, TxxZvenTagArr& Tags) {
@@ -359,13 +373,16 @@ void TDocParser::Read(std::string_view l, size_t i, TDocRecord& r, bool withTags
   }
 }
 
-void TDocParser::Summarize(std::string_view l, size_t i, TDocRecord& r, bool errorTexts) {
+void TDocParser::Summarize(std::string_view l, size_t i, TDocRecord& r, bool errorTexts, bool texts) {
   Parser->SummarizeLine(Summary, l);
   if (errorTexts && (Summary.Fault != TxxZvenFault::None || Summary.ErrCount != 0)) {
     Read(l, i, r, false);
     return;
   }
-  SetSummary(r, i, Summary);
+  if (texts)
+    SetSummary(r, i, Summary);
+  else
+    SetFigures(r, i, Summary);
   r.TagCount = Summary.TagCount;
   r.ErrCount = Summary.ErrCount;
   Describe(Summary.Fault, Summary.FaultMessage, r);
@@ -697,10 +714,10 @@ namespace {
 class TSummaryWalk : public TDocVisitor {
  public:
   TSummaryWalk(const std::function<void(const TDocRecord&)>& take, const TDocFilter* filter,
-               const std::function<void(const TDocRecord&)>& coming, bool errorTexts)
-      : Take_(take), Coming_(coming), Filter(filter), ErrorTexts(errorTexts) {}
+               const std::function<void(const TDocRecord&)>& coming, bool errorTexts, bool texts)
+      : Take_(take), Coming_(coming), Filter(filter), ErrorTexts(errorTexts), Texts(texts) {}
   void Parse(TDocParser& p, std::string_view line, size_t i, TDocSlot& s) override {
-    p.Summarize(line, i, s.Rec, ErrorTexts);
+    p.Summarize(line, i, s.Rec, ErrorTexts, Texts);
     s.Keep = !Filter || Filter->Match(s.Rec);
   }
   void Take(TDocSlot& s, std::string_view) override { Take_(s.Rec); }
@@ -712,14 +729,14 @@ class TSummaryWalk : public TDocVisitor {
   const std::function<void(const TDocRecord&)>& Take_;
   const std::function<void(const TDocRecord&)>& Coming_;
   const TDocFilter* Filter;
-  bool ErrorTexts;
+  bool ErrorTexts, Texts;
 };
 
 }  // namespace
 
 void WalkSummaries(TDocSource& src, const std::function<void(const TDocRecord&)>& take, const TDocFilter* filter,
-                   const std::function<void(const TDocRecord&)>& coming, bool errorTexts) {
-  TSummaryWalk w(take, filter, coming, errorTexts);
+                   const std::function<void(const TDocRecord&)>& coming, bool errorTexts, bool texts) {
+  TSummaryWalk w(take, filter, coming, errorTexts, texts);
   src.Walk(w);
 }
 

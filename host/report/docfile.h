@@ -98,8 +98,10 @@ class TDocParser {
   // a document is parsed whole only when it has errors, for their texts.
   // Without ErrorTexts it is not parsed whole at all: r.Errors stays empty,
   // all else (the counts, the parse error, an amount not readable) is the
-  // same.
-  void Summarize(std::string_view Line, size_t i, TDocRecord& r, bool ErrorTexts = true);
+  // same. Without Texts (and without ErrorTexts) the record's texts stay
+  // empty too, the date's text among them: what is left are the figures a
+  // tally counts, the number and the date's value.
+  void Summarize(std::string_view Line, size_t i, TDocRecord& r, bool ErrorTexts = true, bool Texts = true);
   // The tags Read left in the parser's own array.
   const TxxZvenTagArr& LastTags() const { return OwnTags; }
 
@@ -181,8 +183,8 @@ class TDocSource {
   // EHost(ExitNotFound) when the file has changed since the walk.
   std::string_view LineBytes(size_t i);
   void Read(size_t i, TDocRecord& r, bool WithTags = true) { Parser().Read(LineBytes(i), i, r, WithTags); }
-  void Summarize(size_t i, TDocRecord& r, bool ErrorTexts = true) {
-    Parser().Summarize(LineBytes(i), i, r, ErrorTexts);
+  void Summarize(size_t i, TDocRecord& r, bool ErrorTexts = true, bool Texts = true) {
+    Parser().Summarize(LineBytes(i), i, r, ErrorTexts, Texts);
   }
   // The tags of the document read last, as the parser left them (short
   // descriptions for column titles).
@@ -258,10 +260,12 @@ struct TDocFilter {
 // Walks src through with the documents' summaries (as TDocParser::Summarize
 // gives them, with the error texts or without): those that pass Filter, or
 // every one when it is null, go to Take in file order, and a few documents
-// before to Coming when given.
+// before to Coming when given. Texts false: see Summarize (no filter then
+// but --errors and --number, which read no text).
 void WalkSummaries(TDocSource& src, const std::function<void(const TDocRecord&)>& Take,
                    const TDocFilter* Filter = nullptr,
-                   const std::function<void(const TDocRecord&)>& Coming = nullptr, bool ErrorTexts = true);
+                   const std::function<void(const TDocRecord&)>& Coming = nullptr, bool ErrorTexts = true,
+                   bool Texts = true);
 
 // Reads the text of --number as the module reads a document number; false
 // when it is no integer.

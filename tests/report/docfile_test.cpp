@@ -137,7 +137,7 @@ TEST_F(DocSourceTest, UnreadableAmountsAreMarked) {
 
 // The lean walk gives every document the record the whole parse gives, also
 // to a record reused from a document of another kind; without the error
-// texts, all but them.
+// texts, all but them; without any texts, the figures alone.
 TEST_F(DocSourceTest, SummaryRecordsEqualParsedOnes) {
   const std::vector<std::string> lines = {
       Doc({{"NU", "000101"}, {"DT", "011226"}, {"VO", "01"}, {"SU", "3000000000"}, {"PL", "K00017"}, {"RC", "R00502"}}),
@@ -157,14 +157,18 @@ TEST_F(DocSourceTest, SummaryRecordsEqualParsedOnes) {
   auto src = Open(WriteDocs("d.txt", lines));
   ASSERT_EQ(src->Count(), lines.size());
   TDocRecord lean, whole;
-  for (size_t pass = 0; pass < 4; ++pass) {
-    const bool texts = pass < 2;
+  for (size_t pass = 0; pass < 6; ++pass) {
+    const bool texts = pass < 2, anyTexts = pass < 4;
     for (size_t n = 0; n < lines.size(); ++n) {
       const size_t i = pass % 2 ? lines.size() - 1 - n : n;
-      src->Summarize(i, lean, texts);
+      src->Summarize(i, lean, texts, anyTexts);
       src->Read(i, whole, false);
       if (!texts) whole.Errors.clear();
-      SCOPED_TRACE(lines[i] + (texts ? "" : " (no error texts)"));
+      if (!anyTexts)
+        for (std::string* t : {&whole.Signature, &whole.Type, &whole.SubType, &whole.Date, &whole.Creator,
+                               &whole.Payer, &whole.Payee})
+          t->clear();
+      SCOPED_TRACE(lines[i] + (texts ? "" : anyTexts ? " (no error texts)" : " (no texts)"));
       EXPECT_EQ(lean.Index, whole.Index);
       EXPECT_EQ(lean.Line, whole.Line);
       EXPECT_EQ(lean.Signature, whole.Signature);
