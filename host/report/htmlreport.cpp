@@ -19,7 +19,7 @@ const char kStyle[] =
     "h1{font-size:22px;margin:0 0 8px}h2{font-size:17px;margin:22px 0 6px;border-bottom:1px solid #999}"
     "table{border-collapse:collapse;width:100%}th,td{border:1px solid #bbb;padding:3px 6px;text-align:left;"
     "vertical-align:top}th{background:#eee}td.n{text-align:right;white-space:nowrap}"
-    ".totals td{font-size:16px}.bad{color:#a00}.charts{display:flex;flex-wrap:wrap;gap:16px}"
+    ".totals{width:auto;min-width:480px}.totals td{font-size:16px}.bad{color:#a00}.charts{display:flex;flex-wrap:wrap;gap:16px}"
     ".chart{flex:1 1 560px;min-width:0}svg{width:100%;height:auto;display:block}"
     ".key span{display:inline-block;width:12px;height:12px;margin:0 4px 0 12px;vertical-align:middle}"
     "ul{margin:4px 0;padding-left:20px}"

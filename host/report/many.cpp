@@ -119,6 +119,9 @@ struct TCheckJob {
   const TModuleFiles& Module;
   const std::vector<TGroupField>& Groups;
   const TDocFilter& Filter;
+  // The module's messages, read once on the run's thread before the
+  // workers start.
+  const std::vector<std::string>* Messages = nullptr;
   bool Page = false;            // the figures the page draws are kept
   bool Single = false;          // one file named: its failure is the run's
   std::atomic<uint64_t>* Documents = nullptr;  // documents taken, for the progress line
@@ -181,7 +184,7 @@ TFileResult CheckOne(const TInput& in, const TCheckJob& job, const TReadPlan& pl
     return res;
   }
   try {
-    TDocSource src(in.Path, DictionaryOf(job.Module), job.Module.Messages(), in.Shown, plan);
+    TDocSource src(in.Path, DictionaryOf(job.Module), *job.Messages, in.Shown, plan);
     TCheckReport rep([&res](std::string_view bytes) { KeepReport(res, bytes); }, job.Args.Json, job.Groups,
                      in.Shown);
     rep.Begin();
@@ -383,7 +386,6 @@ int RunCheckMany(const TReportArgs& a, const TModuleFiles& module) {
   const std::vector<TGroupField> groups = GroupsOf(a);
   const TInputs in = InputsOf(a.Files);
   const bool single = !ManyFiles(a.Files);
-  module.Messages();  // read once, before the workers ask for them
   TCleanup pending(RemovePendingOutputs);
   // Neither the report nor the page may be a file the run reads, nor the
   // page the report.
@@ -398,6 +400,7 @@ int RunCheckMany(const TReportArgs& a, const TModuleFiles& module) {
   }
   std::atomic<uint64_t> documents{0};
   TCheckJob job{a, module, groups, filter};
+  job.Messages = &module.Messages();
   job.Page = page != nullptr;
   job.Single = single;
   job.Documents = &documents;

@@ -35,10 +35,18 @@ std::atomic<bool> Ending{false};  // EndingByItself
 
 std::atomic<bool> EscWatched{false};
 std::atomic<DWORD> LastLook{0};
+// Taken by the thread that looks at the console: the checks of many files
+// at once call CheckCancel on several threads, and one looks at a time (the
+// one that takes the Esc ends the run for all).
+std::atomic_flag Looking = ATOMIC_FLAG_INIT;
 
 // An Esc press waiting in the console input; the records before it go.
 bool EscWaiting() {
   if (!EscWatched.load(std::memory_order_relaxed)) return false;
+  if (Looking.test_and_set(std::memory_order_acquire)) return false;
+  struct TDone {
+    ~TDone() { Looking.clear(std::memory_order_release); }
+  } done;
   const DWORD now = GetTickCount();
   if (now - LastLook.load(std::memory_order_relaxed) < 20) return false;
   LastLook.store(now, std::memory_order_relaxed);
