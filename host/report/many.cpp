@@ -62,7 +62,10 @@ TInputs InputsOf(const std::vector<std::string>& args) {
   TInputs in;
   std::set<std::string> seen;
   auto add = [&](TInput f) {
-    if (!f.Path.empty() && !seen.insert(f.Path).second) {
+    // The same file by another name (a link, another spelling) is the same.
+    std::string id = FileIdentity(f.Path);
+    if (id.empty()) id = f.Path;
+    if (!seen.insert(id).second) {
       in.Warnings.push_back(Say(TText::ManyGivenTwice, f.Shown));
       return;
     }

@@ -189,6 +189,13 @@ std::string Reason() { return std::strerror(errno); }
 
 }  // namespace
 
+std::string FileIdentity(const std::string& path) {
+  TFileId id;
+  const std::string sys = SystemPathOf(path);
+  if (sys.empty() || !IdOf(sys, id)) return std::string();
+  return std::to_string(id.Dev) + ":" + std::to_string(id.Ino);
+}
+
 TOutput::TOutput(const std::string& path, const std::vector<std::string>& inputs) : Path(path) {
   std::vector<std::pair<TFileId, std::string>> ins;
   for (const auto& in : inputs) {

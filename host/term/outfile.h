@@ -69,6 +69,12 @@ class TOutput {
   int Slot = -1;  // in the list RemovePendingOutputs empties
 };
 
+// A regular file as the system tells one from another, whatever its name
+// (a hard link, a symlink, another spelling of the path): two names of one
+// file give the same text. Path as the host names files; empty when it is
+// no regular file or cannot be looked at.
+std::string FileIdentity(const std::string& Path);
+
 // Removes every temporary file still open (TOutput's, and TScratch's on
 // Windows), for a run that is being stopped. Safe in a signal handler: it
 // takes no lock and allocates nothing, only removes names.

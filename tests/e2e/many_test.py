@@ -157,6 +157,11 @@ class Many(Host):
             finally:
                 subprocess.run(["tmux", "kill-session", "-t", session], stderr=subprocess.DEVNULL)
 
+    def link(self, path):
+        other = path + ".link"
+        os.link(path, other)
+        return other
+
     def test_bad_inputs(self):
         folder, names = self.days(2)
         clean = self.write("clean.txt", sample_lines()[:2])
@@ -169,6 +174,8 @@ class Many(Host):
             ([one, one], 5, "is named more than once; it is read once"),
             ([clean, self.path("missing.txt")], 3, "missing.txt: not read: "),
             ([clean, clean], 0, "files: 1 checked, 0 not read, 0 skipped"),
+            # The same file by another name: a hard link.
+            ([clean, self.link(clean)], 0, "is named more than once; it is read once"),
         ]
         for args, code, says in cases:
             rc, out, err = self.run_host("check", *args)
