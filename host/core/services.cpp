@@ -653,7 +653,7 @@ const std::vector<std::string>& ModuleMessages() {
   if (!h.MessagesLoaded) {
     h.LangFile = ChooseLangFile(Setup().ModuleDir, ".lng", Setup().Language);
     if (h.LangFile.empty())
-      Fatal(ExitNotFound, "no language file (*.lng) in " + ToUtf8(Setup().ModuleDir, CP_OEMCP));
+      Fatal(ExitNotFound, "no language file (*.lng) in " + ShownPath(Setup().ModuleDir));
     int longLines = 0;
     h.Messages = ParseLng(ReadFileBytes(h.LangFile), &longLines);
     if (longLines > 0)

@@ -162,16 +162,18 @@ const TEntry kTexts[] = {
     {TText::UsageRunOptions, "options of every command but batch:", "параметры всех команд, кроме batch:"},
     {TText::UsageOptions, "options:", "параметры:"},
     {TText::UsageExitCodes,
-     "exit codes: 0 done, 1 the module refused, 2 bad arguments, 3 a file or the module is\n"
-     "missing or not a file, or the output could not be written, 4 the module misbehaved or\n"
-     "the script did not fit, 5 check found errors, 6 cancelled (Esc or Ctrl+C, or the output\n"
-     "closed), 7 diff found differences; SIGTERM and SIGHUP stop a run as Ctrl+C does, and it\n"
-     "ends by the signal (status 128 + N)",
-     "коды выхода: 0 выполнено, 1 модуль отказал, 2 неверные аргументы, 3 файла или модуля\n"
-     "нет или это не файл, или вывод не записан, 4 модуль повел себя неправильно или сценарий\n"
-     "не подошел, 5 check нашел ошибки, 6 отменено (Esc или Ctrl+C, или вывод закрыт), 7 diff\n"
-     "нашел различия; SIGTERM и SIGHUP прерывают работу, как Ctrl+C, и она завершается этим\n"
-     "сигналом (статус 128 + N)"},
+     "exit codes: 0 done, 1 the module refused or the file is no documents file, 2 bad\n"
+     "arguments (an output that is an input and a damaged settings store too), 3 a file or\n"
+     "the module is missing or not a file, or the output or the settings could not be\n"
+     "written, 4 the module misbehaved or the script did not fit, 5 check found errors,\n"
+     "6 cancelled (Esc or Ctrl+C, or the output closed), 7 diff found differences; SIGTERM\n"
+     "and SIGHUP stop a run as Ctrl+C does, and it ends by the signal (status 128 + N)",
+     "коды выхода: 0 выполнено, 1 модуль отказал или файл - не файл документов, 2 неверные\n"
+     "аргументы (и вывод, который есть вход, и поврежденное хранилище настроек), 3 файла или\n"
+     "модуля нет или это не файл, или вывод или настройки не записаны, 4 модуль повел себя\n"
+     "неправильно или сценарий не подошел, 5 check нашел ошибки, 6 отменено (Esc или Ctrl+C,\n"
+     "или вывод закрыт), 7 diff нашел различия; SIGTERM и SIGHUP прерывают работу, как\n"
+     "Ctrl+C, и она завершается этим сигналом (статус 128 + N)"},
     {TText::OptRegistry, "the settings store (default: the per-user store)",
      "хранилище настроек (по умолчанию: хранилище пользователя)"},
     {TText::OptSet, "a setting for this run only (the store itself is never changed)",

@@ -595,6 +595,8 @@ case_module_dir_without_lng() {
   mkdir -p "$WORK/empty"
   real nolng info --module-dir "$WORK/empty"
   rc_is nolng 3; says nolng err "no language file"
+  # Here the folder is named by its Linux path, as the user gave it.
+  [ "$UNDER_WINE" = 1 ] || says nolng err "no language file (*.lng) in $WORK/empty"
 }
 
 case_all_bytes() {
