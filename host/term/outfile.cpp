@@ -144,6 +144,30 @@ std::string EndOfLinks(const std::string& path) {
   return p;
 }
 
+// A link on the way to the output that another user made in a folder every
+// user may write to (a sticky /tmp): the system refuses to follow such a
+// link there (fs.protected_symlinks), since whoever planted it chose where
+// the output goes. The output follows links by their names, so it refuses
+// it itself. The link's name in FOUND.
+bool ForeignLink(const std::string& path, std::string& found) {
+  std::string p = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st, folder;
+    if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+    if (stat(FolderOf(p).c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH) &&
+        st.st_uid != geteuid() && st.st_uid != folder.st_uid) {
+      found = p;
+      return true;
+    }
+    char buf[PATH_MAX];
+    ssize_t n = readlink(p.c_str(), buf, sizeof buf);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof buf) return false;
+    std::string to(buf, static_cast<size_t>(n));
+    p = to[0] == '/' ? to : FolderOf(p) + "/" + to;
+  }
+  return false;
+}
+
 // The file a name stands for, through its symlinks.
 std::string RealName(const std::string& path) {
   struct stat st;
@@ -239,6 +263,11 @@ TOutput::TOutput(const std::string& path, const std::vector<std::string>& inputs
     Replaces = true;
   }
 #else
+  std::string foreign;
+  if (ForeignLink(Path, foreign))
+    throw EHost(ExitNotFound, "cannot write " + Path + ": " + foreign +
+                                  " is a symlink another user made in a folder every user may write to;"
+                                  " name the file itself");
   struct stat st;
   if (stat(Path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) throw EHost(ExitNotFound, "cannot write " + Path + ": it is a folder");
