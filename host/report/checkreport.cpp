@@ -85,6 +85,26 @@ std::string TallyLine(const std::string& key, const TTally& tally) {
          "\n";
 }
 
+std::string TalliesText(const TTally& all, const std::map<std::string, TTally>& byType,
+                        const std::vector<TGroupField>& groupBy, const std::vector<TGroupTallies>& groups) {
+  std::string t;
+  t += Say(TText::CheckDocuments, std::to_string(all.Documents), std::to_string(all.Clean),
+           std::to_string(all.WithParseError), std::to_string(all.WithTagErrors)) +
+       "\n";
+  t += Say(TText::CheckSumClean, MoneyText(all.SumClean)) + "\n";
+  t += Say(TText::CheckSumErrors, MoneyText(all.SumWithErrors)) + "\n";
+  if (all.AmountsNotReadable > 0) t += Say(TText::TotalsUnreadable, std::to_string(all.AmountsNotReadable)) + "\n";
+  if (!byType.empty()) {
+    t += Say(TText::ByType) + "\n";
+    for (const auto& [type, tally] : byType) t += TallyLine(type, tally);
+  }
+  for (size_t g = 0; g < groupBy.size(); ++g) {
+    t += Say(GroupHeading(groupBy[g])) + "\n";
+    for (const auto& [value, tally] : groups[g]) t += TallyLine(value, tally);
+  }
+  return t;
+}
+
 bool ParseGroupField(const std::string& name, TGroupField& field) {
   for (const auto& f : kFields)
     if (name == f.Name) {
@@ -228,20 +248,7 @@ void TCheckReport::Finish(const std::vector<std::string>& fileWarnings, const TD
   std::string t;
   if (!none.empty()) t += none + "\n";
   for (const auto& w : warnings) t += Say(TText::WarningLine, TerminalText(w)) + "\n";
-  t += Say(TText::CheckDocuments, std::to_string(All.Documents), std::to_string(All.Clean),
-           std::to_string(All.WithParseError), std::to_string(All.WithTagErrors)) +
-       "\n";
-  t += Say(TText::CheckSumClean, MoneyText(All.SumClean)) + "\n";
-  t += Say(TText::CheckSumErrors, MoneyText(All.SumWithErrors)) + "\n";
-  if (All.AmountsNotReadable > 0) t += Say(TText::TotalsUnreadable, std::to_string(All.AmountsNotReadable)) + "\n";
-  if (!ByType.empty()) {
-    t += Say(TText::ByType) + "\n";
-    for (const auto& [type, tally] : ByType) t += TallyLine(type, tally);
-  }
-  for (size_t g = 0; g < GroupBy.size(); ++g) {
-    t += Say(GroupHeading(GroupBy[g])) + "\n";
-    for (const auto& [value, tally] : Groups[g]) t += TallyLine(value, tally);
-  }
+  t += TalliesText(All, ByType, GroupBy, Groups);
   Out(t);
 }
 

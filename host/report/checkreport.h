@@ -164,6 +164,10 @@ TText GroupHeading(TGroupField field);
 TJsonValue TotalsJson(const TTally& t);
 TJsonValue TallyJson(const char* keyName, const std::string& key, const char* sumName, const TTally& tally);
 std::string TallyLine(const std::string& key, const TTally& tally);
+// The text report's totals, both sums, the documents in no sum, and the
+// lists per type and per --group-by field.
+std::string TalliesText(const TTally& All, const std::map<std::string, TTally>& ByType,
+                        const std::vector<TGroupField>& GroupBy, const std::vector<TGroupTallies>& Groups);
 
 TDocKey KeyOf(const TDocRecord& r);
 // "number 105, type 01 and date 2026-12-02" for messages.

@@ -494,21 +494,7 @@ int RunCheckMany(const TReportArgs& a, const TModuleFiles& module) {
     for (const auto& r : rows) t += RowText(r) + "\n";
     for (const auto& w : m.Warnings) t += Say(TText::WarningLine, TerminalText(w)) + "\n";
     t += Say(TText::ManyAllFiles) + "\n";
-    const TTally& all = m.All;
-    t += Say(TText::CheckDocuments, std::to_string(all.Documents), std::to_string(all.Clean),
-             std::to_string(all.WithParseError), std::to_string(all.WithTagErrors)) +
-         "\n";
-    t += Say(TText::CheckSumClean, MoneyText(all.SumClean)) + "\n";
-    t += Say(TText::CheckSumErrors, MoneyText(all.SumWithErrors)) + "\n";
-    if (all.AmountsNotReadable > 0) t += Say(TText::TotalsUnreadable, std::to_string(all.AmountsNotReadable)) + "\n";
-    if (!m.ByType.empty()) {
-      t += Say(TText::ByType) + "\n";
-      for (const auto& [type, tally] : m.ByType) t += TallyLine(type, tally);
-    }
-    for (size_t g = 0; g < groups.size(); ++g) {
-      t += Say(GroupHeading(groups[g])) + "\n";
-      for (const auto& [value, tally] : m.Groups[g]) t += TallyLine(value, tally);
-    }
+    t += TalliesText(m.All, m.ByType, groups, m.Groups);
     out.Write(t);
   }
   if (page) {
