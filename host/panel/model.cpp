@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <limits>
 
@@ -59,9 +60,31 @@ void AppendTwo(std::string& r, unsigned v) {
 
 std::string FileTimeText(FILETIME ft, bool date, bool time) {
   if (ft.dwHighDateTime == 0) return std::string();
-  FILETIME local;
-  SYSTEMTIME st;
-  if (!FileTimeToLocalFileTime(&ft, &local) || !FileTimeToSystemTime(&local, &st)) return std::string();
+  // A listing's items share few times (the file's, the documents' dates):
+  // each time's local fields are kept, on the thread that asks, in a small
+  // table by the time's value, for a second at most, as win/ reads the
+  // system's zone at most once a second.
+  struct TKept {
+    uint64_t Time = 0;
+    SYSTEMTIME Fields{};
+  };
+  thread_local TKept kept[256];
+  thread_local int64_t keptSecond = -1;
+  const int64_t second =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  if (second != keptSecond) {
+    for (TKept& e : kept) e.Time = 0;
+    keptSecond = second;
+  }
+  const uint64_t value = (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+  TKept& k = kept[(value ^ (value >> 23) ^ (value >> 41)) & 255];
+  if (k.Time != value) {
+    FILETIME local;
+    k.Time = 0;
+    if (!FileTimeToLocalFileTime(&ft, &local) || !FileTimeToSystemTime(&local, &k.Fields)) return std::string();
+    k.Time = value;
+  }
+  const SYSTEMTIME& st = k.Fields;
   // The fields of a system time are below 100 here (the year taken modulo
   // 100); snprintf cost more than the rest of a text panel's row.
   std::string r;
