@@ -413,8 +413,12 @@ int RunBatch(const std::string& batchFile, const std::string& outDir,
     }
     FinishCommand(code);
     if (first == ExitOk) first = code;
-    // Ctrl+C, SIGTERM and SIGHUP stop the batch with its command.
-    if (Interrupted()) break;
+    // Ctrl+C, SIGTERM and SIGHUP stop the batch with its command, and the
+    // batch ends as a cancelled run, whatever an earlier command gave.
+    if (Interrupted()) {
+      first = ExitCancelled;
+      break;
+    }
   }
   EnterFolder(start);
   State.Commands = nullptr;

@@ -35,3 +35,23 @@ case_output_foreign_link() { # a symlink another user planted in /tmp at the nam
   rc_is private 0
   [ -s "$WORK/theirs.csv" ] || fail "a link in a folder that is not sticky was not written through"
 }
+
+case_batch_cancel_code() { # a batch that Ctrl+C stopped after a command with errors ended 5, so a caller took it for a whole run
+  { sed -n 1p "$SAMPLE"; sed -n '2,12p' "$SAMPLE" | awk '{ l[NR] = $0 } END { for (i = 0; i < 20000; i++) for (k = 1; k <= NR; k++) print l[k] }'; } >"$WORK/big.txt"
+  printf '%s\n' "check $SAMPLE --registry $REG" "check big.txt --registry $REG" "info --registry $REG" >"$WORK/all.txt"
+  (cd "$WORK" && JX_REPORT_WORKERS=1 TMPDIR=$TMP exec "${HOST[@]}" batch all.txt --out out) \
+    >"$WORK/batch.out" 2>"$WORK/batch.err" </dev/null &
+  local pid=$! i
+  for ((i = 0; i < 500; i++)); do
+    [ -e "$WORK/out/2.out" ] && break
+    sleep 0.01
+  done
+  kill -INT "$pid"
+  wait "$pid"
+  RC=$?
+  rc_is batch 6
+  [ "$(cat "$WORK/out/1.rc")" = 5 ] || fail "the first command's exit code is not 5: $(cat "$WORK/out/1.rc")"
+  [ "$(cat "$WORK/out/2.rc" 2>/dev/null)" = 6 ] || fail "the stopped command's exit code is not 6"
+  [ ! -e "$WORK/out/3.rc" ] || fail "the batch went on after Ctrl+C"
+  left_nothing batch
+}
