@@ -3,8 +3,8 @@
 // expansion is pure text work. Names are in the file-API code page and are
 // turned into UTF-8 for the file system.
 //
-// A name the code page cannot spell ("plat\u2713.txt") or that holds a
-// character no Windows name may hold ("a?b") is given an alias, as Windows
+// A name the code page cannot spell ("plat\u2713.txt") or that no Windows
+// name may be ("a?b", "con", "file.") is given an alias, as Windows
 // gives such a name a short form an ANSI program can use: its ASCII letters,
 // digits, "_" and "-" (up to 8), "~", eight hex digits of a hash of the whole
 // name, and the extension's (up to 8): "plat~5C2F1B0E.txt". The alias is
@@ -77,13 +77,16 @@ bool AsciiWordChar(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '-';
 }
 
-// The name as the code page spells it; false when it cannot, or when the
-// name holds a character a Windows name may not hold.
+// The name as the code page spells it; false when it cannot, or when no
+// Windows name may be it: a character such a name may not hold, a device's
+// name ("con", "nul.txt"), or a trailing dot or blank, which Windows drops
+// ("file." would name "file").
 bool Spelt(const std::string& name, UINT cp, std::string& page) {
   if (!winimpl::Utf8ToPage(name, cp, page)) return false;
   for (unsigned char c : page)
     if (c < 32 || std::strchr("<>:\"|?*", c) != nullptr) return false;
-  return true;
+  if (name != "." && name != ".." && !page.empty() && (page.back() == '.' || page.back() == ' ')) return false;
+  return !IsReservedDevice(page);
 }
 
 std::string AliasOf(const std::string& name) {

@@ -359,6 +359,27 @@ TEST_F(Files, NamesNoFilePageSpellsOpenByTheirAlias) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
+TEST_F(Files, NamesWindowsWouldTakeForOthersOpenByTheirAlias) {
+  // A device's name and a trailing dot or blank (Windows drops them) would
+  // name another file, or none, as Windows names; each gets an alias that
+  // leads back to it.
+  for (const std::string name : {"con", "nul.txt", "Com1.log", "trail.", "blank "}) {
+    Put(name, "is " + name);
+    char dos[MAX_PATH];
+    ASSERT_GT(WinUnixToDosPath(U(name).c_str(), dos, sizeof dos), 0u) << name;
+    const std::string alias = std::string(dos).substr(W("").size());
+    EXPECT_NE(alias.find('~'), std::string::npos) << name << " -> " << alias;
+    EXPECT_EQ(ReadThrough(dos), "is " + name) << name << " -> " << alias;
+  }
+  // Names Windows takes as they are keep them.
+  for (const std::string name : {"console.txt", "a.b.c", ".hidden"}) {
+    Put(name, "x");
+    char dos[MAX_PATH];
+    ASSERT_GT(WinUnixToDosPath(U(name).c_str(), dos, sizeof dos), 0u) << name;
+    EXPECT_EQ(std::string(dos), W(name));
+  }
+}
+
 std::set<std::string> FindAll(const std::string& pattern, DWORD* error) {
   std::set<std::string> names;
   WIN32_FIND_DATAA fd;

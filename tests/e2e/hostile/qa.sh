@@ -55,3 +55,15 @@ case_batch_cancel_code() { # a batch that Ctrl+C stopped after a command with er
   [ ! -e "$WORK/out/3.rc" ] || fail "the batch went on after Ctrl+C"
   left_nothing batch
 }
+
+case_name_windows_takes_for_another() { # an existing file named as a device (con, nul.txt) or with a trailing dot was "no such file"
+  local name
+  for name in con nul.txt "trail." "blank "; do
+    cp "$SAMPLE" "$WORK/$name"
+    zh named check "$name"
+    rc_is named 5
+    says named out "documents: 46"
+    zh named list "$name"
+    rc_is named 0
+  done
+}
