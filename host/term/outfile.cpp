@@ -128,18 +128,24 @@ bool IdOfStdout(TFileId& id) {
   return fstat(1, &st) == 0 && IdOfStat(st, id);
 }
 
+// Steps P, a symlink, to the name it points to (against P's folder); false
+// when the link cannot be read.
+bool FollowOnce(std::string& p) {
+  char buf[PATH_MAX];
+  ssize_t n = readlink(p.c_str(), buf, sizeof buf);
+  if (n <= 0 || static_cast<size_t>(n) >= sizeof buf) return false;
+  std::string to(buf, static_cast<size_t>(n));
+  p = to[0] == '/' ? to : FolderOf(p) + "/" + to;
+  return true;
+}
+
 // The name a chain of symlinks ends at, when that name does not exist yet:
 // the output is created there, and the links stay links.
 std::string EndOfLinks(const std::string& path) {
   std::string p = path;
   for (int hop = 0; hop < 40; ++hop) {
     struct stat st;
-    if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
-    char buf[PATH_MAX];
-    ssize_t n = readlink(p.c_str(), buf, sizeof buf);
-    if (n <= 0 || static_cast<size_t>(n) >= sizeof buf) return p;
-    std::string to(buf, static_cast<size_t>(n));
-    p = to[0] == '/' ? to : FolderOf(p) + "/" + to;
+    if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || !FollowOnce(p)) return p;
   }
   return p;
 }
@@ -159,11 +165,7 @@ bool ForeignLink(const std::string& path, std::string& found) {
       found = p;
       return true;
     }
-    char buf[PATH_MAX];
-    ssize_t n = readlink(p.c_str(), buf, sizeof buf);
-    if (n <= 0 || static_cast<size_t>(n) >= sizeof buf) return false;
-    std::string to(buf, static_cast<size_t>(n));
-    p = to[0] == '/' ? to : FolderOf(p) + "/" + to;
+    if (!FollowOnce(p)) return false;
   }
   return false;
 }
