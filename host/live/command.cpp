@@ -330,7 +330,7 @@ bool SwitchPanelLanguage(TRun& r) {
 bool Reread(TRun& r) {
   const std::string path = r.Live.FileOf(r.Panel);
   if (!r.Request.ByCommandLine && KindOf(path) != TFileKind::File) {
-    HostBox({Say(TText::PanelBoxTitle), Say(TText::NoSuchFile, ShownPath(path))}, true);
+    HostBox({Say(TText::PanelBoxTitle), Say(TText::NoSuchFile, r.Request.File)}, true);
     return true;
   }
   if (Reopen(r)) FiguresFollow(r);

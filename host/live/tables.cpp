@@ -272,7 +272,7 @@ void AskExport(TLiveModel& m, const std::string& file) {
   UiMessage(writing, std::string());
   try {
     TCleanup pending(RemovePendingOutputs);
-    TOutput out(system, {file});
+    TOutput out(system, {{file, ShownPath(file)}});
     report::TExporter ex(out, false, report::TCsvEncoding::Utf8Bom);
     report::TDocRecord r;
     for (size_t doc : docs) {

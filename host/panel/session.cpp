@@ -97,12 +97,11 @@ void THostPanel::Open(const TOpenRequest& o) {
     OpenCommandLine(text);
     return;
   }
-  OpenFile(DosPathOfArg(o.File));
+  OpenFile(DosPathOfArg(o.File), o.File);
 }
 
-void THostPanel::OpenFile(const std::string& path) {
+void THostPanel::OpenFile(const std::string& path, const std::string& shown) {
   M.Need(reinterpret_cast<const void*>(M.Exports().OpenFilePlugin), "OpenFilePlugin");
-  std::string shown = ShownPath(path);
   TFileKind kind = KindOf(path);
   if (kind == TFileKind::Missing) throw EHost(ExitNotFound, Say(TText::NoSuchFile, shown));
   if (kind == TFileKind::Folder) throw EHost(ExitNotFound, Say(TText::IsFolder, shown));

@@ -56,7 +56,8 @@ class THostPanel {
   // The file (o.File) or the command line, as the request says.
   void Open(const TOpenRequest& o);
   // Enter on the file (full Windows path, OEM): OpenFilePlugin with its head.
-  void OpenFile(const std::string& path);
+  // Messages name it shown (as the user named it).
+  void OpenFile(const std::string& path, const std::string& shown);
   // The command line (the text after the prefix): OpenPlugin.
   void OpenCommandLine(const std::string& text);
 

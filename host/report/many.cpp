@@ -40,6 +40,7 @@ constexpr size_t kReportHeld = 1 << 20;
 struct TInput {
   std::string Path;         // as the host names files
   std::string Shown;        // as reports name it
+  std::string Given;        // as the command line names it (a folder's file: the folder's text, then its name)
   int Folder = -1;          // the folder it was found in, of TInputs::Folders
   std::string Skip;         // why it is skipped before it is read (a folder in the folder)
   std::string NotRead;      // why it cannot be read (a name that is no file)
@@ -50,10 +51,10 @@ struct TInputs {
   std::vector<std::string> Folders;   // by name, as reports show them
   std::vector<std::string> Warnings;  // files given twice
   // The paths of the files read, for the output that must be none of them.
-  std::vector<std::string> Paths() const {
-    std::vector<std::string> r;
+  std::vector<TInputFile> Paths() const {
+    std::vector<TInputFile> r;
     for (const auto& f : Files)
-      if (f.Skip.empty() && f.NotRead.empty()) r.push_back(f.Path);
+      if (f.Skip.empty() && f.NotRead.empty()) r.push_back({f.Path, f.Given});
     return r;
   }
 };
@@ -78,6 +79,7 @@ TInputs InputsOf(const std::vector<std::string>& args) {
       TInput f;
       f.Path = path;
       f.Shown = ShownName(arg);
+      f.Given = arg;
       if (kind == TFileKind::Missing) f.NotRead = Say(TText::NoSuchFile, arg);
       if (kind == TFileKind::Other) f.NotRead = Say(TText::NotAFile, arg);
       add(std::move(f));
@@ -95,6 +97,7 @@ TInputs InputsOf(const std::vector<std::string>& args) {
       TInput f;
       f.Path = JoinPath(path, e.Name);
       f.Shown = NameOf(ShownPath(f.Path));
+      f.Given = name + "/" + f.Shown;
       f.Folder = folder;
       const TFileKind k = KindOf(f.Path);
       if (k == TFileKind::Folder) f.Skip = Say(TText::IsFolder, f.Shown);
@@ -392,13 +395,13 @@ int RunCheckMany(const TReportArgs& a, const TModuleFiles& module) {
   TCleanup pending(RemovePendingOutputs);
   // Neither the report nor the page may be a file the run reads, nor the
   // page the report.
-  const std::vector<std::string> inputs = in.Paths();
+  const std::vector<TInputFile> inputs = in.Paths();
   auto output = OutputOf(a.Output, inputs);
   TOutput& out = *output;
   std::unique_ptr<TOutput> page;
   if (!a.Html.empty()) {
-    std::vector<std::string> notPage = inputs;
-    if (!a.Output.empty() && a.Output != "-") notPage.push_back(DosPathOfArg(a.Output));
+    std::vector<TInputFile> notPage = inputs;
+    if (!a.Output.empty() && a.Output != "-") notPage.push_back({DosPathOfArg(a.Output), a.Output});
     page = OutputOf(a.Html, notPage);
   }
   std::atomic<uint64_t> documents{0};

@@ -23,8 +23,8 @@ std::unique_ptr<TDocSource> OpenSource(const std::string& arg, const TModuleFile
 }
 
 std::unique_ptr<TOutput> OutputOf(const TReportArgs& a) {
-  std::vector<std::string> inputs;
-  for (const auto& f : a.Files) inputs.push_back(DosPathOfArg(f));
+  std::vector<TInputFile> inputs;
+  for (const auto& f : a.Files) inputs.push_back({DosPathOfArg(f), f});
   return report::OutputOf(a.Output, inputs);
 }
 
@@ -34,7 +34,7 @@ void Warn(const std::vector<std::string>& warnings) {
 
 }  // namespace
 
-std::unique_ptr<TOutput> OutputOf(const std::string& path, const std::vector<std::string>& inputs) {
+std::unique_ptr<TOutput> OutputOf(const std::string& path, const std::vector<TInputFile>& inputs) {
   return std::make_unique<TOutput>(path == "-" ? std::string() : path, inputs);
 }
 

@@ -44,9 +44,8 @@ TDocFilter FilterOf(const TReportArgs& a);
 // The fields of --group-by; EHost(ExitUsage) for one that is none.
 std::vector<TGroupField> GroupsOf(const TReportArgs& a);
 // The run's output, before anything is read: "-" is the standard output,
-// and an output that is one of Inputs (the host's paths of the files read)
-// is refused (TOutput).
-std::unique_ptr<TOutput> OutputOf(const std::string& Path, const std::vector<std::string>& Inputs);
+// and an output that is one of Inputs (the files read) is refused (TOutput).
+std::unique_ptr<TOutput> OutputOf(const std::string& Path, const std::vector<TInputFile>& Inputs);
 // The dictionary the module loads, in its folder.
 std::string DictionaryOf(const TModuleFiles& Module);
 // Reports name a file by its name alone, so they read the same wherever the

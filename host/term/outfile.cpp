@@ -83,14 +83,6 @@ struct TFileId {
   bool operator==(const TFileId& o) const { return Dev == o.Dev && Ino == o.Ino; }
 };
 
-std::string ShownPath(const std::string& dosPath) {
-#ifdef _WIN32
-  return ToUtf8(dosPath, CP_OEMCP);
-#else
-  return SystemPathOf(dosPath);
-#endif
-}
-
 #ifdef _WIN32
 bool IdOfHandle(HANDLE h, TFileId& id) {
   BY_HANDLE_FILE_INFORMATION info;
@@ -222,12 +214,12 @@ std::string FileIdentity(const std::string& path) {
   return std::to_string(id.Dev) + ":" + std::to_string(id.Ino);
 }
 
-TOutput::TOutput(const std::string& path, const std::vector<std::string>& inputs) : Path(path) {
+TOutput::TOutput(const std::string& path, const std::vector<TInputFile>& inputs) : Path(path) {
   std::vector<std::pair<TFileId, std::string>> ins;
   for (const auto& in : inputs) {
     TFileId id;
-    std::string sys = SystemPathOf(in);
-    if (!sys.empty() && IdOf(sys, id)) ins.push_back({id, ShownPath(in)});
+    std::string sys = SystemPathOf(in.Path);
+    if (!sys.empty() && IdOf(sys, id)) ins.push_back({id, in.Shown});
   }
   auto refuseInput = [&](const TFileId& id, const std::string& shown) {
     for (const auto& in : ins)

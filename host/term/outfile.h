@@ -25,15 +25,21 @@
 
 namespace host {
 
+// A file the run reads: the host's path (DosPathOfArg), and the name the
+// refusal of an output that is this file gives it (as the user named it).
+struct TInputFile {
+  std::string Path, Shown;
+};
+
 class TOutput {
  public:
   // Path empty: the standard output. Otherwise Path as the system names files
-  // (the command line's text). Inputs: the host's paths (DosPathOfArg) of the
-  // files the run reads; an output that is one of them (the same file by any
-  // name: a hard link, a symlink) is EHost(ExitUsage), also when the
-  // standard output is that file. A folder, a folder that is missing or
-  // cannot be written: EHost(ExitNotFound). All before anything is written.
-  explicit TOutput(const std::string& Path, const std::vector<std::string>& Inputs = {});
+  // (the command line's text). Inputs: the files the run reads; an output
+  // that is one of them (the same file by any name: a hard link, a symlink)
+  // is EHost(ExitUsage), also when the standard output is that file. A
+  // folder, a folder that is missing or cannot be written:
+  // EHost(ExitNotFound). All before anything is written.
+  explicit TOutput(const std::string& Path, const std::vector<TInputFile>& Inputs = {});
   ~TOutput();
   TOutput(const TOutput&) = delete;
   TOutput& operator=(const TOutput&) = delete;

@@ -25,6 +25,16 @@ case_name_messages() { # messages named files as Z:\... paths and errors as "(er
   zh missing check missing✓.txt
   rc_is missing 3
   says missing err "missing✓.txt: no such file"
+  zh listmissing list missing✓.txt
+  rc_is listmissing 3
+  says listmissing err "zvenhost: missing✓.txt: no such file"
+  zh viewmissing view missing✓.txt 1
+  rc_is viewmissing 3
+  says viewmissing err "zvenhost: missing✓.txt: no such file"
+  cp "$SAMPLE" "$WORK/in✓.txt"
+  zh sameout export in✓.txt --csv --output in✓.txt
+  rc_is sameout 2
+  says sameout err "the output in✓.txt is the same file as the input in✓.txt;"
   zh module list "$SAMPLE" --module "$WORK/nomodule.so"
   rc_is module 3
   says module err "no module at $WORK/nomodule.so"
@@ -33,7 +43,7 @@ case_name_messages() { # messages named files as Z:\... paths and errors as "(er
   rc_is badmodule 3
   says badmodule err "cannot load the module $WORK/bad.so: Exec format error"
   local run
-  for run in missing module badmodule; do
+  for run in missing listmissing viewmissing sameout module badmodule; do
     if grep -qF 'Z:\' "$WORK/$run.err" || grep -q '(error [0-9]*)' "$WORK/$run.err"; then
       fail "$run: $(cat "$WORK/$run.err")"
     fi
