@@ -108,7 +108,7 @@ void THostPanel::OpenFile(const std::string& path, const std::string& shown) {
   if (kind != TFileKind::File) throw EHost(ExitNotFound, Say(TText::NotAFile, shown));
   if (!(HashOpen ? StampFile(path, Before) : StatFile(path, Before)))
     throw EHost(ExitNotFound, Say(TText::FileChanged, NameOf(shown)));
-  std::string head = ReadFileBytes(path, kFileHeadBytes);
+  std::string head = ReadFileBytes(path, kFileHeadBytes, shown);
   Path = path;
   Head = head;
   HasFile = true;

@@ -182,27 +182,32 @@ TFileKind KindOf(const std::string& path) {
 }
 #endif
 
-void ReadFilePieces(const std::string& path, const std::function<bool(const char* data, size_t size)>& take) {
+void ReadFilePieces(const std::string& path, const std::function<bool(const char* data, size_t size)>& take,
+                    const std::string& shown) {
   TFile f(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  auto named = [&] { return shown.empty() ? ShownPath(path) : shown; };
   if (f.H == INVALID_HANDLE_VALUE)
-    throw EHost(ExitNotFound, "cannot open " + ShownPath(path) + ": " + SystemWords(GetLastError()));
+    throw EHost(ExitNotFound, "cannot open " + named() + ": " + SystemWords(GetLastError()));
   char buf[65536];
   for (;;) {
     DWORD got = 0;
     if (!ReadFile(f.H, buf, sizeof buf, &got, nullptr))
-      throw EHost(ExitNotFound, "cannot read " + ShownPath(path) + ": " + SystemWords(GetLastError()));
+      throw EHost(ExitNotFound, "cannot read " + named() + ": " + SystemWords(GetLastError()));
     if (got == 0 || !take(buf, got)) return;
   }
 }
 
-std::string ReadFileBytes(const std::string& path, size_t max) {
+std::string ReadFileBytes(const std::string& path, size_t max, const std::string& shown) {
   std::string data;
   if (max == 0) return data;
-  ReadFilePieces(path, [&](const char* p, size_t n) {
-    data.append(p, std::min(n, max - data.size()));
-    return data.size() < max;
-  });
+  ReadFilePieces(
+      path,
+      [&](const char* p, size_t n) {
+        data.append(p, std::min(n, max - data.size()));
+        return data.size() < max;
+      },
+      shown);
   return data;
 }
 

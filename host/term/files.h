@@ -37,12 +37,14 @@ enum class TFileKind { Missing, Folder, File, Other };
 TFileKind KindOf(const std::string& path);
 
 // The file's bytes, at most max of them. EHost(ExitNotFound) when it cannot
-// be read.
-std::string ReadFileBytes(const std::string& path, size_t max = std::string::npos);
+// be read, naming the file shown (as the user named it), else by ShownPath.
+std::string ReadFileBytes(const std::string& path, size_t max = std::string::npos,
+                          const std::string& shown = std::string());
 // Reads the file through in order, in pieces of at most 64 KB, each handed
 // to take (never an empty one) while it answers true. EHost(ExitNotFound)
-// when it cannot be read.
-void ReadFilePieces(const std::string& path, const std::function<bool(const char* data, size_t size)>& take);
+// when it cannot be read, named as ReadFileBytes names it.
+void ReadFilePieces(const std::string& path, const std::function<bool(const char* data, size_t size)>& take,
+                    const std::string& shown = std::string());
 // Creates or replaces the file with these bytes; false on failure.
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 

@@ -58,7 +58,7 @@ case_name_messages() { # messages named files as Z:\... paths and errors as "(er
     >"$WORK/private.out" 2>"$WORK/private.err" </dev/null
   RC=$?
   rc_is private 3
-  says private err "cannot open $WORK/private✓.txt: Permission denied"
+  says private err "zvenhost: cannot open private✓.txt: Permission denied"
   (cd "$WORK" && TMPDIR=$TMP "${AS_NOBODY[@]}" "${HOST[@]}" check "private✓.txt" --registry "$REG") \
     >"$WORK/private.out" 2>"$WORK/private.err" </dev/null
   RC=$?
