@@ -37,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(Doc.CrDate.dwHighDateTime == Info.CrDate.dwHighDateTime);
     FUZZ_CHECK(Doc.Sum == Info.Sum);
     FUZZ_CHECK(Doc.BadSums == Info.BadSums);
+    FUZZ_CHECK(Doc.SumsMet == Info.SumsMet);
     FUZZ_CHECK(Doc.CrClCode == Info.CrClCode);
     FUZZ_CHECK(Doc.SdClCode == Info.SdClCode);
     FUZZ_CHECK(Doc.RcClCode == Info.RcClCode);

@@ -212,8 +212,9 @@ int TPlugin::ListDocs(PluginPanelItem** Items, int* ItemsNumber, int OpMode) {
 
       // The host sorts and sums sizes as 64 bits, so an amount fills both
       // halves; a negative one has no size and keeps its low 32-bit pattern.
-      // An amount that cannot be read has size 0, so no host sum holds it.
-      const bool Readable = Doc.BadSums == 0;
+      // An amount that cannot be read, or that a parse error left unread,
+      // has size 0, so no host sum holds it.
+      const bool Readable = !AmountUnread(Doc, Doc.Fault);
       if (SizeAsSumma) {
         const uint64_t Sum = Readable ? static_cast<uint64_t>(Doc.Sum) : 0;
         Item.FindData.nFileSizeLow = static_cast<DWORD>(Sum);

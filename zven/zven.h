@@ -44,6 +44,7 @@ struct TxxZvenDocInfo {
   int64_t Sum = 0;  // hundredths; 15-digit amounts do not fit 32 bits
   std::string CrClCode, SdClCode, RcClCode;
   int32_t BadSums = 0;  // amounts that are no whole number of kopecks (each also an error of its tag)
+  int32_t SumsMet = 0;  // amount fields the walk came to, read or not
 };
 
 // A line that breaks the document grammar. Only the four kinds below are
@@ -96,9 +97,18 @@ struct TxxZvenDocSummary {
   int32_t TagCount = 0;
   int32_t ErrCount = 0;
   int32_t BadSums = 0;  // amounts that are no whole number of kopecks (each also an error of its tag)
+  int32_t SumsMet = 0;  // amount fields the walk came to, read or not
   TxxZvenFault Fault = TxxZvenFault::None;
   std::string_view FaultMessage;  // the parse error's message
 };
+
+// True when the document has no amount to show or sum: one of its amount
+// tags cannot be read, or the parse stopped (Fault) before it came to any
+// amount tag, so the amount was never read.
+template <class TInfo>
+bool AmountUnread(const TInfo& Info, TxxZvenFault Fault) {
+  return Info.BadSums > 0 || (Fault != TxxZvenFault::None && Info.SumsMet == 0);
+}
 
 // True when data (read up to its first zero byte) begins with "ZVEN3:".
 // Null gives false; no byte past the zero or past the sixth is read.

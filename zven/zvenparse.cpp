@@ -23,6 +23,7 @@ void ResetDocInfo(TxxZvenDocInfo& info) {
   info.SdClCode.clear();
   info.RcClCode.clear();
   info.BadSums = 0;
+  info.SumsMet = 0;
 }
 
 // Hands out the caller's tag records one by one, reusing those left from the

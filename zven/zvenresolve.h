@@ -106,6 +106,7 @@ template <class TInfo>
       break;
     }
     case TInfoKind::Sum:
+      ++info.SumsMet;
       if (!ReadSum(value, info.Sum)) {
         info.Sum = 0;
         return false;

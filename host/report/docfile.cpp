@@ -300,7 +300,7 @@ void SetDate(TDocRecord& r, const FILETIME& t) {
 // The fields the full parse and the lean summary both give, under the same
 // names.
 template <class TSummary>
-void SetSummary(TDocRecord& r, size_t i, const TSummary& s) {
+void SetSummary(TDocRecord& r, size_t i, const TSummary& s, TxxZvenFault fault) {
   r.Index = i;
   r.Line = i + 2;
   SetText(r.Signature, s.Signature);
@@ -309,8 +309,9 @@ void SetSummary(TDocRecord& r, size_t i, const TSummary& s) {
   r.Number = s.DocNumber;
   SetDate(r, s.CrDate);
   // An amount tag that cannot be read leaves the document with no amount,
-  // whatever other amount tag the line holds: its figure is in no sum.
-  r.AmountUnreadable = s.BadSums > 0;
+  // whatever other amount tag the line holds, and so does a parse that
+  // stopped before any amount tag: its figure is in no sum.
+  r.AmountUnreadable = AmountUnread(s, fault);
   r.Amount = r.AmountUnreadable ? 0 : static_cast<int64_t>(s.Sum);
   SetText(r.Creator, s.CrClCode);
   SetText(r.Payer, s.SdClCode);
@@ -321,13 +322,13 @@ void SetSummary(TDocRecord& r, size_t i, const TSummary& s) {
 // What SetSummary sets but the texts: those are left empty, the date's
 // value aside.
 template <class TSummary>
-void SetFigures(TDocRecord& r, size_t i, const TSummary& s) {
+void SetFigures(TDocRecord& r, size_t i, const TSummary& s, TxxZvenFault fault) {
   r.Index = i;
   r.Line = i + 2;
   for (std::string* t : {&r.Signature, &r.Type, &r.SubType, &r.Date, &r.Creator, &r.Payer, &r.Payee}) t->clear();
   r.Number = s.DocNumber;
   r.DateValue = (static_cast<uint64_t>(s.CrDate.dwHighDateTime) << 32) | s.CrDate.dwLowDateTime;
-  r.AmountUnreadable = s.BadSums > 0;
+  r.AmountUnreadable = AmountUnread(s, fault);
   r.Amount = r.AmountUnreadable ? 0 : static_cast<int64_t>(s.Sum);
   r.Errors.clear();
 }
@@ -338,18 +339,23 @@ void TDocParser::Read(std::string_view l, size_t i, TDocRecord& r, bool withTags
   LineText.assign(l.data(), l.size());
   int32_t errCount = 0;
   r.ParseError.clear();
+  TxxZvenFault fault = TxxZvenFault::None;
   try {
     Parser->ParseLine(Tags, errCount, Info, LineText);
   } catch (const EZvenParseError_NotZvenString& e) {
-    Describe(TxxZvenFault::NotZvenString, e.Msg(), r);
+    fault = TxxZvenFault::NotZvenString;
+    Describe(fault, e.Msg(), r);
   } catch (const EZvenParseError_BadEndOfZvenString& e) {
-    Describe(TxxZvenFault::BadEndOfZvenString, e.Msg(), r);
+    fault = TxxZvenFault::BadEndOfZvenString;
+    Describe(fault, e.Msg(), r);
   } catch (const EZvenParseError_BadTagLength& e) {
-    Describe(TxxZvenFault::BadTagLength, e.Msg(), r);
+    fault = TxxZvenFault::BadTagLength;
+    Describe(fault, e.Msg(), r);
   } catch (const EZvenParseError_BadTagLengthDefine& e) {
-    Describe(TxxZvenFault::BadTagLengthDefine, e.Msg(), r);
+    fault = TxxZvenFault::BadTagLengthDefine;
+    Describe(fault, e.Msg(), r);
   }
-  SetSummary(r, i, Info);
+  SetSummary(r, i, Info, fault);
   r.TagCount = static_cast<int32_t>(std::min<size_t>(Tags.size(), INT32_MAX));
   r.ErrCount = errCount;
   r.Tags.resize(withTags ? Tags.size() : 0);
@@ -380,9 +386,9 @@ void TDocParser::Summarize(std::string_view l, size_t i, TDocRecord& r, bool err
     return;
   }
   if (texts)
-    SetSummary(r, i, Summary);
+    SetSummary(r, i, Summary, Summary.Fault);
   else
-    SetFigures(r, i, Summary);
+    SetFigures(r, i, Summary, Summary.Fault);
   r.TagCount = Summary.TagCount;
   r.ErrCount = Summary.ErrCount;
   Describe(Summary.Fault, Summary.FaultMessage, r);

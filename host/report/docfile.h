@@ -50,9 +50,9 @@ struct TDocRecord {
   int32_t ErrCount = 0;  // tags with at least one error
   std::vector<std::string> Errors;  // "CODE - text", one per error text
   std::string ParseError;           // empty when the line parsed to its end
-  // Some amount tag is no whole number of kopecks: the document has no
-  // amount (another amount tag of the line notwithstanding), Amount is 0 and
-  // the document is in no sum.
+  // Some amount tag is no whole number of kopecks, or the parse stopped
+  // before any amount tag: the document has no amount (another amount tag
+  // of the line notwithstanding), Amount is 0 and the document is in no sum.
   bool AmountUnreadable = false;
   std::vector<TTagField> Tags;      // in line order
 
@@ -60,7 +60,7 @@ struct TDocRecord {
 };
 
 // A document's amount for a text report: the figure, or "not readable" when
-// the amount is no whole number of kopecks and Amount holds none.
+// Amount holds none (AmountUnreadable).
 std::string AmountWords(const TDocRecord& r);
 
 // Where the dictionary stood when the file was opened.

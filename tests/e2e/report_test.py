@@ -131,8 +131,13 @@ class Check(Host):
         all_docs = sum(amount(r) for r in rows)
         self.assertEqual(D(t["sum_clean"]) + D(t["sum_with_errors"]), all_docs)
         # The amounts that are not readable are told apart, never summed as 0.00.
+        # An amount tag that cannot be read, or a parse error before any amount
+        # tag, leaves a document with none.
         unreadable = [r["number"] for r in rows if not r["amount"]]
-        self.assertEqual(unreadable, [r["number"] for r in rows if BAD_SUM in r["errors"]])
+        bad = [r["number"] for r in rows if BAD_SUM in r["errors"]]
+        self.assertTrue(set(bad) <= set(unreadable))
+        self.assertTrue(all(BAD_SUM in r["errors"] or r["parse_error"] for r in rows if not r["amount"]))
+        self.assertIn("119", unreadable)  # its parse stops before the amount tag
         self.assertEqual(t["amounts_not_readable"], len(unreadable))
         self.assertEqual(t["documents"], t["clean"] + len(j["documents"]))
         items = self.listing(SAMPLE)
@@ -302,7 +307,8 @@ class Export(Host):
             if r["amount"]:
                 self.assertEqual(r["amount"], it["columns"][0].strip())
             else:
-                self.assertIn(BAD_SUM, r["errors"])
+                self.assertTrue(BAD_SUM in r["errors"] or r["parse_error"], r)
+                self.assertEqual(it["columns"][0].strip(), "?")
         rc, j, err = self.check_json(SAMPLE)
         self.assertEqual(rc, 5, err)
         clean = [r for r in rows if not r["errors"] and not r["parse_error"]]

@@ -293,6 +293,35 @@ TEST_F(PanelTest, AmountsPast32BitsAndUnreadableOnes) {
   }
 }
 
+// A parse that stopped before any amount tag never read the amount: "?" and
+// size 0; one that stopped after it shows its figure.
+TEST_F(PanelTest, AParseErrorBeforeTheAmountLeavesItUnread) {
+  const struct {
+    std::string Line;
+    DWORD Low;
+    const char* Text;
+  } Cases[] = {
+      {"ABC01|SM1O:1250000000|EE:", 0u, "            ?"},
+      {"ABC01" + Tag("DN", "7") + "|DN", 0u, "            ?"},
+      {"AB", 0u, "            ?"},
+      {"ABC01" + Tag("SM", "125") + "|DNx:1|EE:", 125u, "         1.25"},
+  };
+  SetOpt("PanelDocsSizeAsSumma", "+");
+  for (const auto& c : Cases) {
+    auto p = OpenDocs({c.Line});
+    OpenPluginInfo info{};
+    p->DescribePanel(&info);
+    Listing l = List(*p);
+    ASSERT_EQ(l.Result, 1);
+    const PluginPanelItem& it = l.Items[0];
+    EXPECT_EQ(jxtest::V(it.FindData.nFileSizeLow), c.Low) << c.Line;
+    EXPECT_EQ(jxtest::V(it.FindData.nFileSizeHigh), 0u) << c.Line;
+    EXPECT_EQ(Col(it, 0), c.Text) << c.Line;
+    EXPECT_EQ(Col(it, 5), "!") << c.Line;
+    p->FreeDocList(l.Items, l.Count);
+  }
+}
+
 // A zero byte is a byte of its line: the host reads the item's texts up to
 // it, and no document after it is lost.
 TEST_F(PanelTest, ZeroBytesInsideLines) {

@@ -135,6 +135,36 @@ TEST_F(DocSourceTest, UnreadableAmountsAreMarked) {
   EXPECT_EQ(r.Amount, 500);
 }
 
+// A parse that stopped before any amount tag never read the amount: the
+// document has none, in both walks; one that stopped after it keeps it.
+TEST_F(DocSourceTest, AParseErrorBeforeTheAmountLeavesItUnread) {
+  const struct {
+    const char* Line;
+    bool Unreadable;
+    int64_t Amount;
+  } cases[] = {{"NPP1 OP0001|NU6:000119|SU1O:1250000000|EE:", true, 0},
+               {"NPP1 OP0001|NU1:1|SU3:125|NUx:1|EE:", false, 125},
+               {"NPP1 OP0001|NU1:1|SU3:1 5|NUx:1|EE:", true, 0},
+               {"NPP1 OP0001|NU2:01", true, 0},
+               {"not a document", true, 0},
+               {"NPP1 OP0001|NU1:1|EE:", false, 0}};
+  std::vector<std::string> lines;
+  for (const auto& c : cases) lines.push_back(c.Line);
+  auto src = Open(WriteDocs("d.txt", lines));
+  TDocRecord r;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(lines[i]);
+    for (int lean = 0; lean < 2; ++lean) {
+      if (lean)
+        src->Summarize(i, r, false);
+      else
+        src->Read(i, r, false);
+      EXPECT_EQ(r.AmountUnreadable, cases[i].Unreadable);
+      EXPECT_EQ(r.Amount, cases[i].Amount);
+    }
+  }
+}
+
 // The lean walk gives every document the record the whole parse gives, also
 // to a record reused from a document of another kind; without the error
 // texts, all but them; without any texts, the figures alone.
@@ -151,6 +181,7 @@ TEST_F(DocSourceTest, SummaryRecordsEqualParsedOnes) {
       "NPP1 OP|NU2:01X|EE:",
       "NPP1 OP|NU",
       "NPP1 OP|NUx:1|EE:",
+      "NPP1 OP|SU3:125|NUx:1|EE:",
       Doc({{"NU", "000105"}, {"VO", "02"}, {"PL", "K0001"}, {"RC", "R00502"}}),
       Doc({}),
   };

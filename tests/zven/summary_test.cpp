@@ -42,41 +42,42 @@ TEST(SummaryTest, AgreesWithTheFullParse) {
     TxxZvenFault Fault;
     const char* Message;
     int32_t Tags, Errors, BadSums;
+    bool Unread;  // no amount to show: one not readable, or none read before a parse error
     std::string Fields;
   } cases[] = {
       // Sub-tags feeding the summary: the head's, and a tag's.
-      {"XAB7 head|CL4:aabb|EE:", TxxZvenFault::None, "", 3, 0, 0,
+      {"XAB7 head|CL4:aabb|EE:", TxxZvenFault::None, "", 3, 0, 0, false,
        "sig=AB7 type=AB7 sub= num=0 sum=0 date=0 cl=aa/bb/"},
       // Keys of one signature: another sub-tag table and another summary
       // field, and a signature the tag does not allow.
-      {"XXY1|CL4:aabb|RC5:12345|NU1:7|EE:", TxxZvenFault::None, "", 5, 1, 0,
+      {"XXY1|CL4:aabb|RC5:12345|NU1:7|EE:", TxxZvenFault::None, "", 5, 1, 0, false,
        "sig=XY1 type=XY1 sub= num=7 sum=0 date=0 cl=a/ab/345"},
-      {"XAB7|SM4:1234|EE:", TxxZvenFault::None, "", 3, 0, 0, "sig=AB7 type=AB7 sub= num=0 sum=0 date=0 cl=//"},
-      {"XCD1|SM4:1234|EE:", TxxZvenFault::None, "", 3, 0, 0, "sig=CD1 type=CD1 sub= num=0 sum=1234 date=0 cl=//"},
+      {"XAB7|SM4:1234|EE:", TxxZvenFault::None, "", 3, 0, 0, false, "sig=AB7 type=AB7 sub= num=0 sum=0 date=0 cl=//"},
+      {"XCD1|SM4:1234|EE:", TxxZvenFault::None, "", 3, 0, 0, false, "sig=CD1 type=CD1 sub= num=0 sum=1234 date=0 cl=//"},
       // Amounts past 32 bits, and amounts that cannot be read: 0, and the
       // tag counts as one with an error.
-      {"XCD1|SM11:30000000000|EE:", TxxZvenFault::None, "", 3, 0, 0,
+      {"XCD1|SM11:30000000000|EE:", TxxZvenFault::None, "", 3, 0, 0, false,
        "sig=CD1 type=CD1 sub= num=0 sum=30000000000 date=0 cl=//"},
-      {"XCD1|SM6:12 345|EE:", TxxZvenFault::None, "", 3, 1, 1, "sig=CD1 type=CD1 sub= num=0 sum=0 date=0 cl=//"},
-      {"XCD1|SM5:25.00|EE:", TxxZvenFault::None, "", 3, 1, 1, "sig=CD1 type=CD1 sub= num=0 sum=0 date=0 cl=//"},
-      {"XCD1|AM4:12 3|EE:", TxxZvenFault::None, "", 3, 1, 1, "sig=CD1 type=CD1 sub= num=0 sum=0 date=0 cl=//"},
+      {"XCD1|SM6:12 345|EE:", TxxZvenFault::None, "", 3, 1, 1, true, "sig=CD1 type=CD1 sub= num=0 sum=0 date=0 cl=//"},
+      {"XCD1|SM5:25.00|EE:", TxxZvenFault::None, "", 3, 1, 1, true, "sig=CD1 type=CD1 sub= num=0 sum=0 date=0 cl=//"},
+      {"XCD1|AM4:12 3|EE:", TxxZvenFault::None, "", 3, 1, 1, true, "sig=CD1 type=CD1 sub= num=0 sum=0 date=0 cl=//"},
       // A readable amount after one that is not: the figure is the later
       // tag's, and the count still tells that one amount could not be read.
-      {"XCD1|SM6:12 345|SM5:12345|EE:", TxxZvenFault::None, "", 4, 1, 1,
+      {"XCD1|SM6:12 345|SM5:12345|EE:", TxxZvenFault::None, "", 4, 1, 1, true,
        "sig=CD1 type=CD1 sub= num=0 sum=12345 date=0 cl=//"},
       // A mask error leaves the summary field stored all the same.
-      {"XAB7|NU3:12a|NU2:42|EE:", TxxZvenFault::None, "", 4, 1, 0,
+      {"XAB7|NU3:12a|NU2:42|EE:", TxxZvenFault::None, "", 4, 1, 0, false,
        "sig=AB7 type=AB7 sub= num=42 sum=0 date=0 cl=//"},
       // Each parse error, after what was taken before it.
-      {"X AB|NU3:123|EE:", TxxZvenFault::NotZvenString, "X AB|NU3:123|EE:", 0, 0, 0,
+      {"X AB|NU3:123|EE:", TxxZvenFault::NotZvenString, "X AB|NU3:123|EE:", 0, 0, 0, true,
        "sig=AB type= sub= num=0 sum=0 date=0 cl=//"},
-      {"XAB7|NU2:42|SM4:2500", TxxZvenFault::BadEndOfZvenString, "|SM4:", 3, 0, 0,
+      {"XAB7|NU2:42|SM4:2500", TxxZvenFault::BadEndOfZvenString, "|SM4:", 3, 0, 0, true,
        "sig=AB7 type=AB7 sub= num=42 sum=0 date=0 cl=//"},
-      {"XCD1|CL4:aabb|ZZ1:1   ", TxxZvenFault::BadTagLength, "|ZZ1:", 3, 1, 0,
+      {"XCD1|CL4:aabb|ZZ1:1   ", TxxZvenFault::BadTagLength, "|ZZ1:", 3, 1, 0, true,
        "sig=CD1 type=CD1 sub= num=0 sum=0 date=0 cl=aa/bb/"},
-      {"XCD1|DT6:150305|NUx:1|EE:", TxxZvenFault::BadTagLengthDefine, "|NUx:", 2, 0, 0,
+      {"XCD1|DT6:150305|NUx:1|EE:", TxxZvenFault::BadTagLengthDefine, "|NUx:", 2, 0, 0, true,
        "sig=CD1 type=CD1 sub= num=0 sum=0 " + kDate + " cl=//"},
-      {"XCD1|DT6:150305|SM2:77|NU1", TxxZvenFault::BadTagLengthDefine, "|SM2:", 3, 0, 0,
+      {"XCD1|DT6:150305|SM2:77|NU1", TxxZvenFault::BadTagLengthDefine, "|SM2:", 3, 0, 0, false,
        "sig=CD1 type=CD1 sub= num=0 sum=77 " + kDate + " cl=//"},
   };
   TxxZvenParser P = ParserOfText(kDict);
@@ -98,6 +99,7 @@ TEST(SummaryTest, AgreesWithTheFullParse) {
       if (T.ErrText.find(P.MsgBadSum) != std::string::npos) ++BadSums;
     EXPECT_EQ(BadSums, c.BadSums) << Line;
     EXPECT_EQ(Info.BadSums, c.BadSums) << Line;
+    EXPECT_EQ(AmountUnread(Info, c.Fault), c.Unread) << Line;
 
     P.SummarizeLine(Doc, Line);
     EXPECT_EQ(Doc.Fault, c.Fault) << Line;
@@ -105,6 +107,7 @@ TEST(SummaryTest, AgreesWithTheFullParse) {
     EXPECT_EQ(Doc.TagCount, c.Tags) << Line;
     EXPECT_EQ(Doc.ErrCount, c.Errors) << Line;
     EXPECT_EQ(Doc.BadSums, c.BadSums) << Line;
+    EXPECT_EQ(AmountUnread(Doc, Doc.Fault), c.Unread) << Line;
     EXPECT_EQ(Fields(Doc), c.Fields) << Line;
   }
 }
