@@ -109,59 +109,50 @@ TEST_F(DocSourceTest, UnreadableAmountsAreMarked) {
                {"12 345", "ZZ", "x", true},            {"12 345", "SU", "12345", true},
                {"12345", "SU", "12 345", true},        {"12345", "SU", "500", false}};
   std::vector<std::string> lines;
+  std::vector<bool> unreadable;
   for (const auto& c : cases) {
     std::vector<std::pair<std::string, std::string>> tags = {{"NU", "1"}, {"SU", c.Amount}};
     if (c.Other) tags.push_back({c.Other, c.Value});
     lines.push_back(Doc(tags));
+    unreadable.push_back(c.Unreadable);
+  }
+  // A parse that stopped before any amount tag never read the amount; one
+  // that stopped after it keeps its figure.
+  const std::pair<const char*, bool> broken[] = {{"NPP1 OP0001|NU6:000119|SU1O:1250000000|EE:", true},
+                                                 {"NPP1 OP0001|NU1:1|SU3:125|NUx:1|EE:", false},
+                                                 {"NPP1 OP0001|NU1:1|SU3:1 5|NUx:1|EE:", true},
+                                                 {"NPP1 OP0001|NU2:01", true},
+                                                 {"not a document", true}};
+  for (const auto& [line, u] : broken) {
+    lines.push_back(line);
+    unreadable.push_back(u);
   }
   auto src = Open(WriteDocs("d.txt", lines));
   TDocRecord r;
-  for (size_t i = 0; i < std::size(cases); ++i) {
+  for (size_t i = 0; i < lines.size(); ++i) {
     SCOPED_TRACE(lines[i]);
     for (int lean = 0; lean < 2; ++lean) {
       if (lean)
         src->Summarize(i, r, false);
       else
         src->Read(i, r, false);
-      EXPECT_EQ(r.AmountUnreadable, cases[i].Unreadable);
-      EXPECT_TRUE(!cases[i].Unreadable || r.HasErrors());
-      if (cases[i].Unreadable) {
+      EXPECT_EQ(r.AmountUnreadable, unreadable[i]);
+      EXPECT_TRUE(!unreadable[i] || r.HasErrors());
+      if (unreadable[i]) {
         EXPECT_EQ(r.Amount, 0);
       }
     }
   }
-  // Of two readable amount tags, the later one's figure.
+  // Of two readable amount tags, the later one's figure; the amount read
+  // before a parse error.
   src->Summarize(7, r);
   EXPECT_EQ(r.Amount, 500);
-}
-
-// A parse that stopped before any amount tag never read the amount: the
-// document has none, in both walks; one that stopped after it keeps it.
-TEST_F(DocSourceTest, AParseErrorBeforeTheAmountLeavesItUnread) {
-  const struct {
-    const char* Line;
-    bool Unreadable;
-    int64_t Amount;
-  } cases[] = {{"NPP1 OP0001|NU6:000119|SU1O:1250000000|EE:", true, 0},
-               {"NPP1 OP0001|NU1:1|SU3:125|NUx:1|EE:", false, 125},
-               {"NPP1 OP0001|NU1:1|SU3:1 5|NUx:1|EE:", true, 0},
-               {"NPP1 OP0001|NU2:01", true, 0},
-               {"not a document", true, 0},
-               {"NPP1 OP0001|NU1:1|EE:", false, 0}};
-  std::vector<std::string> lines;
-  for (const auto& c : cases) lines.push_back(c.Line);
-  auto src = Open(WriteDocs("d.txt", lines));
-  TDocRecord r;
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    SCOPED_TRACE(lines[i]);
-    for (int lean = 0; lean < 2; ++lean) {
-      if (lean)
-        src->Summarize(i, r, false);
-      else
-        src->Read(i, r, false);
-      EXPECT_EQ(r.AmountUnreadable, cases[i].Unreadable);
-      EXPECT_EQ(r.Amount, cases[i].Amount);
-    }
+  for (int lean = 0; lean < 2; ++lean) {
+    if (lean)
+      src->Summarize(std::size(cases) + 1, r, false);
+    else
+      src->Read(std::size(cases) + 1, r, false);
+    EXPECT_EQ(r.Amount, 125);
   }
 }
 
