@@ -246,10 +246,7 @@ TOutput::TOutput(const std::string& path, const std::vector<TInputFile>& inputs)
     bool disk = h == INVALID_HANDLE_VALUE || GetFileType(h) == FILE_TYPE_DISK;
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
     if (!disk) {
-      F = OpenInPlace(Path);
-      if (!F) throw EHost(ExitNotFound, "cannot write " + Path + ": " + Reason());
-      Terminal = IsTerminal(F);  // --output /dev/tty
-      Buf.reserve(kBufBytes);
+      WriteInPlace();
       return;
     }
     TFileId id;
@@ -266,10 +263,7 @@ TOutput::TOutput(const std::string& path, const std::vector<TInputFile>& inputs)
   if (stat(Path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) throw EHost(ExitNotFound, "cannot write " + Path + ": it is a folder");
     if (!S_ISREG(st.st_mode)) {
-      F = OpenInPlace(Path);
-      if (!F) throw EHost(ExitNotFound, "cannot write " + Path + ": " + Reason());
-      Terminal = IsTerminal(F);  // --output /dev/tty
-      Buf.reserve(kBufBytes);
+      WriteInPlace();
       return;
     }
     TFileId id;
@@ -292,6 +286,14 @@ TOutput::TOutput(const std::string& path, const std::vector<TInputFile>& inputs)
   F = OpenPrivateFileIn(FolderOf(Target), "zvh", Temp);
   if (!F) throw EHost(ExitNotFound, "cannot write " + Path + ": " + Reason());
   Slot = AddPending(Temp);
+  Buf.reserve(kBufBytes);
+}
+
+// A device, a FIFO or a terminal is written as it stands, never replaced.
+void TOutput::WriteInPlace() {
+  F = OpenInPlace(Path);
+  if (!F) throw EHost(ExitNotFound, "cannot write " + Path + ": " + Reason());
+  Terminal = IsTerminal(F);  // --output /dev/tty
   Buf.reserve(kBufBytes);
 }
 

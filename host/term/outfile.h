@@ -59,6 +59,7 @@ class TOutput {
 
  private:
   void Flush();
+  void WriteInPlace();
   [[noreturn]] void Fail(int err);
 
   std::string Path, Target, Temp;  // Target: the file renamed over (a link's target)
