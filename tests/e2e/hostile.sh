@@ -29,10 +29,8 @@ if [ "${1:-}" = --list ]; then
   exit 0
 fi
 
-full() { if [ -e "$1" ] && [[ "$1" != /* ]]; then echo "$PWD/$1"; else echo "$1"; fi; }
-BUILD=$(full "${JX_BUILD_DIR:-$ROOT/build/linux}")
-read -ra HOST <<<"${ZVENHOST:-$BUILD/zvenhost}"
-for i in "${!HOST[@]}"; do HOST[i]=$(full "${HOST[i]}"); done
+# shellcheck source=tests/e2e/host-command.sh
+source "$ROOT/tests/e2e/host-command.sh"
 export TZ=UTC
 
 WORK=$(mktemp -d)

@@ -49,11 +49,8 @@ if [ "${1:-}" = --list ]; then
   exit 0
 fi
 
-# Cases change folder: every path given from outside is made full first.
-full() { if [ -e "$1" ] && [[ "$1" != /* ]]; then echo "$PWD/$1"; else echo "$1"; fi; }
-BUILD=$(full "${JX_BUILD_DIR:-$ROOT/build/linux}")
-read -ra HOST <<<"${ZVENHOST:-$BUILD/zvenhost}"
-for i in "${!HOST[@]}"; do HOST[i]=$(full "${HOST[i]}"); done
+# shellcheck source=tests/e2e/host-command.sh
+source "$ROOT/tests/e2e/host-command.sh"
 FAKEMOD=$(full "${JX_FAKEMOD:-$BUILD/fakemod/zvenfake.so}")
 UNDER_WINE=0
 [[ "${ZVENHOST:-}" == *wine* ]] && UNDER_WINE=1
