@@ -117,7 +117,7 @@ else
     shift 2
     cmd=("$@" build/bench/zvenhost list --json "$dir/docs.txt" --module-dir "$dir" --registry "$out/registry")
     if [ "$tty" = 1 ]; then
-      script -qec "$(printf '%q ' "${cmd[@]}") >/dev/null 2>$(printf %q "$file.err")" /dev/null </dev/null >/dev/null
+      SHELL=/bin/bash script -qec "$(printf '%q ' "${cmd[@]}") >/dev/null 2>$(printf %q "$file.err")" /dev/null </dev/null >/dev/null
     else
       "${cmd[@]}" </dev/null >/dev/null 2>"$file.err"
     fi

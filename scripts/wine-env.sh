@@ -106,7 +106,7 @@ jx_wine_console() {
   local log rc=0 cmd
   log=$(mktemp "${TMPDIR:-/tmp}/jx-wine.XXXXXX")
   cmd=$(printf '%q ' "${JX_WINE_LOCALE[@]}" "$JX_WINE64" "$@")
-  timeout -k 10 "$JX_WINE_TIMEOUT" script -qec "$cmd >$(printf %q "$log") 2>&1" /dev/null </dev/null >/dev/null || rc=$?
+  SHELL=/bin/bash timeout -k 10 "$JX_WINE_TIMEOUT" script -qec "$cmd >$(printf %q "$log") 2>&1" /dev/null </dev/null >/dev/null || rc=$?
   cat "$log"
   rm -f "$log"
   return "$rc"

@@ -76,7 +76,7 @@ jx_wine32_console() {
   local log rc=0 cmd
   log=$(mktemp "${TMPDIR:-/tmp}/jx-wine32.XXXXXX")
   cmd=$(printf '%q ' "${JX_WINE_LOCALE[@]}" "$JX_QEMU" -R "$JX_QEMU_RESERVE" -L / "$JX_WINE32" "$@")
-  timeout -k 10 "$JX_WINE32_TIMEOUT" script -qec "$cmd >$(printf %q "$log") 2>&1" /dev/null </dev/null >/dev/null ||
+  SHELL=/bin/bash timeout -k 10 "$JX_WINE32_TIMEOUT" script -qec "$cmd >$(printf %q "$log") 2>&1" /dev/null </dev/null >/dev/null ||
     rc=$?
   cat "$log"
   rm -f "$log"

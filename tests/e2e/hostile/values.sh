@@ -29,7 +29,7 @@ on_tty() {
   shift
   local cmd="" w
   for w in "$@"; do cmd+=" $(printf '%q' "$w")"; done
-  (cd "$WORK" && TMPDIR=$TMP LC_ALL=C script -qec "$cmd" /dev/null) >"$WORK/$name.out" 2>&1 </dev/null
+  (cd "$WORK" && TMPDIR=$TMP LC_ALL=C SHELL=/bin/bash script -qec "$cmd" /dev/null) >"$WORK/$name.out" 2>&1 </dev/null
   RC=$?
 }
 has_tty() { command -v script >/dev/null; }
