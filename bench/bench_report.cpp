@@ -216,9 +216,17 @@ int main(int argc, char** argv) {
   Line("check --json --group-by payer", check, list, open, "open + ListDocs");
   Line("export --csv", exportCsv, list, open, "open + ListDocs");
   Line("diff --json", diff, list2, open2, "both opened + listed");
+  // JX_BENCH_KEEP: the two versions and the dictionary stay, for a profile
+  // of zvenhost over them; the folder is named on the error output.
+  const char* keep = std::getenv("JX_BENCH_KEEP");
+  if (keep != nullptr && *keep != '\0') {
+    std::fprintf(stderr, "kept for the host: %s\n", UnixName(dir).c_str());
+    return 0;
+  }
   DeleteFileA(oldFile.c_str());
   DeleteFileA(newFile.c_str());
   DeleteFileA(dictFile.c_str());
+  DeleteFileA((dir + "\\out").c_str());
   RemoveDirectoryA(dir.c_str());
   return 0;
 }

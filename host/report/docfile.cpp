@@ -547,7 +547,12 @@ void TDocSource::WalkWith(TDocVisitor* v) {
 #if JX_REPORT_THREADS
     while (Parsers.size() < workers + 1) Parsers.push_back(NewParser());
     std::mutex m;
-    std::condition_variable ready, freed;
+    // Each worker waits for a batch of its own to come back, and the walk
+    // for the piece it takes next: a wake-up goes to the one thread that
+    // waits for it, not to all.
+    std::condition_variable ready;
+    std::unique_ptr<std::condition_variable[]> freed(new std::condition_variable[workers]);
+    size_t wanted = 0;  // the piece the walk waits for
     std::map<size_t, TBatch*> done;  // parsed, by their place in the file
     std::vector<std::vector<TBatch*>> spare(workers);
     std::vector<std::unique_ptr<TBatch>> batches;
@@ -569,7 +574,7 @@ void TDocSource::WalkWith(TDocVisitor* v) {
           TBatch* b;
           {
             std::unique_lock<std::mutex> l(m);
-            freed.wait(l, [&] { return stop || !spare[w].empty(); });
+            freed[w].wait(l, [&] { return stop || !spare[w].empty(); });
             if (stop) return;
             b = spare[w].back();
             spare[w].pop_back();
@@ -593,14 +598,14 @@ void TDocSource::WalkWith(TDocVisitor* v) {
           Fill(*b, *Parsers[w + 1], v);
           std::lock_guard<std::mutex> l(m);
           done[seq] = b;
-          ready.notify_all();
+          if (seq == wanted) ready.notify_one();
         }
       } catch (...) {
         std::lock_guard<std::mutex> l(m);
         if (!failure) failure = std::current_exception();
         stop = true;
         ready.notify_all();
-        freed.notify_all();
+        for (unsigned k = 0; k < workers; ++k) freed[k].notify_all();
       }
     };
     std::vector<std::thread> threads;
@@ -619,7 +624,7 @@ void TDocSource::WalkWith(TDocVisitor* v) {
         std::lock_guard<std::mutex> l(m);
         stop = true;
       }
-      freed.notify_all();
+      for (unsigned k = 0; k < workers; ++k) freed[k].notify_all();
       for (auto& t : threads) t.join();
       threads.clear();
     }};
@@ -632,6 +637,7 @@ void TDocSource::WalkWith(TDocVisitor* v) {
       TBatch* b = nullptr;
       {
         std::unique_lock<std::mutex> l(m);
+        wanted = seq;
         ready.wait(l, [&] { return stop || done.count(seq) || (allRead && seq >= total); });
         if (failure) {
           std::exception_ptr e = failure;
@@ -651,7 +657,7 @@ void TDocSource::WalkWith(TDocVisitor* v) {
         std::lock_guard<std::mutex> l(m);
         spare[b->Worker].push_back(b);
       }
-      freed.notify_all();
+      freed[b->Worker].notify_one();
     }
     joined.Run();
 #endif

@@ -309,10 +309,13 @@ void TOutput::Fail(int err) {
 
 void TOutput::Flush() {
   if (Buf.empty()) return;
-  errno = 0;
-  bool ok = std::fwrite(Buf.data(), 1, Buf.size(), F) == Buf.size();
+  Put(Buf);
   Buf.clear();
-  if (!ok) Fail(errno);
+}
+
+void TOutput::Put(std::string_view bytes) {
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), F) != bytes.size()) Fail(errno);
 }
 
 void TOutput::Write(std::string_view bytes) {
@@ -323,9 +326,9 @@ void TOutput::Write(std::string_view bytes) {
     bytes = Shown;
   }
   if (Buf.size() + bytes.size() > kBufBytes) Flush();
+  // A large piece goes out as it stands, without a copy.
   if (bytes.size() > kBufBytes) {
-    Buf.assign(bytes.data(), bytes.size());
-    Flush();
+    Put(bytes);
     return;
   }
   Buf.append(bytes.data(), bytes.size());

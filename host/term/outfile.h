@@ -59,6 +59,8 @@ class TOutput {
 
  private:
   void Flush();
+  // Hands bytes to the file (Fail when they cannot all be written).
+  void Put(std::string_view bytes);
   void WriteInPlace();
   [[noreturn]] void Fail(int err);
 
