@@ -1,7 +1,7 @@
 // Speed and memory of zvenhost's reports on a large file, each against the
 // module's own listing of the same file in the same run: check, export as
-// CSV, and diff of two versions (against both files listed at once). The
-// documents are those of bench_panel.
+// CSV and as JSON, and diff of two versions (against both files listed at
+// once). The documents are those of bench_panel.
 //
 // Usage: bench_report [documents]   (or JX_BENCH_DOCS=n; default 1000000)
 // The reports run on every core (JX_REPORT_WORKERS=n sets the workers), so
@@ -135,10 +135,10 @@ int Step(const std::string& step, const std::string& dir) {
     rep.Finish(src.Warnings(), host::report::TDocFilter());
     o.Commit();
     seconds = Seconds(t);
-  } else if (step == "export") {
+  } else if (step == "export" || step == "export-json") {
     host::report::TDocSource src(oldFile, dictFile, messages);
     host::TOutput o(out);
-    host::report::TExporter ex(o, false, host::report::TCsvEncoding::Utf8Bom);
+    host::report::TExporter ex(o, step == "export-json", host::report::TCsvEncoding::Utf8Bom);
     host::report::ExportAll(src, ex);
     ex.Finish();
     o.Commit();
@@ -211,10 +211,12 @@ int main(int argc, char** argv) {
               open.Wall, list.Wall, MB(list.Peak), list2.Wall, MB(list2.Peak));
   const TStep check = RunStep(argv[0], "check", dir);
   const TStep exportCsv = RunStep(argv[0], "export", dir);
+  const TStep exportJson = RunStep(argv[0], "export-json", dir);
   const TStep diff = RunStep(argv[0], "diff", dir);
   const TStep open2 = {2 * open.Seconds, 2 * open.Wall, 0};
   Line("check --json --group-by payer", check, list, open, "open + ListDocs");
   Line("export --csv", exportCsv, list, open, "open + ListDocs");
+  Line("export --json", exportJson, list, open, "open + ListDocs");
   Line("diff --json", diff, list2, open2, "both opened + listed");
   // JX_BENCH_KEEP: the two versions and the dictionary stay, for a profile
   // of zvenhost over them; the folder is named on the error output.

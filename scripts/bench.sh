@@ -155,7 +155,7 @@ echo
 echo "== the same on a file where most documents have errors (the sample's 46, parse errors and unreadable amounts included)"
 bench bench_select build/bench/jxzven.so --all
 echo
-echo "== reports: check, export --csv, diff (against the module's own listing, each step in a process of its own)"
+echo "== reports: check, export --csv and --json, diff (against the module's own listing, each step in a process of its own)"
 bench bench_report
 echo
 echo "== the three ratios"

@@ -213,26 +213,108 @@ void AppendFixedColumns(std::string& row, const TDocRecord& r, bool guard) {
   AppendCsvField(row, r.ParseError, guard);
 }
 
+// Whether the bytes are printable ASCII without a quote or a backslash: a
+// JSON string of them is they between quotes, in UTF-8 as in the file's
+// code page.
+bool PlainJson(std::string_view text) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  size_t i = 0;
+  bool plain = true;
+  for (; plain && i + 8 <= text.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    const uint64_t below32 = (w - kOnes * 0x20) & ~w & kHighs;
+    plain = ((w & kHighs) | below32) == 0 && !HasByte(w, 0x7F) && !HasByte(w, '"') && !HasByte(w, '\\');
+  }
+  for (; plain && i < text.size(); ++i) {
+    const unsigned char u = static_cast<unsigned char>(text[i]);
+    plain = u >= 0x20 && u < 0x7F && u != '"' && u != '\\';
+  }
+  return plain;
+}
+
+// Appends a UTF-8 text as a JSON string: plain ones as they stand, others as
+// the JSON writer escapes them.
+void AppendJsonString(std::string& out, std::string_view utf8) {
+  if (!PlainJson(utf8)) {
+    out += JsonText(TJsonValue(std::string(utf8)));
+    return;
+  }
+  out += '"';
+  out.append(utf8.data(), utf8.size());
+  out += '"';
+}
+
+// The same for a text of the file (ANSI), converted to UTF-8 first when it
+// is not plain.
+void AppendJsonFileText(std::string& out, std::string_view ansi) {
+  if (!PlainJson(ansi)) {
+    out += JsonText(TJsonValue(Utf8Of(ansi, CpAnsi)));
+    return;
+  }
+  out += '"';
+  out.append(ansi.data(), ansi.size());
+  out += '"';
+}
+
+// The document's JSON object, as the JSON writer gives it compact, with its
+// keys in this order; written here member by member, without a tree.
+void AppendJsonOf(std::string& out, const TDocRecord& r, const TxxZvenTagArr& tags) {
+  out += "{\"index\":";
+  AppendNumber(out, r.Index);
+  out += ",\"line\":";
+  AppendNumber(out, r.Line);
+  out += ",\"signature\":";
+  AppendJsonString(out, r.Signature);
+  out += ",\"number\":";
+  AppendNumber(out, r.Number);
+  out += ",\"type\":";
+  AppendJsonString(out, r.Type);
+  out += ",\"subtype\":";
+  AppendJsonString(out, r.SubType);
+  out += ",\"date\":";
+  AppendJsonString(out, r.Date);
+  out += ",\"amount\":";
+  if (r.AmountUnreadable) {
+    out += "null";
+  } else {
+    out += '"';
+    AppendMoney(out, r.Amount);
+    out += '"';
+  }
+  out += ",\"creator\":";
+  AppendJsonString(out, r.Creator);
+  out += ",\"payer\":";
+  AppendJsonString(out, r.Payer);
+  out += ",\"payee\":";
+  AppendJsonString(out, r.Payee);
+  out += ",\"tags\":";
+  AppendNumber(out, r.TagCount);
+  out += ",\"errors\":[";
+  for (size_t k = 0; k < r.Errors.size(); ++k) {
+    if (k) out += ',';
+    AppendJsonString(out, r.Errors[k]);
+  }
+  out += "],\"parse_error\":";
+  if (r.ParseError.empty())
+    out += "null";
+  else
+    AppendJsonString(out, r.ParseError);
+  out += ",\"tag_values\":[";
+  for (size_t k = 0; k < tags.size(); ++k) {
+    out += k ? ",{\"code\":" : "{\"code\":";
+    AppendJsonFileText(out, tags[k].Code);
+    out += ",\"value\":";
+    AppendJsonFileText(out, tags[k].Value);
+    out += '}';
+  }
+  out += "]}";
+}
+
 std::string JsonOf(const TDocRecord& r, const TxxZvenTagArr& tags) {
-  TJsonValue d;
-  d["index"] = r.Index;
-  d["line"] = r.Line;
-  d["signature"] = r.Signature;
-  d["number"] = r.Number;
-  d["type"] = r.Type;
-  d["subtype"] = r.SubType;
-  d["date"] = r.Date;
-  d["amount"] = AmountJson(r);
-  d["creator"] = r.Creator;
-  d["payer"] = r.Payer;
-  d["payee"] = r.Payee;
-  d["tags"] = r.TagCount;
-  d["errors"] = r.Errors;
-  d["parse_error"] = r.ParseError.empty() ? TJsonValue(nullptr) : TJsonValue(r.ParseError);
-  TJsonValue values = TJsonValue::array();
-  for (const auto& t : tags) values.push_back({{"code", Utf8Of(t.Code, CpAnsi)}, {"value", Utf8Of(t.Value, CpAnsi)}});
-  d["tag_values"] = values;
-  return JsonText(d);
+  std::string text;
+  AppendJsonOf(text, r, tags);
+  return text;
 }
 
 }  // namespace
@@ -242,7 +324,7 @@ void TExporter::Prepare(bool json, bool guard, const TDocRecord& r, const TxxZve
   text.clear();
   marks.clear();
   if (json) {
-    text = JsonOf(r, tags);
+    AppendJsonOf(text, r, tags);
     return;
   }
   // The fixed columns, then ",cell" for each tag in the document's order,

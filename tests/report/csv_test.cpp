@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "host/report/export.h"
 #include "tests/report/reportfixture.h"
 
@@ -147,6 +149,33 @@ TEST_F(ExportTest, JsonHoldsTheSameRecords) {
   EXPECT_NE(json.find("\"amount\":\"1250.00\""), std::string::npos);
   EXPECT_NE(json.find("\"parse_error\":\"Not a document line: ab\""), std::string::npos);
   EXPECT_NE(json.find("{\"code\":\"SU\",\"value\":\"125000\"}"), std::string::npos);
+}
+
+// Each object is the text the JSON writer gives for it, escapes and all,
+// whatever bytes the values hold.
+TEST_F(ExportTest, JsonObjectsAreAsTheWriterWritesThem) {
+  const std::vector<std::string> values = {"plain",          "say \"hi\"",  "back\\slash", "tab\there",
+                                           "\x01\x1f control", "del\x7f",       "\xCE\xEF\xEB\xE0\xF2\xE0",
+                                           "\x98 unmapped",   "a/b <c> & d", ""};
+  std::vector<std::string> lines;
+  for (const auto& v : values) lines.push_back(Doc({{"NU", "000101"}, {"NP", v}}));
+  lines.push_back("a\"b\\c");
+  std::string path = WriteDocs("d.txt", lines);
+  std::string json = Export(path, host::report::TCsvEncoding::Utf8, true);
+  ASSERT_EQ(json.substr(0, 2), "[\n");
+  size_t objects = 0;
+  for (size_t at = 2; at < json.size() && json[at] == '{'; ++objects) {
+    size_t end = json.find('\n', at);
+    ASSERT_NE(end, std::string::npos);
+    std::string text = json.substr(at, end - at);
+    if (!text.empty() && text.back() == ',') text.pop_back();
+    const auto parsed = nlohmann::ordered_json::parse(text);
+    EXPECT_EQ(parsed.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), text);
+    at = end + 1;
+  }
+  EXPECT_EQ(objects, lines.size());
+  EXPECT_NE(json.find("{\"code\":\"NP\",\"value\":\"say \\\"hi\\\"\"}"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"value\":\"Оплата\""), std::string::npos) << json;
 }
 
 TEST_F(ExportTest, AnOutputThatCannotBeWrittenLeavesNothing) {
