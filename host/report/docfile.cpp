@@ -422,6 +422,10 @@ struct TBatch {
   std::unique_ptr<TxxDocLines> Lines = std::make_unique<TxxDocLines>();
   size_t Room = 0;  // the bytes the lines' block has room for
   std::vector<TDocSlot> Slots;
+  // Of a look: the bytes read, where they lie, which lines go to Take.
+  TxxFilePiece Piece;
+  bool Head = false, EndsDocs = false;
+  std::vector<char> Kept;
   TLineScan Scan;
 };
 
@@ -537,15 +541,17 @@ void TDocSource::Walk(TDocVisitor& visitor) {
   }
 }
 
-void TDocSource::WalkWith(TDocVisitor* v) {
-  TLineScan scan;
-  unsigned workers = Plan.Workers;
-#if !JX_REPORT_THREADS
-  workers = 1;
-#endif
-  if (workers > 1) {
+namespace {
+
+// Reads pieces with Read(batch) (under the lock of file calls; false at the
+// end), has Workers threads fill them with Fill(batch, worker) and gives
+// them to Drain(batch) on the calling thread in file order. Each worker has
+// two batches of its own, which come back to it once drained. Workers 1:
+// everything on the calling thread.
+template <class TRead, class TFill, class TDrain>
+void OverPieces(unsigned workers, TRead&& read, TFill&& fill, TDrain&& drain) {
 #if JX_REPORT_THREADS
-    while (Parsers.size() < workers + 1) Parsers.push_back(NewParser());
+  if (workers > 1) {
     std::mutex m;
     // Each worker waits for a batch of its own to come back, and the walk
     // for the piece it takes next: a wake-up goes to the one thread that
@@ -553,7 +559,7 @@ void TDocSource::WalkWith(TDocVisitor* v) {
     std::condition_variable ready;
     std::unique_ptr<std::condition_variable[]> freed(new std::condition_variable[workers]);
     size_t wanted = 0;  // the piece the walk waits for
-    std::map<size_t, TBatch*> done;  // parsed, by their place in the file
+    std::map<size_t, TBatch*> done;  // filled, by their place in the file
     std::vector<std::vector<TBatch*>> spare(workers);
     std::vector<std::unique_ptr<TBatch>> batches;
     for (unsigned w = 0; w < workers; ++w)
@@ -583,7 +589,7 @@ void TDocSource::WalkWith(TDocVisitor* v) {
           size_t seq = 0;
           {
             TFileLock f(FileCalls());
-            got = ReadPiece(*b->Lines, b->Room, b->First, b->Through);
+            got = read(*b);
             seq = next;
             if (got) ++next;
           }
@@ -595,7 +601,7 @@ void TDocSource::WalkWith(TDocVisitor* v) {
             return;
           }
           b->Seq = seq;
-          Fill(*b, *Parsers[w + 1], v);
+          fill(*b, w);
           std::lock_guard<std::mutex> l(m);
           done[seq] = b;
           if (seq == wanted) ready.notify_one();
@@ -609,7 +615,7 @@ void TDocSource::WalkWith(TDocVisitor* v) {
       }
     };
     std::vector<std::thread> threads;
-    // However the walk ends (an error of a worker or of Take), the workers
+    // However the walk ends (an error of a worker or of Drain), the workers
     // stop before the file and the parsers go. A walk may run on a thread of
     // its own (the panel reads ahead so), hence a scope of its own, not the
     // run's clean-up list.
@@ -649,10 +655,7 @@ void TDocSource::WalkWith(TDocVisitor* v) {
         b = done[seq];
         done.erase(seq);
       }
-      CheckCancel();
-      Taken = b->Through;
-      Drain(*b, v, scan);
-      Keep(*b);
+      drain(*b);
       {
         std::lock_guard<std::mutex> l(m);
         spare[b->Worker].push_back(b);
@@ -660,21 +663,84 @@ void TDocSource::WalkWith(TDocVisitor* v) {
       freed[b->Worker].notify_one();
     }
     joined.Run();
-#endif
-  } else {
-    TBatch b;
-    for (;;) {
-      {
-        TFileLock f(FileCalls());
-        if (!ReadPiece(*b.Lines, b.Room, b.First, b.Through)) break;
-      }
-      CheckCancel();
-      Fill(b, Parser(), v);
-      Taken = b.Through;
-      Drain(b, v, scan);
-      Keep(b);
-    }
+    return;
   }
+#endif
+  (void)workers;
+  TBatch b;
+  for (;;) {
+    {
+      TFileLock f(FileCalls());
+      if (!read(b)) break;
+    }
+    fill(b, 0);
+    drain(b);
+  }
+}
+
+}  // namespace
+
+void TDocSource::Look(TLineLook& v) {
+  unsigned workers = Plan.Workers;
+#if !JX_REPORT_THREADS
+  workers = 1;
+#endif
+  TxxFilePieces file(Path);
+  if (file.Failed()) throw EHost(ExitNotFound, Say(TText::FileUnreadable, Name));
+  bool head = true, fileEnded = false, docsEnded = false;
+  // Only the bytes are read under the lock; the workers split them into
+  // lines. What follows a line that ends the documents is not looked at.
+  OverPieces(
+      workers,
+      [&](TBatch& b) {
+        if (fileEnded) return false;
+        b.Piece.Data = b.Lines->TakeBuffer();
+        b.Piece.Capacity = b.Piece.Data ? b.Room : 0;
+        if (!file.Next(Plan.PieceBytes, b.Piece)) throw EHost(ExitNotFound, Say(TText::FileUnreadable, Name));
+        fileEnded = b.Piece.Last;
+        b.Head = head;
+        head = false;
+        return true;
+      },
+      [&](TBatch& b, unsigned w) {
+        if (workers == 1) CheckCancel();
+        b.Room = b.Piece.Capacity;
+        b.Lines->Assign(std::move(b.Piece.Data), b.Piece.Size, b.Piece.Last);
+        std::string header;
+        b.EndsDocs = b.Head ? b.Lines->TakeHeader(header) : b.Lines->EndAtEof();
+        b.Count = b.Lines->size();
+        b.Kept.assign(b.Count, 0);
+        for (size_t k = 0; k < b.Count; ++k) b.Kept[k] = v.Look(w, b.Lines->View(k));
+      },
+      [&](TBatch& b) {
+        if (workers > 1) CheckCancel();
+        if (docsEnded) return;
+        docsEnded = b.EndsDocs;
+        for (size_t k = 0; k < b.Count; ++k)
+          if (b.Kept[k]) v.Take(b.Lines->View(k));
+      });
+}
+
+void TDocSource::WalkWith(TDocVisitor* v) {
+  TLineScan scan;
+  unsigned workers = Plan.Workers;
+#if !JX_REPORT_THREADS
+  workers = 1;
+#endif
+  // Parsers[0] is the calling thread's; with one worker it parses too.
+  while (Parsers.size() < (workers > 1 ? workers + 1 : 1)) Parsers.push_back(NewParser());
+  OverPieces(
+      workers, [&](TBatch& b) { return ReadPiece(*b.Lines, b.Room, b.First, b.Through); },
+      [&](TBatch& b, unsigned w) {
+        if (workers == 1) CheckCancel();
+        Fill(b, *Parsers[workers > 1 ? w + 1 : 0], v);
+      },
+      [&](TBatch& b) {
+        if (workers > 1) CheckCancel();
+        Taken = b.Through;
+        Drain(b, v, scan);
+        Keep(b);
+      });
   scan.Warn(FileWarnings);
   Done = true;
 }

@@ -142,6 +142,18 @@ class TDocVisitor {
 
 struct TBatch;  // a piece as the walk parses it
 
+// What a look through a file's lines, before its walk, does with each.
+class TLineLook {
+ public:
+  virtual ~TLineLook() = default;
+  // On worker Worker (from 0, below the plan's workers), several at once
+  // and in no set order; each worker's lines come to it in file order.
+  // True: Take is to be given the line.
+  virtual bool Look(unsigned Worker, std::string_view Line) = 0;
+  // On the calling thread, in file order, for each line Look kept.
+  virtual void Take(std::string_view Line) = 0;
+};
+
 class TDocSource {
  public:
   // Opens the documents file at Path (a Windows path in the OEM code page,
@@ -163,6 +175,15 @@ class TDocSource {
   // workers and taken in file order. Whatever asks about the documents
   // before reads the file through first, without a visitor.
   void Walk(TDocVisitor& Visitor);
+  // Before the walk: the document lines read once on their own, without
+  // the parsers, each to Visitor (for what a report must know before its
+  // first row). The walk reads the file again and is what the stamp holds;
+  // what this look saw of a file that changes meanwhile is the caller's to
+  // check against the walk. EHost(ExitNotFound) when the file cannot be read.
+  void Look(TLineLook& Visitor);
+  unsigned Workers() const { return Plan.Workers; }
+  // The file's name as its messages give it.
+  const std::string& Shown() const { return Name; }
   // Before the walk: every piece's lines are kept once read, so documents
   // asked for again come from memory, as the file was read (for a reading
   // that lives on, as the panel's does; it then holds the whole file).

@@ -7,6 +7,8 @@
 
 #include "host/report/jsonout.h"
 #include "host/term/textconv.h"
+#include "host/texts/texts.h"
+#include "zven/zvenline.h"
 
 namespace host::report {
 
@@ -165,6 +167,7 @@ size_t TExporter::ColumnOf(size_t k, std::string_view code) {
   const std::string key(code);
   auto hit = CodeIndex.find(key);
   if (hit == CodeIndex.end()) {
+    if (Streaming) throw EColumnsUnforeseen();
     col = Codes.size();
     CodeIndex.emplace(key, col);
     RawCodes.push_back(key);
@@ -395,12 +398,35 @@ void TExporter::Add(const TDocRecord& r, const TxxZvenTagArr& tags) {
   AddCsvRow(Prepared, 0, stamp);
 }
 
+size_t TExporter::ColumnFor(size_t k, const TxxZvenTag& t) {
+  const size_t before = Codes.size();
+  const size_t col = ColumnOf(k, t.Code);
+  if (Codes.size() > before && !t.SDescr.empty()) CodeTitles.back() += " " + Utf8Of(t.SDescr.str(), CpOem);
+  return col;
+}
+
+void TExporter::Foresee(const TxxZvenTagArr& tags) {
+  for (size_t k = 0; k < tags.size(); ++k) ColumnFor(k, tags[k]);
+}
+
+void TExporter::StartRows() {
+  Streaming = true;
+  Body.reset();
+  Used.assign(Codes.size(), 0);
+  WriteHeader();
+}
+
+void TExporter::CheckForeseen() const {
+  if (!Streaming) return;
+  for (size_t k = Placed; k < Used.size(); ++k)
+    if (!Used[k]) throw EColumnsUnforeseen();
+}
+
 void TExporter::FillTagCells(const TxxZvenTagArr& tags, size_t stamp) {
   for (size_t k = 0; k < tags.size(); ++k) {
     const TxxZvenTag& t = tags[k];
-    const size_t before = Codes.size();
-    const size_t col = ColumnOf(k, t.Code);
-    if (Codes.size() > before && !t.SDescr.empty()) CodeTitles.back() += " " + Utf8Of(t.SDescr.str(), CpOem);
+    const size_t col = ColumnFor(k, t);
+    if (Streaming) Used[col] = 1;
     TCell& c = Cells[col];
     if (c.Stamp != stamp) {
       c.Stamp = stamp;
@@ -438,6 +464,17 @@ void TExporter::AddCsvRow(std::string_view head, size_t placed, size_t stamp) {
       AppendFileField(row, *c.Value, Guard);
   }
   row += "\r\n";
+  if (Streaming) {
+    // The header is out: the row follows it, in pieces of about a megabyte.
+    Placed = std::max(Placed, placed);
+    if (recode) {
+      Emit(Row, nullptr);
+    } else if (Pending.size() >= (1u << 20)) {
+      Out.Write(Pending);
+      Pending.clear();
+    }
+    return;
+  }
   if (recode) {
     Emit(Row, Body->File());
   } else {
@@ -483,6 +520,16 @@ void TExporter::Finish() {
     Out.Write(RowCount ? "\n]\n" : "]\n");
     return;
   }
+  if (Streaming) {
+    Out.Write(Pending);
+    Pending.clear();
+    return;
+  }
+  WriteHeader();
+  CopyBody();
+}
+
+void TExporter::WriteHeader() {
   std::string head = FileColumn ? "file," : "";
   for (size_t k = 0; k < 14; ++k) head += std::string(k ? "," : "") + kExportColumns[k];
   for (const auto& t : CodeTitles) {
@@ -492,7 +539,6 @@ void TExporter::Finish() {
   head += "\r\n";
   if (Encoding == TCsvEncoding::Utf8Bom) Out.Write("\xEF\xBB\xBF");
   Emit(head, nullptr);
-  CopyBody();
 }
 
 namespace {
@@ -525,11 +571,73 @@ class TExportWalk : public TDocVisitor {
 
 }  // namespace
 
+namespace {
+
+// The tag columns of a file, ahead of its rows: the workers cut each line
+// into its tags as the parser does, and a line that holds a code its worker
+// has not met yet is parsed on the calling thread, in file order, for the
+// columns and their titles. A worker's lines come to it in file order, so
+// the first line of each code is among those parsed.
+class TColumnLook : public TLineLook {
+ public:
+  TColumnLook(TDocSource& src, TExporter& ex) : Src(src), Ex(ex), Seen(src.Workers()) {}
+  bool Look(unsigned w, std::string_view line) override {
+    if (zvenline::Signature(line).size() != 3) return false;
+    std::vector<uint64_t>& seen = Seen[w];
+    if (seen.empty()) seen.assign(kKeys / 64, 0);
+    bool fresh = false;
+    std::string_view message;
+    zvenline::WalkTags(line, message, [&](std::string_view code, std::string_view, std::string_view) {
+      const size_t key = KeyOf(code);
+      const uint64_t bit = uint64_t{1} << (key % 64);
+      if (seen[key / 64] & bit) return;
+      seen[key / 64] |= bit;
+      fresh = true;
+    });
+    return fresh;
+  }
+  void Take(std::string_view line) override {
+    TDocParser& p = Src.Parser();
+    p.Read(line, 0, Rec, false);
+    Ex.Foresee(p.LastTags());
+  }
+
+ private:
+  // A code of at most two bytes as a number below kKeys.
+  static constexpr size_t kKeys = 3u << 16;
+  static size_t KeyOf(std::string_view code) {
+    size_t key = std::min<size_t>(code.size(), 2) << 16;
+    if (code.size() > 0) key |= static_cast<size_t>(static_cast<unsigned char>(code[0])) << 8;
+    if (code.size() > 1) key |= static_cast<unsigned char>(code[1]);
+    return key;
+  }
+  TDocSource& Src;
+  TExporter& Ex;
+  TDocRecord Rec;
+  std::vector<std::vector<uint64_t>> Seen;  // by worker: the codes met
+};
+
+}  // namespace
+
 void ExportAll(TDocSource& src, TExporter& ex, const TDocFilter* filter) {
   TExportWalk w(src, ex, filter);
   w.Json = ex.IsJson();
   w.Guard = ex.Guarded();
-  src.Walk(w);
+  // A CSV of every document of one file: its header is known before the
+  // rows, which then go out as they come rather than into a scratch file
+  // first.
+  const bool ahead = ex.CanForesee() && (filter == nullptr || !filter->Active());
+  try {
+    if (ahead) {
+      TColumnLook look(src, ex);
+      src.Look(look);
+      ex.StartRows();
+    }
+    src.Walk(w);
+    ex.CheckForeseen();
+  } catch (const TExporter::EColumnsUnforeseen&) {
+    throw EHost(ExitNotFound, Say(TText::FileChangedReading, src.Shown()));
+  }
 }
 
 }  // namespace host::report

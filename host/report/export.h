@@ -60,6 +60,19 @@ class TExporter {
   static void Prepare(bool Json, bool Guard, const TDocRecord& r, const TxxZvenTagArr& Tags, std::string& Text,
                       std::vector<uint32_t>& Marks);
   bool AddPrepared(std::string_view Text, const std::vector<uint32_t>& Marks);
+  // Before any row, for a CSV of one file: the tag columns are known ahead
+  // (Foresee, for a document of each code, in file order), the header goes
+  // out at once (StartRows) and each row after it, as it comes. A document
+  // of a code not foreseen is EColumnsUnforeseen then (the file changed
+  // between the two readings), as is a foreseen column no row filled
+  // (CheckForeseen, after the last row).
+  void Foresee(const TxxZvenTagArr& Tags);
+  void StartRows();
+  void CheckForeseen() const;
+  struct EColumnsUnforeseen {};
+  // Whether rows may still go out as they come: a CSV of one file, no row
+  // and no column yet.
+  bool CanForesee() const { return !Json && !FileColumn && RowCount == 0 && Codes.empty() && !Streaming; }
   // From here on, the rows are of this file (its name as reports show it),
   // and each begins with a column "file" that names it: the export of many
   // files into one table.
@@ -77,6 +90,10 @@ class TExporter {
  private:
   // The document's tags into the cells of their columns, for row stamp.
   void FillTagCells(const TxxZvenTagArr& Tags, size_t Stamp);
+  // The column of the document's k-th tag, a new one (titled with the
+  // tag's short description) for a code not seen before.
+  size_t ColumnFor(size_t k, const TxxZvenTag& Tag);
+  void WriteHeader();
   // Writes a row: Head, the fixed columns and the cells of the first Placed
   // columns, then empty cells for the other columns; when Placed is 0, the
   // fixed columns and the cells row Stamp filled.
@@ -113,6 +130,12 @@ class TExporter {
   // CSV rows wait in a scratch file: each row ends where RowEnds says and
   // has RowCodes[k] tag columns, which may be fewer than the final count.
   std::unique_ptr<TScratch> Body;
+  // Rows that go out as they come (StartRows): no scratch file then. The
+  // columns that rows in their own order filled: the first Placed, and
+  // those of Used.
+  bool Streaming = false;
+  size_t Placed = 0;
+  std::vector<char> Used;
   uint64_t BodyBytes = 0;
   std::vector<uint64_t> RowEnds;
   std::vector<uint32_t> RowCodes;
