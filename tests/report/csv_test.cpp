@@ -178,6 +178,70 @@ TEST_F(ExportTest, JsonObjectsAreAsTheWriterWritesThem) {
   EXPECT_NE(json.find("\"value\":\"Оплата\""), std::string::npos) << json;
 }
 
+// The export of a whole file, whose header is found before its rows, gives
+// what the documents added one by one give, on one worker and on several
+// with pieces of a few lines: a code first seen in the last document, codes
+// in another order, a code twice, lines that stop early or are no document,
+// codes after the line that ends the documents.
+TEST_F(ExportTest, TheWholeFileAsTheDocumentsOneByOne) {
+  const std::vector<std::vector<std::string>> files = {
+      {Doc({{"NU", "000101"}, {"SU", "125000"}}), Doc({{"NU", "000102"}, {"SU", "5"}}),
+       Doc({{"NU", "000103"}, {"SU", "5"}, {"NP", "last"}})},
+      {Doc({{"NP", "a"}, {"NU", "000101"}}), Doc({{"NU", "000102"}, {"NP", "b"}, {"NP", "c"}}), "ab",
+       "NPP1 OP0001|NU6:000104|ZZ", "NPP1 OP0001|XY3:abc|Q:1|EE:", Doc({{"DT", "011226"}})},
+      {Doc({{"NU", "000101"}}), "EOF", Doc({{"NP", "after the end"}})},
+  };
+  for (size_t f = 0; f < files.size(); ++f) {
+    std::vector<std::string> lines;
+    for (int round = 0; round < 20; ++round)
+      for (const auto& l : files[f]) lines.push_back(l);
+    // Rounds of the same lines, and the file's lines once more at the end
+    // with a code of its own.
+    lines.push_back(Doc({{"VO", "01"}}));
+    std::string path = WriteDocs("d.txt", lines);
+    for (auto enc : {host::report::TCsvEncoding::Utf8Bom, host::report::TCsvEncoding::Cp1251}) {
+      const std::string one = Export(path, enc);
+      for (unsigned workers : {1u, 3u}) {
+        host::report::TReadPlan plan;
+        plan.Workers = workers;
+        plan.PieceBytes = 100;
+        {
+          host::report::TDocSource src(path, DosPath("zven3.ini"), {}, std::string(), plan);
+          host::TOutput out(UnixPath("out.csv"));
+          host::report::TExporter ex(out, false, enc);
+          host::report::ExportAll(src, ex);
+          ex.Finish();
+          out.Commit();
+        }
+        EXPECT_EQ(ReadBack("out.csv"), one) << "file " << f << ", " << workers << " worker(s)";
+      }
+    }
+  }
+}
+
+// A row whose code the header lacks, or a column of the header that no row
+// fills, is refused: the file changed between the look and the walk.
+TEST_F(ExportTest, ColumnsForeseenAreTheRowsColumns) {
+  // The first document has the codes of the second and one more.
+  std::string path = WriteDocs("d.txt", {Doc({{"NU", "000101"}, {"NP", "x"}}), Doc({{"NU", "000102"}})});
+  auto src = Open(path);
+  host::report::TDocRecord r;
+  for (int unused : {0, 1}) {
+    host::TOutput out(UnixPath("out.csv"));
+    host::report::TExporter ex(out, false, host::report::TCsvEncoding::Utf8);
+    src->Read(unused ? 0 : 1, r, false);
+    ex.Foresee(src->LastTags());
+    ex.StartRows();
+    src->Read(unused ? 1 : 0, r, false);
+    if (unused) {
+      ex.Add(r, src->LastTags());
+      EXPECT_THROW(ex.CheckForeseen(), host::report::TExporter::EColumnsUnforeseen);
+    } else {
+      EXPECT_THROW(ex.Add(r, src->LastTags()), host::report::TExporter::EColumnsUnforeseen);
+    }
+  }
+}
+
 TEST_F(ExportTest, AnOutputThatCannotBeWrittenLeavesNothing) {
   namespace fs = std::filesystem;
   EXPECT_THROW(host::TOutput(UnixPath("no-such-folder/out.csv")), host::EHost);
