@@ -236,47 +236,37 @@ bool PlainJson(std::string_view text) {
   return plain;
 }
 
-// Appends a UTF-8 text as a JSON string: plain ones as they stand, others as
-// the JSON writer escapes them.
-void AppendJsonString(std::string& out, std::string_view utf8) {
-  if (!PlainJson(utf8)) {
-    out += JsonText(TJsonValue(std::string(utf8)));
+// Appends a text as a JSON string: a plain one as it stands, another as the
+// JSON writer escapes it, converted to UTF-8 first when it is a text of the
+// file (Ansi).
+void AppendJsonString(std::string& out, std::string_view text, bool ansi = false) {
+  if (!PlainJson(text)) {
+    out += JsonText(TJsonValue(ansi ? Utf8Of(text, CpAnsi) : std::string(text)));
     return;
   }
   out += '"';
-  out.append(utf8.data(), utf8.size());
-  out += '"';
-}
-
-// The same for a text of the file (ANSI), converted to UTF-8 first when it
-// is not plain.
-void AppendJsonFileText(std::string& out, std::string_view ansi) {
-  if (!PlainJson(ansi)) {
-    out += JsonText(TJsonValue(Utf8Of(ansi, CpAnsi)));
-    return;
-  }
-  out += '"';
-  out.append(ansi.data(), ansi.size());
+  out.append(text.data(), text.size());
   out += '"';
 }
 
 // The document's JSON object, as the JSON writer gives it compact, with its
 // keys in this order; written here member by member, without a tree.
 void AppendJsonOf(std::string& out, const TDocRecord& r, const TxxZvenTagArr& tags) {
-  out += "{\"index\":";
-  AppendNumber(out, r.Index);
-  out += ",\"line\":";
-  AppendNumber(out, r.Line);
-  out += ",\"signature\":";
-  AppendJsonString(out, r.Signature);
-  out += ",\"number\":";
-  AppendNumber(out, r.Number);
-  out += ",\"type\":";
-  AppendJsonString(out, r.Type);
-  out += ",\"subtype\":";
-  AppendJsonString(out, r.SubType);
-  out += ",\"date\":";
-  AppendJsonString(out, r.Date);
+  const auto number = [&out](const char* key, auto v) {
+    out += key;
+    AppendNumber(out, v);
+  };
+  const auto text = [&out](const char* key, const std::string& v) {
+    out += key;
+    AppendJsonString(out, v);
+  };
+  number("{\"index\":", r.Index);
+  number(",\"line\":", r.Line);
+  text(",\"signature\":", r.Signature);
+  number(",\"number\":", r.Number);
+  text(",\"type\":", r.Type);
+  text(",\"subtype\":", r.SubType);
+  text(",\"date\":", r.Date);
   out += ",\"amount\":";
   if (r.AmountUnreadable) {
     out += "null";
@@ -285,14 +275,10 @@ void AppendJsonOf(std::string& out, const TDocRecord& r, const TxxZvenTagArr& ta
     AppendMoney(out, r.Amount);
     out += '"';
   }
-  out += ",\"creator\":";
-  AppendJsonString(out, r.Creator);
-  out += ",\"payer\":";
-  AppendJsonString(out, r.Payer);
-  out += ",\"payee\":";
-  AppendJsonString(out, r.Payee);
-  out += ",\"tags\":";
-  AppendNumber(out, r.TagCount);
+  text(",\"creator\":", r.Creator);
+  text(",\"payer\":", r.Payer);
+  text(",\"payee\":", r.Payee);
+  number(",\"tags\":", r.TagCount);
   out += ",\"errors\":[";
   for (size_t k = 0; k < r.Errors.size(); ++k) {
     if (k) out += ',';
@@ -306,9 +292,9 @@ void AppendJsonOf(std::string& out, const TDocRecord& r, const TxxZvenTagArr& ta
   out += ",\"tag_values\":[";
   for (size_t k = 0; k < tags.size(); ++k) {
     out += k ? ",{\"code\":" : "{\"code\":";
-    AppendJsonFileText(out, tags[k].Code);
+    AppendJsonString(out, tags[k].Code, true);
     out += ",\"value\":";
-    AppendJsonFileText(out, tags[k].Value);
+    AppendJsonString(out, tags[k].Value, true);
     out += '}';
   }
   out += "]}";
