@@ -27,13 +27,57 @@ struct TxxZvenSubTag {
 };
 using TxxZvenSubTagArr = std::vector<TxxZvenSubTag>;
 
+// A section's table of sub-tags, shared by the dictionary and the records
+// cut by it (zvenrecs.h).
+struct TxxZvenSubRec;
+using TxxZvenSubTable = std::vector<TxxZvenSubRec>;
+
+// The sub-tags of a tag, read like a vector of them. The parser leaves them
+// uncut: they are cut from the tag's value the first time they are read, so
+// a reading that never looks at them does not pay for them. The record holds
+// a share of the dictionary's table and its own copy of the value, so a copy
+// of it, or a record read after its parser is gone, gives the same sub-tags.
+// Like the dictionary's texts, a record stays within one thread.
+class TxxZvenSubTags {
+ public:
+  size_t size() const { return Count; }
+  bool empty() const { return Count == 0; }
+  const TxxZvenSubTag& operator[](size_t Index) const { return Cut()[Index]; }
+  const TxxZvenSubTag& at(size_t Index) const;  // std::out_of_range past the end
+  const TxxZvenSubTag* begin() const { return Cut(); }
+  const TxxZvenSubTag* end() const { return Cut() + Count; }
+  // Cut (when not yet) and then shortened, or lengthened by empty sub-tags.
+  void resize(size_t Count);
+  void clear() {
+    Count = 0;
+    Uncut = false;
+  }
+  // Leaves the sub-tags Table cuts from Value to be cut when first read.
+  void Defer(const std::shared_ptr<const TxxZvenSubTable>& Table, std::string_view Value);
+
+ private:
+  const TxxZvenSubTag* Cut() const {
+    if (Uncut) CutNow();
+    return Subs.data();
+  }
+  void CutNow() const;
+
+  // The first Count are the sub-tags once cut; those past them are kept for
+  // their storage and their texts, which a later cut mostly needs again.
+  mutable TxxZvenSubTagArr Subs;
+  std::shared_ptr<const TxxZvenSubTable> Table;  // the table cut by last
+  std::string Value;                             // the value to cut, while uncut
+  size_t Count = 0;
+  mutable bool Uncut = false;
+};
+
 struct TxxZvenTag {
   std::string Code;  // at most two characters; "@@" for the head text
   std::string Header, Value;
   xx::RcStr LDescr, SDescr, Mask;
   std::string ErrText;
   xx::RcStr DefVal;
-  TxxZvenSubTagArr SubTags;
+  TxxZvenSubTags SubTags;
 };
 using TxxZvenTagArr = std::vector<TxxZvenTag>;
 
@@ -192,8 +236,6 @@ class TxxZvenParser {
   // The table of what each section gives a line's signature (three
   // characters); null once too many signatures have been met.
   TxxZvenSigSection* SectionsFor(std::string_view Signature);
-  void FitSubTags(TxxZvenSubTagArr& Subs, size_t Count);
-  void ResizeSubTags(TxxZvenSubTagArr& Subs, size_t Count);
 
   std::unique_ptr<const TxxZvenDictRecs> Recs;  // every section, prepared at load
   // A signature that is not three characters long (a caller's own, never a
@@ -202,10 +244,9 @@ class TxxZvenParser {
   // The signature error of the signature met last: a file mostly holds few
   // kinds of document.
   std::string SigErrFor, SigErrText;
-  // Tag and sub-tag records a shorter line left over, kept with their
-  // strings' storage for the next longer line.
+  // Tag records a shorter line left over, kept with their strings' storage
+  // for the next longer line.
   std::vector<TxxZvenTag> SpareTags;
-  std::vector<TxxZvenSubTag> SpareSubs;
   // Per signature met, what each section gives it: a file mostly holds few
   // kinds of document, and their lines meet the same sections again and
   // again.
@@ -218,10 +259,6 @@ class TxxZvenParser {
   void TakeRecordsOf(TxxZvenTagArr& Tags, size_t Table);
   const TxxZvenTag* RecordsAt = nullptr;  // the array ParseLine filled last
   size_t RecordsOf = SIZE_MAX;            // its signature table; none: SIZE_MAX
-  // Sub-tag arrays a tag record gave up for a tag with another number of
-  // sub-tags, kept by their length: the next tag of that length mostly has
-  // the same sub-tags, whose descriptions then need no writing.
-  std::vector<std::vector<TxxZvenSubTagArr>> ParkedSubs;
   std::unique_ptr<TxxZvenDates> Dates;
 };
 

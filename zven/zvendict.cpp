@@ -5,6 +5,8 @@
 // is in zvenresolve.h.
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <stdexcept>
 
 #include "xxlib/xxstr.h"
 #include "zven/zven.h"
@@ -165,6 +167,7 @@ void TxxZvenParser::BuildBody(TxxZvenTagBody& Body, const std::string& Section, 
   if (ReadDictStr(Section, Signature, "_InfoType0", "", text)) Body.Info = InfoKindOf(text);
   // The table ends at the first number without a length, not where the
   // value runs out; every step needs a key of its own, so it is finite.
+  TxxZvenSubTable subs;
   for (int32_t n = 1;; ++n) {
     const std::string num = IntToStr(n);
     TxxZvenSubRec sub;
@@ -177,8 +180,9 @@ void TxxZvenParser::BuildBody(TxxZvenTagBody& Body, const std::string& Section, 
     sub.DefVal = text;
     if (ReadDictStr(Section, Signature, "_InfoType" + num, "", text)) sub.Info = InfoKindOf(text);
     if (sub.Info != TInfoKind::None) Body.SubsFeedInfo = true;
-    Body.Subs.push_back(std::move(sub));
+    subs.push_back(std::move(sub));
   }
+  if (!subs.empty()) Body.Subs = std::make_shared<const TxxZvenSubTable>(std::move(subs));
 }
 
 const std::string& TxxZvenParser::SignatureError(std::string_view Signature) {
@@ -210,52 +214,41 @@ TxxZvenSigSection* TxxZvenParser::SectionsFor(std::string_view Signature) {
   return SigTables.back().Sections.data();
 }
 
-void TxxZvenParser::FitSubTags(TxxZvenSubTagArr& Subs, size_t Count) {
-  // Lengths up to this many sub-tags are kept aside, a few arrays of each.
-  static constexpr size_t kLengths = 16, kPerLength = 8;
-  if (ParkedSubs.size() < kLengths) ParkedSubs.resize(kLengths);
-  const size_t had = Subs.size();
-  if (had > 0 && had < kLengths && ParkedSubs[had].size() < kPerLength) {
-    ParkedSubs[had].push_back(std::move(Subs));
-    Subs.clear();  // empty once moved from already
-  }
-  if (Count == 0) {
-    Subs.clear();
-    return;
-  }
-  if (Count < kLengths && !ParkedSubs[Count].empty()) {
-    Subs = std::move(ParkedSubs[Count].back());
-    ParkedSubs[Count].pop_back();
-    return;
-  }
-  ResizeSubTags(Subs, Count);
+const TxxZvenSubTag& TxxZvenSubTags::at(size_t Index) const {
+  if (Index >= Count) throw std::out_of_range("TxxZvenSubTags::at: no sub-tag " + std::to_string(Index));
+  return Cut()[Index];
 }
 
-void TxxZvenParser::ResizeSubTags(TxxZvenSubTagArr& Subs, size_t Count) {
-  // Sub-tag values are mostly short and live inside their string; only
-  // records whose value has storage of its own are worth keeping aside, the
-  // others are simply cut off or made anew within the array's room.
-  static const size_t kInline = std::string().capacity();
-  static constexpr size_t kMaxSpareSubs = 256;
-  if (Subs.size() > Count) {
-    for (size_t i = Count; i < Subs.size() && SpareSubs.size() < kMaxSpareSubs; ++i)
-      if (Subs[i].Value.capacity() > kInline) SpareSubs.push_back(std::move(Subs[i]));
-    Subs.erase(Subs.begin() + static_cast<std::ptrdiff_t>(Count), Subs.end());
-    return;
+void TxxZvenSubTags::resize(size_t NewCount) {
+  Cut();
+  Subs.resize(Count);
+  Subs.resize(NewCount);
+  Count = NewCount;
+}
+
+void TxxZvenSubTags::Defer(const std::shared_ptr<const TxxZvenSubTable>& NewTable, std::string_view NewValue) {
+  if (Table != NewTable) Table = NewTable;
+  Put(Value, NewValue);
+  Count = Table->size();
+  Uncut = true;
+}
+
+void TxxZvenSubTags::CutNow() const {
+  if (Subs.size() < Count) Subs.resize(Count);
+  const TxxZvenSubRec* recs = Table->data();
+  // Positions add up in 64 bits: lengths from the dictionary may pass 32.
+  int64_t p = 1;
+  for (size_t n = 0; n < Count; ++n) {
+    const TxxZvenSubRec& r = recs[n];
+    TxxZvenSubTag& sub = Subs[n];
+    Put(sub.Value, zvenresolve::SubView(Value, p, r.SubLen));
+    sub.SubLen = r.SubLen;
+    sub.LDescr = r.LDescr;
+    sub.SDescr = r.SDescr;
+    sub.DefVal = r.DefVal;
+    p += r.SubLen;
   }
-  if (SpareSubs.empty()) {
-    Subs.resize(Count);
-    return;
-  }
-  Subs.reserve(Count);
-  while (Subs.size() < Count) {
-    if (SpareSubs.empty()) {
-      Subs.emplace_back();
-    } else {
-      Subs.push_back(std::move(SpareSubs.back()));
-      SpareSubs.pop_back();
-    }
-  }
+  Uncut = false;
 }
 
 void TxxZvenParser::ResolveTag(TxxZvenTag& Tag, bool& HasError, TxxZvenDocInfo& DocInfo, const std::string& Code,

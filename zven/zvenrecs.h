@@ -35,7 +35,7 @@ struct TxxZvenTagBody {
   TxxZvenMask MaskProg;
   std::string MaskErr;   // the mask error's text
   TxxZvenInfoKind Info = TxxZvenInfoKind::None;
-  std::vector<TxxZvenSubRec> Subs;
+  std::shared_ptr<const TxxZvenSubTable> Subs;  // null when the tag has none
   bool SubsFeedInfo = false;  // some sub-tag has an InfoType
 };
 

@@ -175,7 +175,7 @@ template <bool Full, class TInfo>
       Tag->SDescr.clear();
       Tag->DefVal.clear();
       Tag->Mask.clear();
-      if (!Tag->SubTags.empty()) FitSubTags(Tag->SubTags, 0);
+      Tag->SubTags.clear();
     }
     fail(MsgUnknownTag);
     return;
@@ -223,38 +223,22 @@ template <bool Full, class TInfo>
   // errors, once for every field that could not take it.
   if (body->Info != TxxZvenInfoKind::None && !zvenresolve::StoreInfo(Info, body->Info, Value, Dates.get())) failSum();
 
-  // The sub-tags, cut from the value by their lengths; a summary alone
-  // needs them only when one of them feeds it.
-  if (!Full && !body->SubsFeedInfo) return;
-  const size_t count = body->Subs.size();
-  if (count == 0) {
-    if constexpr (Full)
-      if (!Tag->SubTags.empty()) FitSubTags(Tag->SubTags, 0);
-    return;
-  }
-  TxxZvenSubTag* subs = nullptr;
+  // The full record leaves its sub-tags to be cut when they are read; the
+  // sub-tags that feed the summary are cut here, from the value by their
+  // lengths.
   if constexpr (Full) {
-    if (Tag->SubTags.size() != count) FitSubTags(Tag->SubTags, count);
-    subs = Tag->SubTags.data();
+    if (body->Subs == nullptr)
+      Tag->SubTags.clear();
+    else
+      Tag->SubTags.Defer(body->Subs, Value);
   }
-  const TxxZvenSubRec* recs = body->Subs.data();
+  if (!body->SubsFeedInfo) return;
+  const TxxZvenSubTable& recs = *body->Subs;
   int64_t p = 1;
-  for (size_t n = 0; n < count; ++n) {
-    const TxxZvenSubRec& r = recs[n];
-    const std::string_view piece = zvenresolve::SubView(Value, p, r.SubLen);
-    if constexpr (Full) {
-      TxxZvenSubTag& sub = subs[n];
-      zvenput::Put(sub.Value, piece);
-      using zvenresolve::Same;
-      if ((static_cast<unsigned>(sub.SubLen == r.SubLen) & Same(sub.LDescr, r.LDescr) & Same(sub.SDescr, r.SDescr) &
-           Same(sub.DefVal, r.DefVal)) == 0) {
-        sub.SubLen = r.SubLen;
-        sub.LDescr = r.LDescr;
-        sub.SDescr = r.SDescr;
-        sub.DefVal = r.DefVal;
-      }
-    }
-    if (r.Info != TxxZvenInfoKind::None && !zvenresolve::StoreInfo(Info, r.Info, piece, Dates.get())) failSum();
+  for (const TxxZvenSubRec& r : recs) {
+    if (r.Info != TxxZvenInfoKind::None &&
+        !zvenresolve::StoreInfo(Info, r.Info, zvenresolve::SubView(Value, p, r.SubLen), Dates.get()))
+      failSum();
     p += r.SubLen;
   }
 }

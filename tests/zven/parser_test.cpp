@@ -188,6 +188,25 @@ TEST_F(ParserTest, OutputsAfterAnErrorHoldWhatWasParsed) {
   EXPECT_EQ(Info.Sum, 0);
 }
 
+// Sub-tags are cut the first time they are read: a copy of a record, read
+// after its array took another line and its parser is gone, still gives the
+// sub-tags of its own line.
+TEST_F(ParserTest, SubTagsOfACopiedRecordOutliveItsParser) {
+  TxxZvenTag kept;
+  {
+    TxxZvenParser parser(TestDataPath("zven/dict.ini"));
+    ASSERT_EQ(ParseFault(parser, "XAB7|DT6:150305|EE:", Tags, ErrCount, Info, Message), Fail::None);
+    kept = Tags[1];
+    ASSERT_EQ(ParseFault(parser, "XAB7|DT6:290799|EE:", Tags, ErrCount, Info, Message), Fail::None);
+  }
+  ASSERT_EQ(kept.SubTags.size(), 3u);
+  EXPECT_EQ(kept.SubTags[0].Value, "15");
+  EXPECT_EQ(kept.SubTags[1].Value, "03");
+  EXPECT_EQ(kept.SubTags[2].Value, "05");
+  EXPECT_EQ(kept.SubTags[2].SubLen, 2);
+  EXPECT_EQ(Tags[1].SubTags.at(0).Value, "29");
+}
+
 TEST_F(ParserTest, NothingOfTheLastLineSurvives) {
   ASSERT_EQ(ParseFault(Parser, "XAB7|NU3:123|TY2:ab|DT6:150305|ZZ1:z|SM5:  250|EE:", Tags, ErrCount, Info, Message),
             Fail::None);
