@@ -142,13 +142,16 @@ inline bool TextWord(uint64_t x) {
   return ((top & highOk) | (~top & lowOk & high)) == high;
 }
 
-// Whether all of s lies in the class table. Digits and text, the common
-// classes, are tested eight bytes at a time by Word, the last eight bytes of
-// a field of eight or more overlapping the word before them.
+// Whether all of s lies in the class that Word tests eight bytes at a time
+// (digits, text). A field of eight or more is taken in words, the last one
+// overlapping the word before it; a shorter field is made into one word of
+// its own bytes: two overlapping halves, or for one to three bytes the
+// first, middle and last byte, the first filling the rest. A field's length
+// then costs no branch per byte.
 template <bool (*Word)(uint64_t)>
-bool AllInWords(const char* s, size_t n, const bool* table) {
+bool AllInWords(const char* s, size_t n) {
+  uint64_t x;
   if (n >= 8) {
-    uint64_t x;
     size_t i = 0;
     for (; i + 8 < n; i += 8) {
       std::memcpy(&x, s + i, 8);
@@ -157,10 +160,18 @@ bool AllInWords(const char* s, size_t n, const bool* table) {
     std::memcpy(&x, s + n - 8, 8);
     return Word(x);
   }
-  const unsigned char* u = reinterpret_cast<const unsigned char*>(s);
-  for (size_t i = 0; i < n; ++i)
-    if (!table[u[i]]) return false;
-  return true;
+  if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, s, 4);
+    std::memcpy(&b, s + n - 4, 4);
+    x = a | static_cast<uint64_t>(b) << 32;
+  } else if (n > 0) {
+    const unsigned char* u = reinterpret_cast<const unsigned char*>(s);
+    x = u[0] * 0x0101010101000001ull | static_cast<uint64_t>(u[n / 2]) << 8 | static_cast<uint64_t>(u[n - 1]) << 16;
+  } else {
+    return true;
+  }
+  return Word(x);
 }
 
 bool AllInTable(const char* s, size_t n, const bool* table) {
@@ -245,11 +256,17 @@ TxxZvenMask::TxxZvenMask(const std::string& Mask) {
       Steps.push_back({TStepKind::Literal, ch, false, TCheck::None, 0, nullptr});
     }
   }
-  OneField = Steps.size() == 1 && Steps[0].Kind == TStepKind::Field;
+  // Most masks are one field ("10n", "40c") or begin with one ("!6d[!6n]"):
+  // that field is matched without a walk over the steps and without a test
+  // of its kind, by a matcher made for that kind.
+  if (!Steps.empty() && Steps[0].Kind == TStepKind::Field)
+    Matcher = Steps.size() == 1 ? FirstFieldMatcher<true>(Steps[0]) : FirstFieldMatcher<false>(Steps[0]);
 }
 
 // Whether the field step takes its characters off the front of the value
-// (at, left), moving past them.
+// (at, left), moving past them; W and C are the step's Words and Check,
+// known here when the mask's matcher was picked for them.
+template <TxxZvenMask::TWords W, TxxZvenMask::TCheck C>
 inline bool TxxZvenMask::FieldMatches(const TStep& step, const char*& at, size_t& left) {
   if (step.Len < 0) return false;
   size_t n = static_cast<size_t>(step.Len);
@@ -259,40 +276,44 @@ inline bool TxxZvenMask::FieldMatches(const TStep& step, const char*& at, size_t
   at += n;
   left -= n;
   bool in;
-  switch (step.Words) {
-    case TWords::Digits:
-      in = AllInWords<DigitWord>(field.data(), n, step.Admits);
-      break;
-    case TWords::Text:
-      in = AllInWords<TextWord>(field.data(), n, step.Admits);
-      break;
-    default:
-      in = AllInTable(field.data(), n, step.Admits);
-      break;
-  }
+  if constexpr (W == TWords::Digits)
+    in = AllInWords<DigitWord>(field.data(), n);
+  else if constexpr (W == TWords::Text)
+    in = AllInWords<TextWord>(field.data(), n);
+  else
+    in = AllInTable(field.data(), n, step.Admits);
   if (!in) return false;
-  switch (step.Check) {
-    case TCheck::None:
-      return true;
-    case TCheck::Date:
-      return ValidDigitDate(field);
-    case TCheck::DateTime:
-      return ValidDigitDate(field) && ValidDigitTime(field);
-    case TCheck::BlankOrDate:
-      return field == "      " || ValidDate(field);
-  }
+  if constexpr (C == TCheck::Date) return ValidDigitDate(field);
+  if constexpr (C == TCheck::DateTime) return ValidDigitDate(field) && ValidDigitTime(field);
+  if constexpr (C == TCheck::BlankOrDate) return field == "      " || ValidDate(field);
   return true;
 }
 
-bool TxxZvenMask::Match(std::string_view Value) const {
-  const char* at = Value.data();
-  size_t left = Value.size();
-  // Most masks are one field ("10n", "40c"): no walk over the steps.
-  if (OneField) return FieldMatches(Steps[0], at, left);
-  for (const TStep& step : Steps) {
-    switch (step.Kind) {
+template <TxxZvenMask::TWords W>
+bool TxxZvenMask::FieldMatchesOf(const TStep& step, const char*& at, size_t& left) {
+  switch (step.Check) {
+    case TCheck::None: return FieldMatches<W, TCheck::None>(step, at, left);
+    case TCheck::Date: return FieldMatches<W, TCheck::Date>(step, at, left);
+    case TCheck::DateTime: return FieldMatches<W, TCheck::DateTime>(step, at, left);
+    case TCheck::BlankOrDate: return FieldMatches<W, TCheck::BlankOrDate>(step, at, left);
+  }
+  return false;
+}
+
+bool TxxZvenMask::AnyFieldMatches(const TStep& step, const char*& at, size_t& left) {
+  switch (step.Words) {
+    case TWords::None: return FieldMatchesOf<TWords::None>(step, at, left);
+    case TWords::Digits: return FieldMatchesOf<TWords::Digits>(step, at, left);
+    case TWords::Text: return FieldMatchesOf<TWords::Text>(step, at, left);
+  }
+  return false;
+}
+
+bool TxxZvenMask::RestMatches(const TStep* step, const TStep* end, const char* at, size_t left) {
+  for (; step != end; ++step) {
+    switch (step->Kind) {
       case TStepKind::Literal:
-        if (left == 0 || *at != step.Ch) return false;
+        if (left == 0 || *at != step->Ch) return false;
         ++at;
         --left;
         break;
@@ -300,9 +321,44 @@ bool TxxZvenMask::Match(std::string_view Value) const {
         if (left == 0) return true;
         break;
       case TStepKind::Field:
-        if (!FieldMatches(step, at, left)) return false;
+        if (!AnyFieldMatches(*step, at, left)) return false;
         break;
     }
   }
   return true;
+}
+
+bool TxxZvenMask::MatchSteps(const TxxZvenMask& Mask, std::string_view Value) {
+  const TStep* steps = Mask.Steps.data();
+  return RestMatches(steps, steps + Mask.Steps.size(), Value.data(), Value.size());
+}
+
+template <TxxZvenMask::TWords W, TxxZvenMask::TCheck C, bool One>
+bool TxxZvenMask::MatchFirstField(const TxxZvenMask& Mask, std::string_view Value) {
+  const char* at = Value.data();
+  size_t left = Value.size();
+  const TStep* steps = Mask.Steps.data();
+  if (!FieldMatches<W, C>(steps[0], at, left)) return false;
+  return One || RestMatches(steps + 1, steps + Mask.Steps.size(), at, left);
+}
+
+template <TxxZvenMask::TWords W, bool One>
+TxxZvenMask::TMatcher TxxZvenMask::FirstFieldMatcherOf(TCheck C) {
+  switch (C) {
+    case TCheck::None: return &MatchFirstField<W, TCheck::None, One>;
+    case TCheck::Date: return &MatchFirstField<W, TCheck::Date, One>;
+    case TCheck::DateTime: return &MatchFirstField<W, TCheck::DateTime, One>;
+    case TCheck::BlankOrDate: return &MatchFirstField<W, TCheck::BlankOrDate, One>;
+  }
+  return &MatchSteps;
+}
+
+template <bool One>
+TxxZvenMask::TMatcher TxxZvenMask::FirstFieldMatcher(const TStep& First) {
+  switch (First.Words) {
+    case TWords::None: return FirstFieldMatcherOf<TWords::None, One>(First.Check);
+    case TWords::Digits: return FirstFieldMatcherOf<TWords::Digits, One>(First.Check);
+    case TWords::Text: return FirstFieldMatcherOf<TWords::Text, One>(First.Check);
+  }
+  return &MatchSteps;
 }

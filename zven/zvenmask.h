@@ -27,7 +27,7 @@ class TxxZvenMask {
  public:
   TxxZvenMask() = default;
   explicit TxxZvenMask(const std::string& Mask);
-  bool Match(std::string_view Value) const;
+  bool Match(std::string_view Value) const { return Matcher(*this, Value); }
 
  private:
   enum class TStepKind : uint8_t { Literal, Tail, Field };
@@ -44,9 +44,28 @@ class TxxZvenMask {
     const bool* Admits = nullptr;  // the bytes the field's class lets through
     TWords Words = TWords::None;   // Admits tested eight bytes at once
   };
+  using TMatcher = bool (*)(const TxxZvenMask&, std::string_view);
+
+  // A field step of the kind W, C; of any kind, picked by a test.
+  template <TWords W, TCheck C>
   static bool FieldMatches(const TStep& step, const char*& at, size_t& left);
+  template <TWords W>
+  static bool FieldMatchesOf(const TStep& step, const char*& at, size_t& left);
+  static bool AnyFieldMatches(const TStep& step, const char*& at, size_t& left);
+  // The steps from step to end against what is left of the value.
+  static bool RestMatches(const TStep* step, const TStep* end, const char* at, size_t left);
+  // The matchers a mask is given: every step walked, or a first field of a
+  // known kind matched straight away (One: the mask has no other step).
+  static bool MatchSteps(const TxxZvenMask& Mask, std::string_view Value);
+  template <TWords W, TCheck C, bool One>
+  static bool MatchFirstField(const TxxZvenMask& Mask, std::string_view Value);
+  template <TWords W, bool One>
+  static TMatcher FirstFieldMatcherOf(TCheck C);
+  template <bool One>
+  static TMatcher FirstFieldMatcher(const TStep& First);
+
   std::vector<TStep> Steps;
-  bool OneField = false;  // Steps is a single field
+  TMatcher Matcher = &MatchSteps;
 };
 
 #endif  // JX_ZVEN_ZVENMASK_H
