@@ -432,10 +432,20 @@ void TExporter::FillTagCells(const TxxZvenTagArr& tags, size_t stamp) {
 }
 
 void TExporter::AddCsvRow(std::string_view head, size_t placed, size_t stamp) {
-  // Rows go straight into the pending bytes unless they are to be recoded.
   const bool recode = Encoding == TCsvEncoding::Cp1251;
-  std::string& row = recode ? Row : Pending;
-  if (recode) Row.clear();
+  // After the header, a row in the columns' order goes out as prepared.
+  if (Streaming && !recode && placed > 0) {
+    Placed = std::max(Placed, placed);
+    Out.Write(head);
+    Row.assign(Cells.size() - placed, ',');
+    Row += "\r\n";
+    Out.Write(Row);
+    return;
+  }
+  // Rows go straight into the pending bytes of the scratch file unless they
+  // are to be recoded or follow the header.
+  std::string& row = recode || Streaming ? Row : Pending;
+  if (&row == &Row) Row.clear();
   const size_t start = row.size();
   if (FileColumn) row += FileCell;
   row.append(head.data(), head.size());
@@ -451,14 +461,12 @@ void TExporter::AddCsvRow(std::string_view head, size_t placed, size_t stamp) {
   }
   row += "\r\n";
   if (Streaming) {
-    // The header is out: the row follows it, in pieces of about a megabyte.
+    // The header is out: the row follows it.
     Placed = std::max(Placed, placed);
-    if (recode) {
+    if (recode)
       Emit(Row, nullptr);
-    } else if (Pending.size() >= (1u << 20)) {
-      Out.Write(Pending);
-      Pending.clear();
-    }
+    else
+      Out.Write(Row);
     return;
   }
   if (recode) {
@@ -506,11 +514,7 @@ void TExporter::Finish() {
     Out.Write(RowCount ? "\n]\n" : "]\n");
     return;
   }
-  if (Streaming) {
-    Out.Write(Pending);
-    Pending.clear();
-    return;
-  }
+  if (Streaming) return;
   WriteHeader();
   CopyBody();
 }
