@@ -252,6 +252,9 @@ class TxxZvenParser {
   // again.
   std::vector<TxxZvenSigTable> SigTables;
   size_t LastSigTable = 0;
+  // The table of a signature by a hash of its three bytes: 1 + its index
+  // in SigTables, 0 for none yet.
+  uint8_t SigSlots[64] = {};
   // Gives Tags the records a line of the signature table Table left (each
   // record then mostly meets the tag it held before, with its texts, sub-tag
   // count and value lengths), and keeps the records Tags holds with the

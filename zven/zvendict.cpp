@@ -198,11 +198,17 @@ TxxZvenSigSection* TxxZvenParser::SectionsFor(std::string_view Signature) {
   if (Signature.size() != 3) return nullptr;
   uint32_t exact = 0;
   std::memcpy(&exact, Signature.data(), 3);
-  if (LastSigTable < SigTables.size() && SigTables[LastSigTable].Exact == exact)
+  // The slot of the signature's hash mostly names its table: lines of
+  // several kinds, mixed, then find theirs without a search.
+  uint8_t& slot = SigSlots[static_cast<uint32_t>(exact * 2654435761u) >> 26];
+  if (slot != 0 && SigTables[slot - 1u].Exact == exact) {
+    LastSigTable = slot - 1u;
     return SigTables[LastSigTable].Sections.data();
+  }
   for (size_t i = 0; i < SigTables.size(); ++i)
     if (SigTables[i].Exact == exact) {
       LastSigTable = i;
+      slot = static_cast<uint8_t>(i + 1);
       return SigTables[i].Sections.data();
     }
   // Past that many, lines simply look their sections up each time.
@@ -211,6 +217,7 @@ TxxZvenSigSection* TxxZvenParser::SectionsFor(std::string_view Signature) {
   SigTables.back().Exact = exact;
   SigTables.back().Sections.resize(Recs->Sections.size());
   LastSigTable = SigTables.size() - 1;
+  slot = static_cast<uint8_t>(SigTables.size());
   return SigTables.back().Sections.data();
 }
 
