@@ -189,7 +189,7 @@ inline int32_t TwoDigits(const char* s) { return (s[0] - '0') * 10 + (s[1] - '0'
 // A date (and time) field already known to hold digits only: six or twelve
 // of them, the usual widths, are read straight away; other widths take the
 // general reading.
-bool ValidDigitDate(std::string_view field) {
+inline bool ValidDigitDate(std::string_view field) {
   if (field.size() < 6) return ValidDate(field);
   int32_t day = TwoDigits(field.data()), month = TwoDigits(field.data() + 2), year = TwoDigits(field.data() + 4);
   if (month < 1 || month > 12 || day < 1) return false;
@@ -198,7 +198,7 @@ bool ValidDigitDate(std::string_view field) {
   return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
-bool ValidDigitTime(std::string_view field) {
+inline bool ValidDigitTime(std::string_view field) {
   if (field.size() < 12) return ValidTime(field);
   int32_t hour = TwoDigits(field.data() + 6), minute = TwoDigits(field.data() + 8),
           second = TwoDigits(field.data() + 10);
@@ -339,7 +339,10 @@ bool TxxZvenMask::MatchFirstField(const TxxZvenMask& Mask, std::string_view Valu
   size_t left = Value.size();
   const TStep* steps = Mask.Steps.data();
   if (!FieldMatches<W, C>(steps[0], at, left)) return false;
-  return One || RestMatches(steps + 1, steps + Mask.Steps.size(), at, left);
+  // A value that ends with the field and a tail next ("!6d[!6n]") needs
+  // no walk over the rest.
+  return One || (left == 0 && steps[1].Kind == TStepKind::Tail) ||
+         RestMatches(steps + 1, steps + Mask.Steps.size(), at, left);
 }
 
 template <TxxZvenMask::TWords W, bool One>
