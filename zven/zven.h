@@ -232,11 +232,14 @@ class TxxZvenParser {
                    const TxxZvenSig& Signature, std::string_view Header, std::string_view Value);
   inline void ResolveSummary(bool& HasError, TxxZvenDocSummary& Doc, std::string_view Code, const TxxZvenSig& Signature,
                       std::string_view Value);
+  // The signature error's text, with its line end.
   const std::string& SignatureError(std::string_view Signature);
   // The table of what each section gives a line's signature (three
   // characters); null once too many signatures have been met.
   TxxZvenSigSection* SectionsFor(std::string_view Signature);
 
+  // The errors' texts as a tag's error texts hold them, with their line end.
+  const std::string ErrUnknownTag, ErrBadSum;
   std::unique_ptr<const TxxZvenDictRecs> Recs;  // every section, prepared at load
   // A signature that is not three characters long (a caller's own, never a
   // document line's) has its body read anew each time, into this one.

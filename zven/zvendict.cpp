@@ -123,6 +123,8 @@ TxxZvenParser::TxxZvenParser(TxxZvenIni&& Dictionary)
       MsgBadSum(
           "\xf1\xf3\xec\xec\xe0 \xed\xe5 \xff\xe2\xeb\xff\xe5\xf2\xf1\xff \xf6\xe5\xeb\xfb\xec "
           "\xf7\xe8\xf1\xeb\xee\xec \xea\xee\xef\xe5\xe5\xea"),
+      ErrUnknownTag(MsgUnknownTag + "\r\n"),
+      ErrBadSum(MsgBadSum + "\r\n"),
       OddBody(std::make_unique<TxxZvenTagBody>()),
       Dates(std::make_unique<TxxZvenDates>()) {
   Recs = BuildRecs(Dict, [this](TxxZvenTagBody& Body, const std::string& Section, const std::string& Signature) {
@@ -162,7 +164,7 @@ void TxxZvenParser::BuildBody(TxxZvenTagBody& Body, const std::string& Section, 
     Body.HasMask = true;
     Body.Mask = text;
     Body.MaskProg = TxxZvenMask(text);
-    Body.MaskErr = FillTemplate(MsgBadMask, text);
+    Body.MaskErr = FillTemplate(MsgBadMask, text) + "\r\n";
   }
   if (ReadDictStr(Section, Signature, "_InfoType0", "", text)) Body.Info = InfoKindOf(text);
   // The table ends at the first number without a length, not where the
@@ -187,7 +189,7 @@ void TxxZvenParser::BuildBody(TxxZvenTagBody& Body, const std::string& Section, 
 
 const std::string& TxxZvenParser::SignatureError(std::string_view Signature) {
   if (SigErrText.empty() || SigErrFor != Signature) {
-    SigErrText = FillTemplate(MsgBadSignature, Signature);
+    SigErrText = FillTemplate(MsgBadSignature, Signature) + "\r\n";
     SigErrFor.assign(Signature.data(), Signature.size());
   }
   return SigErrText;

@@ -33,7 +33,7 @@ struct TxxZvenTagBody {
   xx::RcStr LDescr, SDescr, DefVal, Mask;
   bool HasMask = false;  // "_Mask0" is there, even when empty
   TxxZvenMask MaskProg;
-  std::string MaskErr;   // the mask error's text
+  std::string MaskErr;   // the mask error's text, with its line end
   TxxZvenInfoKind Info = TxxZvenInfoKind::None;
   std::shared_ptr<const TxxZvenSubTable> Subs;  // null when the tag has none
   bool SubsFeedInfo = false;  // some sub-tag has an InfoType

@@ -154,16 +154,18 @@ template <bool Full, class TInfo>
 [[gnu::always_inline]] inline void TxxZvenParser::Resolve(TxxZvenTag* Tag, bool& HasError, TInfo& Info, std::string_view Code,
                             const TxxZvenSig& Signature, std::string_view Value) {
   HasError = false;
-  // Only the full record keeps the texts of the tag's errors.
-  auto fail = [&](const std::string& text) {
-    if constexpr (Full) AddTagError(*Tag, HasError, text);
-    else HasError = true;
+  // Only the full record keeps the texts of the tag's errors; each is
+  // handed here with its line end (as AddTagError writes it), so one
+  // append records it.
+  auto fail = [&](const std::string& line) {
+    if constexpr (Full) Tag->ErrText.append(line);
+    HasError = true;
   };
   // Both count the amounts they could not read: a line may hold another,
   // readable amount after one that is not, and its figure must not pass
   // for the document's amount.
   auto failSum = [&] {
-    fail(MsgBadSum);
+    fail(ErrBadSum);
     ++Info.BadSums;
   };
 
@@ -177,7 +179,7 @@ template <bool Full, class TInfo>
       Tag->Mask.clear();
       Tag->SubTags.clear();
     }
-    fail(MsgUnknownTag);
+    fail(ErrUnknownTag);
     return;
   }
   const TxxZvenSectionRec& sec = Recs->Sections[static_cast<size_t>(at)];
