@@ -38,6 +38,18 @@ inline bool FormulaStart(char c) { return c == '=' || c == '+' || c == '-' || c 
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A tag's code (at most two bytes) as a number below kCodeKeys, or kLongCode
+// for a longer one.
+constexpr uint32_t kCodeKeys = 3u << 16;
+constexpr uint32_t kLongCode = UINT32_MAX;
+uint32_t CodeKey(std::string_view code) {
+  if (code.size() > 2) return kLongCode;
+  uint32_t key = static_cast<uint32_t>(code.size()) << 16;
+  if (code.size() > 0) key |= static_cast<uint32_t>(static_cast<unsigned char>(code[0])) << 8;
+  if (code.size() > 1) key |= static_cast<unsigned char>(code[1]);
+  return key;
+}
+
 }  // namespace
 
 bool LooksLikeFormula(std::string_view text) {
@@ -55,6 +67,7 @@ bool LooksLikeFormula(std::string_view text) {
 }
 
 void AppendCsvField(std::string& row, std::string_view text, bool guard) {
+  if (text.empty()) return;  // many fields are
   if (guard && LooksLikeFormula(text)) {
     AppendCsvField(row, "'" + std::string(text), false);
     return;
@@ -89,6 +102,7 @@ namespace {
 // Appends a text of the file (ANSI) as one CSV field in UTF-8, guarded
 // against formulas with guard.
 void AppendFileField(std::string& row, std::string_view ansi, bool guard) {
+  if (ansi.empty()) return;
   // Text of the file as it stands when it is ASCII and needs no quotes or
   // guard, the common case; otherwise converted first.
   bool plain = ansi.empty() || (ansi.front() != ' ' && ansi.back() != ' ' && !(guard && FormulaStart(ansi.front())));
@@ -171,6 +185,8 @@ size_t TExporter::ColumnOf(size_t k, std::string_view code) {
     col = Codes.size();
     CodeIndex.emplace(key, col);
     RawCodes.push_back(key);
+    // A long code's column is never taken for a prepared row's.
+    ColumnKeys.push_back(CodeKey(key) == kLongCode ? kLongCode - 1 : CodeKey(key));
     Codes.push_back(Utf8Of(key, CpAnsi));
     CodeTitles.push_back(Codes.back());
     Cells.emplace_back();
@@ -211,7 +227,7 @@ void AppendFixedColumns(std::string& row, const TDocRecord& r, bool guard) {
   row += ',';
   AppendNumber(row, r.TagCount);
   row += ',';
-  AppendCsvField(row, Joined(r.Errors), guard);
+  if (!r.Errors.empty()) AppendCsvField(row, Joined(r.Errors), guard);
   row += ',';
   AppendCsvField(row, r.ParseError, guard);
 }
@@ -317,19 +333,15 @@ void TExporter::Prepare(bool json, bool guard, const TDocRecord& r, const TxxZve
     return;
   }
   // The fixed columns, then ",cell" for each tag in the document's order,
-  // which is the row itself when the tags stand in the columns' order; then
-  // each tag's code. Marks: where each part ends.
+  // which is the row itself when the tags stand in the columns' order.
+  // Marks: where the cells end, then each tag's code as a number.
   AppendFixedColumns(text, r, guard);
-  marks.push_back(static_cast<uint32_t>(text.size()));
   for (const TxxZvenTag& t : tags) {
     text += ',';
     AppendFileField(text, t.Value, guard);
-    marks.push_back(static_cast<uint32_t>(text.size()));
   }
-  for (const TxxZvenTag& t : tags) {
-    text += t.Code;
-    marks.push_back(static_cast<uint32_t>(text.size()));
-  }
+  marks.push_back(static_cast<uint32_t>(text.size()));
+  for (const TxxZvenTag& t : tags) marks.push_back(CodeKey(t.Code));
 }
 
 void TExporter::SetFile(const std::string& shown) {
@@ -356,15 +368,12 @@ bool TExporter::AddPrepared(std::string_view text, const std::vector<uint32_t>& 
   }
   // Mostly the document's tags are the first columns, in their order: then
   // its cells stand as prepared.
-  const size_t n = (marks.size() - 1) / 2;
-  if (n > RawCodes.size()) return false;
-  for (size_t k = 0; k < n; ++k) {
-    const std::string_view code = text.substr(marks[n + k], marks[n + k + 1] - marks[n + k]);
-    if (RawCodes[k].size() != code.size() || std::memcmp(RawCodes[k].data(), code.data(), code.size()) != 0)
-      return false;
-  }
+  const size_t n = marks.size() - 1;
+  if (n > ColumnKeys.size()) return false;
+  for (size_t k = 0; k < n; ++k)
+    if (ColumnKeys[k] != marks[k + 1]) return false;
   ++RowCount;
-  AddCsvRow(text.substr(0, marks[n]), n, RowCount);
+  AddCsvRow(text.substr(0, marks[0]), n, RowCount);
   return true;
 }
 
@@ -574,11 +583,15 @@ class TColumnLook : public TLineLook {
   bool Look(unsigned w, std::string_view line) override {
     if (zvenline::Signature(line).size() != 3) return false;
     std::vector<uint64_t>& seen = Seen[w];
-    if (seen.empty()) seen.assign(kKeys / 64, 0);
+    if (seen.empty()) seen.assign(kCodeKeys / 64, 0);
     bool fresh = false;
     std::string_view message;
     zvenline::WalkTags(line, message, [&](std::string_view code, std::string_view, std::string_view) {
-      const size_t key = KeyOf(code);
+      const uint32_t key = CodeKey(code);
+      if (key == kLongCode) {  // the walk gives none; the line is parsed then
+        fresh = true;
+        return;
+      }
       const uint64_t bit = uint64_t{1} << (key % 64);
       if (seen[key / 64] & bit) return;
       seen[key / 64] |= bit;
@@ -593,14 +606,6 @@ class TColumnLook : public TLineLook {
   }
 
  private:
-  // A code of at most two bytes as a number below kKeys.
-  static constexpr size_t kKeys = 3u << 16;
-  static size_t KeyOf(std::string_view code) {
-    size_t key = std::min<size_t>(code.size(), 2) << 16;
-    if (code.size() > 0) key |= static_cast<size_t>(static_cast<unsigned char>(code[0])) << 8;
-    if (code.size() > 1) key |= static_cast<unsigned char>(code[1]);
-    return key;
-  }
   TDocSource& Src;
   TExporter& Ex;
   TDocRecord Rec;

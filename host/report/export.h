@@ -52,8 +52,9 @@ class TExporter {
   void Add(const TDocRecord& r, const TxxZvenTagArr& Tags);
   // What Add does, in two steps the first of which needs nothing of the
   // exporter, so that workers can take it: Prepare makes the document's
-  // JSON object, or its row's fixed columns, its cells in the tags' order
-  // and the tags' codes, into Text (Marks: where each part ends).
+  // JSON object, or its row's fixed columns and its cells in the tags'
+  // order, into Text (Marks: where the cells end, then the tags' codes as
+  // numbers).
   // AddPrepared writes it when the tags stand in the columns' order (mostly
   // they do); false, with nothing written, when Add must take the document.
   // Guard is !KeepFormulas (Guarded()).
@@ -111,6 +112,7 @@ class TExporter {
   std::vector<std::string> Codes;         // UTF-8, in the order first seen
   std::vector<std::string> CodeTitles;    // code and short description
   std::vector<std::string> RawCodes;      // as the file has them
+  std::vector<uint32_t> ColumnKeys;       // the codes as Prepare numbers them
   std::unordered_map<std::string, size_t> CodeIndex;
   std::vector<size_t> LastColumns;        // of the last document's tags, by place
   // A tag column's cell of the current row: the value of the file as it
