@@ -52,8 +52,9 @@ class TxxZvenSubTags {
     Count = 0;
     Uncut = false;
   }
-  // Leaves the sub-tags Table cuts from Value to be cut when first read.
-  void Defer(const std::shared_ptr<const TxxZvenSubTable>& Table, std::string_view Value);
+  // Leaves the Count sub-tags Table cuts from Value to be cut when first
+  // read. Inline for the parser, which alone calls it (zvenresolve.h).
+  inline void Defer(const std::shared_ptr<const TxxZvenSubTable>& Table, size_t Count, std::string_view Value);
 
  private:
   const TxxZvenSubTag* Cut() const {

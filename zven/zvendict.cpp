@@ -184,6 +184,7 @@ void TxxZvenParser::BuildBody(TxxZvenTagBody& Body, const std::string& Section, 
     if (sub.Info != TInfoKind::None) Body.SubsFeedInfo = true;
     subs.push_back(std::move(sub));
   }
+  Body.SubCount = subs.size();
   if (!subs.empty()) Body.Subs = std::make_shared<const TxxZvenSubTable>(std::move(subs));
 }
 
@@ -233,13 +234,6 @@ void TxxZvenSubTags::resize(size_t NewCount) {
   Subs.resize(Count);
   Subs.resize(NewCount);
   Count = NewCount;
-}
-
-void TxxZvenSubTags::Defer(const std::shared_ptr<const TxxZvenSubTable>& NewTable, std::string_view NewValue) {
-  if (Table != NewTable) Table = NewTable;
-  Put(Value, NewValue);
-  Count = Table->size();
-  Uncut = true;
 }
 
 void TxxZvenSubTags::CutNow() const {

@@ -36,6 +36,7 @@ struct TxxZvenTagBody {
   std::string MaskErr;   // the mask error's text, with its line end
   TxxZvenInfoKind Info = TxxZvenInfoKind::None;
   std::shared_ptr<const TxxZvenSubTable> Subs;  // null when the tag has none
+  size_t SubCount = 0;                          // the size of Subs
   bool SubsFeedInfo = false;  // some sub-tag has an InfoType
 };
 

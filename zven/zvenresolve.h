@@ -148,6 +148,14 @@ inline bool SignatureAllowed(const std::string& Signatures, std::string_view Sig
 
 }  // namespace zvenresolve
 
+inline void TxxZvenSubTags::Defer(const std::shared_ptr<const TxxZvenSubTable>& NewTable, size_t NewCount,
+                                  std::string_view NewValue) {
+  if (Table != NewTable) Table = NewTable;
+  zvenput::Put(Value, NewValue);
+  Count = NewCount;
+  Uncut = true;
+}
+
 // Inlined into its two callers, and they into the walks: a call per tag
 // costs more than the copies of the body it spares.
 template <bool Full, class TInfo>
@@ -232,7 +240,7 @@ template <bool Full, class TInfo>
     if (body->Subs == nullptr)
       Tag->SubTags.clear();
     else
-      Tag->SubTags.Defer(body->Subs, Value);
+      Tag->SubTags.Defer(body->Subs, body->SubCount, Value);
   }
   if (!body->SubsFeedInfo) return;
   const TxxZvenSubTable& recs = *body->Subs;
