@@ -5,7 +5,8 @@
 // generated with a dictionary of about 60 sections (signature-specific keys,
 // masks, sub-tags, summary fields). ParseLine, which builds every tag record,
 // is meant to cost at most four times the split in memory; the listing's
-// summary (SummarizeLine) is measured beside it.
+// summary (SummarizeLine) is measured beside it. A tag's sub-tags are cut
+// when first read, so ParseLine with every sub-tag read is measured too.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -186,7 +187,7 @@ __attribute__((noinline, aligned(64))) std::vector<std::string_view> SplitViews(
 }
 
 double BestSplitSeconds = 1e9, BestViewSeconds = 1e9, BestParseSeconds = 1e9, BestGroupedSeconds = 1e9,
-       BestSummarySeconds = 1e9;
+       BestSummarySeconds = 1e9, BestSubTagsSeconds = 1e9;
 
 // Processor time of this thread: the machine is shared, and wall time would
 // count the other processes.
@@ -220,8 +221,9 @@ void BM_SplitViews(benchmark::State& state) {
 
 // Parses every document of the file; with grouped, the documents come sorted
 // by their kind (as in a file written one kind after another), so that each
-// tag record mostly meets the tag it held for the line before.
-void ParseAll(benchmark::State& state, bool grouped, double& best) {
+// tag record mostly meets the tag it held for the line before. With
+// readSubs, every sub-tag of every line is read after its parse.
+void ParseAll(benchmark::State& state, bool grouped, bool readSubs, double& best) {
   const TFixture& fx = Fixture();
   std::vector<std::string> lines = ReadAndSplit(fx.FilePath);
   // Only the documents: the header and the end line are not parsed.
@@ -236,7 +238,7 @@ void ParseAll(benchmark::State& state, bool grouped, double& best) {
   TxxZvenTagArr tags;
   TxxZvenDocInfo info;
   int32_t errCount = 0;
-  int64_t errors = 0, failures = 0;
+  int64_t errors = 0, failures = 0, subBytes = 0;
   for (auto _ : state) {
     double t0 = CpuSeconds();
     errors = failures = 0;
@@ -247,8 +249,12 @@ void ParseAll(benchmark::State& state, bool grouped, double& best) {
         ++failures;
       }
       errors += errCount;
+      if (readSubs)
+        for (const TxxZvenTag& tag : tags)
+          for (const TxxZvenSubTag& sub : tag.SubTags) subBytes += sub.Value.size();
     }
     benchmark::DoNotOptimize(errors);
+    benchmark::DoNotOptimize(subBytes);
     best = std::min(best, CpuSeconds() - t0);
   }
   state.counters["tag_errors"] = static_cast<double>(errors);
@@ -282,14 +288,16 @@ void BM_SummarizeLine(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fx.FileText.size()));
 }
 
-void BM_ParseLine(benchmark::State& state) { ParseAll(state, false, BestParseSeconds); }
-void BM_ParseLineGrouped(benchmark::State& state) { ParseAll(state, true, BestGroupedSeconds); }
+void BM_ParseLine(benchmark::State& state) { ParseAll(state, false, false, BestParseSeconds); }
+void BM_ParseLineGrouped(benchmark::State& state) { ParseAll(state, true, false, BestGroupedSeconds); }
+void BM_ParseLineSubTags(benchmark::State& state) { ParseAll(state, false, true, BestSubTagsSeconds); }
 
 BENCHMARK(BM_ReadAndSplit)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_SplitViews)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_SummarizeLine)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ParseLine)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ParseLineGrouped)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ParseLineSubTags)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The split, ParseLine and SummarizeLine taking turns over the same lines
 // for several rounds: a busy machine then slows the three of one round
@@ -383,6 +391,9 @@ int main(int argc, char** argv) {
   if (BestViewSeconds < 1e9 && BestGroupedSeconds < 1e9)
     std::printf("documents grouped by kind: ParseLine %.0f MB/s, %.2fx the split\n", mb / BestGroupedSeconds,
                 BestGroupedSeconds / BestViewSeconds);
+  if (BestViewSeconds < 1e9 && BestSubTagsSeconds < 1e9)
+    std::printf("sub-tags read as well: ParseLine and every sub-tag %.0f MB/s, %.2fx the split\n",
+                mb / BestSubTagsSeconds, BestSubTagsSeconds / BestViewSeconds);
   if (BestSplitSeconds < 1e9 && BestParseSeconds < 1e9)
     std::printf("read from the file and split into strings: %.0f MB/s; ParseLine %.2fx that\n",
                 mb / BestSplitSeconds, BestParseSeconds / BestSplitSeconds);

@@ -43,7 +43,7 @@ grep -E '^BM_' "$out/xxlib"
 echo
 echo "== parser (baseline: the same bytes split in memory into string views)"
 bench bench_parser --benchmark_min_time=1 >"$out/parser.all"
-grep -E '^(best runs|listing|documents grouped|read from|taking turns)' "$out/parser.all" | tee "$out/parser"
+grep -E '^(best runs|listing|documents grouped|sub-tags read|read from|taking turns)' "$out/parser.all" | tee "$out/parser"
 echo
 echo "== panel: open, list, page (baseline: read the same file into fresh memory and split it into views)"
 mkdir "$out/work"
