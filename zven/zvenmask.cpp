@@ -121,58 +121,9 @@ bool CheckFieldView(std::string_view& rest, int32_t len, bool fixed, char cls) {
   return CheckClass(field, cls);
 }
 
-// Eight bytes at once: every byte a digit (0x30..0x3F, and none past 0x39:
-// adding 6 then carries into the high half of a byte).
-inline bool DigitWord(uint64_t x) {
-  return (x & 0xF0F0F0F0F0F0F0F0ull) == 0x3030303030303030ull &&
-         ((x + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) == 0x3030303030303030ull;
-}
-
-// Eight bytes at once: every byte of the text class, 32..126 or 192..255.
-// A byte below 128 passes when it is 32 or more and not 127; one from 128 up
-// when its bit 6 is set. No sum carries from one byte into the next.
-inline bool TextWord(uint64_t x) {
-  const uint64_t high = 0x8080808080808080ull;
-  const uint64_t top = x & high;
-  const uint64_t low7 = x & ~high;
-  const uint64_t from32 = (low7 + 0x6060606060606060ull) & high;
-  const uint64_t is127 = (low7 + 0x0101010101010101ull) & high;
-  const uint64_t lowOk = from32 & ~is127;
-  const uint64_t highOk = (x << 1) & high;
-  return ((top & highOk) | (~top & lowOk & high)) == high;
-}
-
-// Whether all of s lies in the class that Word tests eight bytes at a time
-// (digits, text). A field of eight or more is taken in words, the last one
-// overlapping the word before it; a shorter field is made into one word of
-// its own bytes: two overlapping halves, or for one to three bytes the
-// first, middle and last byte, the first filling the rest. A field's length
-// then costs no branch per byte.
-template <bool (*Word)(uint64_t)>
-bool AllInWords(const char* s, size_t n) {
-  uint64_t x;
-  if (n >= 8) {
-    size_t i = 0;
-    for (; i + 8 < n; i += 8) {
-      std::memcpy(&x, s + i, 8);
-      if (!Word(x)) return false;
-    }
-    std::memcpy(&x, s + n - 8, 8);
-    return Word(x);
-  }
-  if (n >= 4) {
-    uint32_t a, b;
-    std::memcpy(&a, s, 4);
-    std::memcpy(&b, s + n - 4, 4);
-    x = a | static_cast<uint64_t>(b) << 32;
-  } else if (n > 0) {
-    const unsigned char* u = reinterpret_cast<const unsigned char*>(s);
-    x = u[0] * 0x0101010101000001ull | static_cast<uint64_t>(u[n / 2]) << 8 | static_cast<uint64_t>(u[n - 1]) << 16;
-  } else {
-    return true;
-  }
-  return Word(x);
-}
+using zvenmask::AllInWords;
+using zvenmask::DigitWord;
+using zvenmask::TextWord;
 
 bool AllInTable(const char* s, size_t n, const bool* table) {
   const unsigned char* u = reinterpret_cast<const unsigned char*>(s);
@@ -261,6 +212,14 @@ TxxZvenMask::TxxZvenMask(const std::string& Mask) {
   // of its kind, by a matcher made for that kind.
   if (!Steps.empty() && Steps[0].Kind == TStepKind::Field)
     Matcher = Steps.size() == 1 ? FirstFieldMatcher<true>(Steps[0]) : FirstFieldMatcher<false>(Steps[0]);
+  // One field of digits or text and nothing more, the commonest masks, is
+  // matched inline by the caller (Match).
+  if (Steps.size() == 1 && Steps[0].Kind == TStepKind::Field && Steps[0].Check == TCheck::None &&
+      Steps[0].Words != TWords::None) {
+    Quick = Steps[0].Words;
+    QuickLen = Steps[0].Len;
+    QuickFixed = Steps[0].Fixed;
+  }
 }
 
 // Whether the field step takes its characters off the front of the value
