@@ -195,6 +195,8 @@ void TxxDocLines::Assign(std::unique_ptr<char[]> Data, size_t Size, bool Last) {
   Buf = std::move(Data);
   Start.clear();
   WideStart.clear();
+  EndLen.clear();
+  EofsSeen = 0;
   First = 0;
   Count = 0;
   char* b = Buf.get();
@@ -212,7 +214,6 @@ void TxxDocLines::Assign(std::unique_ptr<char[]> Data, size_t Size, bool Last) {
       Start.push_back(static_cast<uint32_t>(at));
   };
   push(0);
-  size_t w = 0;  // where the next line's bytes go
   size_t p = 0;  // where the next line's bytes are
   // The next CR and LF are remembered until passed, so a file with only one
   // kind of line end is not searched to its end once per line.
@@ -228,17 +229,23 @@ void TxxDocLines::Assign(std::unique_ptr<char[]> Data, size_t Size, bool Last) {
       HaveLF = true;
     }
     const size_t e = NextCR < NextLF ? NextCR : NextLF;
-    const size_t Len = e - p;
-    if (w != p) std::memmove(b + w, b + p, Len);
-    w += Len;
-    push(w);
-    if (e >= End) break;
+    // Noted while its bytes are at hand, for EndAtEof.
+    if (EofsSeen < 2 && e - p >= 3 && b[p] == 'E' && b[p + 1] == 'O' && b[p + 2] == 'F')
+      Eofs[EofsSeen++] = EndLen.size();
+    if (e >= End) {
+      push(End);
+      EndLen.push_back(0);
+      break;
+    }
     p = e + 1;
     if (b[e] == '\r' && p < End && b[p] == '\n') ++p;
+    push(p);
+    EndLen.push_back(static_cast<uint8_t>(p - e));
   }
-  Count = (Wide ? WideStart.size() : Start.size()) - 1;
+  Count = EndLen.size();
   Start.shrink_to_fit();
   WideStart.shrink_to_fit();
+  EndLen.shrink_to_fit();
 }
 
 bool TxxDocLines::TakeHeader(std::string& Header) {
@@ -250,6 +257,15 @@ bool TxxDocLines::TakeHeader(std::string& Header) {
 }
 
 bool TxxDocLines::EndAtEof() {
+  // The first lines that begin with "EOF" were noted by the split; only past
+  // the second of them must the lines be looked at again.
+  for (size_t k = 0; k < EofsSeen; ++k) {
+    if (Eofs[k] < First) continue;
+    if (Eofs[k] - First >= Count) return false;
+    Truncate(Eofs[k] - First);
+    return true;
+  }
+  if (EofsSeen < 2) return false;
   for (size_t i = 0; i < Count; ++i) {
     if (View(i).substr(0, 3) == "EOF") {
       Truncate(i);
@@ -268,6 +284,8 @@ void TxxDocLines::PopFront() {
 std::unique_ptr<char[]> TxxDocLines::TakeBuffer() {
   Start.clear();
   WideStart.clear();
+  EndLen.clear();
+  EofsSeen = 0;
   First = 0;
   Count = 0;
   return std::move(Buf);

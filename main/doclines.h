@@ -1,7 +1,7 @@
 // The lines of a documents file, kept compact: a file of a million documents
 // must not cost a string object per line, so the lines live in the one buffer
-// the file was read into, with their line ends squeezed out, and a table of
-// where each line starts.
+// the file was read into, where the file has them, with a table of where each
+// line starts and how long its line end is.
 #ifndef JX_MAIN_DOCLINES_H
 #define JX_MAIN_DOCLINES_H
 
@@ -91,24 +91,24 @@ class TxxDocLines {
   TxxDocLines(const TxxDocLines&) = delete;
   TxxDocLines& operator=(const TxxDocLines&) = delete;
 
-  // Takes over Size bytes at Data and splits them into lines, in place: a
-  // line ends at CR, at LF, or at the pair CR LF (one end); LF CR is two ends
-  // with an empty line between. A last line without an end is a line; an end
-  // at the very end adds no empty line. Zero bytes are bytes of their line;
-  // the longest tail of zero, ^Z, CR and LF bytes is dropped first. Linear in
-  // Size, also for files that use only one kind of line end. A piece of a
-  // file that is not its Last (TxxFilePieces) keeps its tail: the file goes
-  // on after it.
+  // Takes over Size bytes at Data and splits them into lines, in place, no
+  // byte moved: a line ends at CR, at LF, or at the pair CR LF (one end); LF
+  // CR is two ends with an empty line between. A last line without an end is
+  // a line; an end at the very end adds no empty line. Zero bytes are bytes
+  // of their line; the longest tail of zero, ^Z, CR and LF bytes is dropped
+  // first. Linear in Size, also for files that use only one kind of line
+  // end. A piece of a file that is not its Last (TxxFilePieces) keeps its
+  // tail: the file goes on after it.
   void Assign(std::unique_ptr<char[]> Data, size_t Size, bool Last = true);
 
   size_t size() const { return Count; }
   bool empty() const { return Count == 0; }
   std::string_view View(size_t i) const {
     const size_t b = StartOf(First + i);
-    return std::string_view(Buf.get() + b, StartOf(First + i + 1) - b);
+    return std::string_view(Buf.get() + b, EndOf(First + i) - b);
   }
   std::string operator[](size_t i) const { return std::string(View(i)); }
-  size_t Length(size_t i) const { return StartOf(First + i + 1) - StartOf(First + i); }
+  size_t Length(size_t i) const { return EndOf(First + i) - StartOf(First + i); }
 
   // A documents file's own lines: the first line is taken off as its header,
   // and the documents end at the first line that begins with "EOF" (true
@@ -126,14 +126,22 @@ class TxxDocLines {
   std::unique_ptr<char[]> TakeBuffer();
 
  private:
-  // Line k runs from StartOf(k) to StartOf(k + 1). The starts of a file
-  // below 4 GB take four bytes each, half of a 64-bit size; a million
-  // documents then spare 4 MB.
+  // Line k runs from StartOf(k) to its end, EndLen[k] bytes before the next
+  // line's start: the lines stay where the file has them, line ends and
+  // all, so the split moves no byte. The starts of a file below 4 GB take
+  // four bytes each, half of a 64-bit size; a million documents then spare
+  // 4 MB.
   size_t StartOf(size_t k) const { return Wide ? WideStart[k] : Start[k]; }
+  size_t EndOf(size_t k) const { return StartOf(k + 1) - EndLen[k]; }
 
   std::unique_ptr<char[]> Buf;
   std::vector<uint32_t> Start;
   std::vector<size_t> WideStart;
+  std::vector<uint8_t> EndLen;  // of each line's end: 0, 1 or 2 bytes
+  // The first two lines that begin with "EOF" (counted from the buffer's
+  // first line), as many as there are of them up to two.
+  size_t Eofs[2] = {0, 0};
+  size_t EofsSeen = 0;
   bool Wide = false;
   size_t First = 0;
   size_t Count = 0;

@@ -85,6 +85,7 @@ TEST_F(PanelTest, FileSplitting) {
       {"H\nEO\nA\n", "H", {"EO", "A"}},                // shorter than three never matches
       {"H\nA\n\nEOF\nB\nEOF\nC", "H", {"A", ""}},
       {"EOF header\nA", "EOF header", {"A"}},         // the header is never tested
+      {"EOF header\nEOF\nA", "EOF header", {}},
       {"H\nEOF", "H", {}},
       {"H", "H", {}},
       {"", "", {}},
@@ -108,6 +109,35 @@ TEST_F(PanelTest, FileSplitting) {
       EXPECT_EQ(r.Lines, c.Lines) << testing::PrintToString(c.Bytes) << " in pieces of " << want;
     }
   }
+}
+
+TEST(DocLines, EndAtEofAfterLinesWereDropped) {
+  // The end is the first line beginning with "EOF" among those kept, however
+  // many such lines were dropped from the front.
+  const std::string text = "EOF 1\nEOF 2\nA\nEOF 3\nB\nEOF 4";
+  for (size_t dropped = 0; dropped <= 4; ++dropped) {
+    std::unique_ptr<char[]> buf(new char[text.size()]);
+    std::memcpy(buf.get(), text.data(), text.size());
+    TxxDocLines lines;
+    lines.Assign(std::move(buf), text.size());
+    for (size_t k = 0; k < dropped; ++k) lines.PopFront();
+    EXPECT_TRUE(lines.EndAtEof()) << dropped;
+    const size_t kept[] = {0, 0, 1, 0, 1};
+    ASSERT_EQ(lines.size(), kept[dropped]) << dropped;
+    if (kept[dropped] == 1) {
+      EXPECT_EQ(lines[0], dropped == 2 ? "A" : "B");
+    }
+  }
+  // Lines cut off at the end hold no end for it.
+  std::unique_ptr<char[]> buf(new char[text.size()]);
+  std::memcpy(buf.get(), text.data(), text.size());
+  TxxDocLines lines;
+  lines.Assign(std::move(buf), text.size());
+  lines.PopFront();
+  lines.PopFront();
+  lines.Truncate(1);
+  EXPECT_FALSE(lines.EndAtEof());
+  EXPECT_EQ(lines.size(), 1u);
 }
 
 TEST(DocLines, SingleKindOfLineEndStaysLinear) {
