@@ -14,10 +14,16 @@ constexpr size_t kLargestBlock = 4 << 20;
 // ever new texts then stops sharing instead of growing the table.
 constexpr size_t kMaxShared = 1 << 16;
 
-uint32_t HashOf(std::string_view s) {
-  uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
-  for (char ch : s) h = (h ^ static_cast<unsigned char>(ch)) * 0x100000001B3ull;
-  return static_cast<uint32_t>(h ^ (h >> 32));
+// Every bit of the key reaches the low bits the table takes: digit codes
+// differ mostly in a word's top byte.
+uint64_t HashOf(const TxxShortText& k) {
+  uint64_t h = k.Lo * 0x9E3779B97F4A7C15ull;
+  h ^= (k.Hi + k.Size) * 0xC2B2AE3D27D4EB4Full;
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  return h ^ (h >> 33);
 }
 
 }  // namespace
@@ -50,27 +56,29 @@ char* TxxListArena::Copy(std::string_view Text) {
 }
 
 char* TxxListArena::Shared(std::string_view Text) {
-  if (Text.size() > kShareMax) return Copy(Text);
+  TxxShortText Key;
+  if (!Key.Assign(Text)) return Copy(Text);
+  return Shared(Key, Text);
+}
+
+char* TxxListArena::Shared(const TxxShortText& Key, std::string_view Text) {
   if (Table.empty()) Table.resize(1024);
-  const uint32_t hash = HashOf(Text);
+  const uint64_t hash = HashOf(Key);
   const size_t mask = Table.size() - 1;
   size_t i = hash & mask;
   for (; Table[i].Text != nullptr; i = (i + 1) & mask) {
-    const TEntry& e = Table[i];
-    // An empty view may have no bytes at all to compare.
-    if (e.Hash == hash && e.Size == Text.size() && (Text.empty() || std::memcmp(e.Text, Text.data(), Text.size()) == 0))
-      return e.Text;
+    if (Table[i].Key == Key) return Table[i].Text;
   }
   char* p = Copy(Text);
   if (Used >= kMaxShared) return p;
-  Table[i] = TEntry{p, hash, static_cast<uint32_t>(Text.size())};
+  Table[i] = TEntry{Key, p};
   if (++Used * 2 > Table.size()) {
     std::vector<TEntry> old(Table.size() * 2);
     old.swap(Table);
     const size_t m = Table.size() - 1;
     for (const TEntry& e : old) {
       if (e.Text == nullptr) continue;
-      size_t k = e.Hash & m;
+      size_t k = HashOf(e.Key) & m;
       while (Table[k].Text != nullptr) k = (k + 1) & m;
       Table[k] = e;
     }

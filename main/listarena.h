@@ -8,9 +8,28 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
+
+// A text of at most TxxListArena::kShareMax bytes held in two words, zero
+// past its end: two texts are the same when their keys are.
+struct TxxShortText {
+  uint64_t Lo = 0, Hi = 0;
+  uint32_t Size = 0;
+  // False, and the key left as it was, for a longer text.
+  bool Assign(std::string_view Text) {
+    if (Text.size() > 16) return false;
+    char b[16] = {};
+    if (!Text.empty()) std::memcpy(b, Text.data(), Text.size());
+    std::memcpy(&Lo, b, 8);
+    std::memcpy(&Hi, b + 8, 8);
+    Size = static_cast<uint32_t>(Text.size());
+    return true;
+  }
+  bool operator==(const TxxShortText& o) const { return Lo == o.Lo && Hi == o.Hi && Size == o.Size; }
+};
 
 class TxxListArena {
  public:
@@ -23,8 +42,13 @@ class TxxListArena {
   // The same, shared with every earlier text of the same bytes up to
   // kShareMax of them long (while the table of shared texts has room).
   char* Shared(std::string_view Text);
+  // The same for a text whose key the caller has made already (Key holds
+  // Text).
+  char* Shared(const TxxShortText& Key, std::string_view Text);
   // Room for Count pointers.
   char** Pointers(size_t Count);
+  // Room for Size bytes.
+  char* Bytes(size_t Size) { return static_cast<char*>(Take(Size, 1)); }
 
   // Bytes taken from the system so far.
   size_t Reserved() const { return Total; }
@@ -35,9 +59,8 @@ class TxxListArena {
   void* Take(size_t Size, size_t Align);
 
   struct TEntry {
+    TxxShortText Key;
     char* Text = nullptr;
-    uint32_t Hash = 0;
-    uint32_t Size = 0;
   };
   std::vector<std::unique_ptr<char[]>> Blocks;
   char* Next = nullptr;

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdint>
@@ -27,45 +28,54 @@ namespace {
 // Amounts are kept in hundredths; a negative amount reads as its sign and
 // the text of its size. A document with an amount tag that cannot be read
 // (Readable false) has no amount, whatever other amount tag it holds: "?"
-// stands for it, never a figure. Written into Out, whose storage a listing
-// reuses.
-void AmountText(std::string& Out, int64_t Sum, bool Readable, int32_t Width) {
-  char buf[32];
-  char* const e = buf + sizeof buf;
-  char* p = e;
-  if (!Readable) {
-    *--p = '?';
-  } else {
-    uint64_t v = Sum < 0 ? 0 - static_cast<uint64_t>(Sum) : static_cast<uint64_t>(Sum);
-    // At least three digits, the point before the last two.
-    for (int k = 1; v != 0 || k <= 3; ++k) {
-      *--p = static_cast<char>('0' + v % 10);
-      v /= 10;
-      if (k == 2) *--p = '.';
+// stands for it, never a figure. Its text as the column shows it: padded
+// with blanks on the left to Width (18 when Width is not above 0), or Width
+// stars when it is wider.
+class TxxAmountText {
+ public:
+  TxxAmountText(int64_t Sum, bool Readable, int32_t Width) {
+    char* const e = Buf + sizeof Buf;
+    char* p = e;
+    if (!Readable) {
+      *--p = '?';
+    } else {
+      uint64_t v = Sum < 0 ? 0 - static_cast<uint64_t>(Sum) : static_cast<uint64_t>(Sum);
+      // At least three digits, the point before the last two.
+      for (int k = 1; v != 0 || k <= 3; ++k) {
+        *--p = static_cast<char>('0' + v % 10);
+        v /= 10;
+        if (k == 2) *--p = '.';
+      }
+      if (Sum < 0) *--p = '-';
     }
-    if (Sum < 0) *--p = '-';
+    Digits = std::string_view(p, static_cast<size_t>(e - p));
+    W = Width > 0 ? static_cast<size_t>(Width) : 18;
+    Stars = Width > 0 && Digits.size() > W;
   }
-  const size_t len = static_cast<size_t>(e - p);
-  const size_t w = Width > 0 ? static_cast<size_t>(Width) : 18;
-  // The text mostly keeps its width from one item to the next, and then
-  // Out's bytes are simply overwritten.
-  if (Width > 0 && len > w) {
-    Out.resize(w);
-    std::memset(&Out[0], '*', w);
-  } else {
-    const size_t pad = len < w ? w - len : 0;
-    Out.resize(pad + len);
-    std::memset(&Out[0], ' ', pad);
-    std::memcpy(&Out[pad], p, len);
+  size_t size() const { return Stars ? W : std::max(W, Digits.size()); }
+  // Writes the text and a zero byte at Out, which has room for size() + 1.
+  void Put(char* Out) const {
+    if (Stars) {
+      std::memset(Out, '*', W);
+      Out[W] = '\0';
+      return;
+    }
+    const size_t pad = Digits.size() < W ? W - Digits.size() : 0;
+    std::memset(Out, ' ', pad);
+    std::memcpy(Out + pad, Digits.data(), Digits.size());
+    Out[pad + Digits.size()] = '\0';
   }
-}
 
-// The decimal text of v after Out's text.
-void AppendInt(std::string& Out, int64_t v) {
-  char buf[24];
-  const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v);
-  Out.append(buf, static_cast<size_t>(r.ptr - buf));
-}
+ private:
+  char Buf[32];
+  std::string_view Digits;
+  size_t W = 18;
+  bool Stars = false;
+};
+
+// The decimal text of v at At, which has room for 20 characters; returns
+// where it ends.
+char* PutInt(char* At, int64_t v) { return std::to_chars(At, At + 20, v).ptr; }
 
 // The room an item's own record leaves after its name: the host reads
 // cFileName up to its zero byte, and the bytes after it are the module's
@@ -85,6 +95,13 @@ class TxxItemRoom {
     char* p = Next + pad;
     Next = p + size;
     return reinterpret_cast<char**>(p);
+  }
+  // Room for Size bytes.
+  char* Take(size_t Size, TxxListArena& Arena) {
+    if (static_cast<size_t>(End - Next) < Size) return Arena.Bytes(Size);
+    char* p = Next;
+    Next = p + Size;
+    return p;
   }
   char* Copy(std::string_view Text, TxxListArena& Arena) {
     if (static_cast<size_t>(End - Next) < Text.size() + 1) return Arena.Copy(Text);
@@ -132,18 +149,30 @@ class TxxItemTimes {
 
 // The text a shared column got last, with its shared copy: neighbouring
 // documents mostly repeat their codes, counts, marks and descriptions, and
-// then need no look-up.
+// then need no look-up. A short text is held as its key, a longer one as its
+// bytes.
 class TxxLastShared {
  public:
   char* Get(TxxListArena& Arena, std::string_view Text) {
-    if (Copy != nullptr && Text == std::string_view(Seen)) return Copy;
+    TxxShortText Key;
+    if (Key.Assign(Text)) {
+      if (Copy != nullptr && Short && Key == Last) return Copy;
+      Copy = Arena.Shared(Key, Text);
+      Last = Key;
+      Short = true;
+      return Copy;
+    }
+    if (Copy != nullptr && !Short && Text == std::string_view(Seen)) return Copy;
     Copy = Arena.Shared(Text);
     Seen.assign(Text);
+    Short = false;
     return Copy;
   }
 
  private:
+  TxxShortText Last;
   std::string Seen;
+  bool Short = false;
   char* Copy = nullptr;
 };
 
@@ -176,36 +205,38 @@ int TPlugin::ListDocs(PluginPanelItem** Items, int* ItemsNumber, int OpMode) {
     *ItemsNumber = static_cast<int>(n);
 
     TxxZvenDocSummary Doc;
-    std::string ErrText, Count, Amount;
+    std::string ErrText;
     TxxItemTimes Times;
     TxxLastShared Last[6];
     // The mask is taken apart once for the whole listing; the number's two
     // texts are made only when it takes them.
     const TxxNameMask Names(NameMask);
     const bool NumberUsed = Names.Uses(3) || Names.Uses(4);
-    std::string Number, Padded;
+    char Number[24], Padded[6], Count[48];
     std::string_view Args[NameMaskArgCount];
     for (size_t i = 0; i < n; ++i) {
       ProgressStep(static_cast<int32_t>(i + 1), true);
       Parser->SummarizeLine(Doc, Lines.View(i));
-      ErrText = FaultText(Doc.Fault, Doc.FaultMessage);
+      if (Doc.Fault == TxxZvenFault::None)
+        ErrText.clear();
+      else
+        ErrText = FaultText(Doc.Fault, Doc.FaultMessage);
 
       PluginPanelItem& Item = Arr[i];
       Args[0] = Doc.Signature;
       Args[1] = Doc.DocType;
       Args[2] = Doc.DocSubType;
       if (NumberUsed) {
-        Number.clear();
-        AppendInt(Number, Doc.DocNumber);
+        const size_t Len = static_cast<size_t>(PutInt(Number, Doc.DocNumber) - Number);
         // The number padded with zeros to six places, or its last six.
-        if (Number.size() >= 6) {
-          Padded.assign(Number, Number.size() - 6, 6);
+        if (Len >= 6) {
+          std::memcpy(Padded, Number + Len - 6, 6);
         } else {
-          Padded.assign(6 - Number.size(), '0');
-          Padded.append(Number);
+          std::memset(Padded, '0', 6 - Len);
+          std::memcpy(Padded + 6 - Len, Number, Len);
         }
-        Args[3] = Number;
-        Args[4] = Padded;
+        Args[3] = std::string_view(Number, Len);
+        Args[4] = std::string_view(Padded, 6);
       }
       // The record came zeroed: the name ends at a zero byte already.
       const size_t NameLen = Names.Format(Item.FindData.cFileName, Args, sizeof(Item.FindData.cFileName) - 1);
@@ -229,21 +260,21 @@ int TPlugin::ListDocs(PluginPanelItem** Items, int* ItemsNumber, int OpMode) {
       Item.FindData.ftLastWriteTime = t;
       Item.UserData = static_cast<DWORD_PTR>(i);
 
-      Count.clear();
-      AppendInt(Count, Doc.TagCount);
+      char* CountEnd = PutInt(Count, Doc.TagCount);
       if (Doc.ErrCount > 0) {
-        Count += '/';
-        AppendInt(Count, Doc.ErrCount);
+        *CountEnd++ = '/';
+        CountEnd = PutInt(CountEnd, Doc.ErrCount);
       }
-      AmountText(Amount, Doc.Sum, Readable, AmountWidth);
+      const TxxAmountText Amount(Doc.Sum, Readable, AmountWidth);
       // Amounts seldom repeat; the other texts mostly do and are shared.
       TxxItemRoom Room(Item, NameLen);
       char** Cols = Room.Pointers(CustomColumns, *Texts);
-      Cols[0] = Room.Copy(Amount, *Texts);
+      Cols[0] = Room.Take(Amount.size() + 1, *Texts);
+      Amount.Put(Cols[0]);
       Cols[1] = Last[0].Get(*Texts, Doc.CrClCode);
       Cols[2] = Last[1].Get(*Texts, Doc.SdClCode);
       Cols[3] = Last[2].Get(*Texts, Doc.RcClCode);
-      Cols[4] = Last[3].Get(*Texts, Count);
+      Cols[4] = Last[3].Get(*Texts, std::string_view(Count, static_cast<size_t>(CountEnd - Count)));
       Cols[5] = Last[4].Get(*Texts, ErrText.empty() ? " " : "!");
       Item.CustomColumnData = Cols;
       Item.CustomColumnNumber = CustomColumns;

@@ -36,8 +36,25 @@ struct TBufferOut {
     N += Count;
   }
   void append(const char* s, size_t Count) {
-    if (Count != 0) std::memcpy(P + N, s, Count);
+    CopySmall(P + N, s, Count);
     N += Count;
+  }
+  // Names are made of a few short pieces: those are copied by a few moves
+  // of fixed size (overlapping ones for the sizes between), not a call.
+  static void CopySmall(char* To, const char* From, size_t Count) {
+    if (Count >= 8 && Count <= 16) {
+      std::memcpy(To, From, 8);
+      std::memcpy(To + Count - 8, From + Count - 8, 8);
+    } else if (Count >= 4 && Count < 8) {
+      std::memcpy(To, From, 4);
+      std::memcpy(To + Count - 4, From + Count - 4, 4);
+    } else if (Count > 0 && Count < 4) {
+      To[0] = From[0];
+      To[Count / 2] = From[Count / 2];
+      To[Count - 1] = From[Count - 1];
+    } else if (Count != 0) {
+      std::memcpy(To, From, Count);
+    }
   }
 };
 
