@@ -138,6 +138,8 @@ std::string JoinEditedLines(const std::string& data, const std::string& lineEnd)
 // The module's one progress box.
 struct Progress {
   HANDLE Screen = INVALID_HANDLE_VALUE;
+  // The console input the box asks about Esc, looked up once for the box.
+  HANDLE Input = INVALID_HANDLE_VALUE;
   std::string Lines[3];
   int32_t Total = 0;
   int32_t Position = 0;
@@ -220,6 +222,7 @@ void ProgressBegin(const std::string& title, const std::string& message, int32_t
   // From here on the saved screen is ours: a box that cannot be drawn gives
   // it back before the error goes on.
   try {
+    Box.Input = GetStdHandle(STD_INPUT_HANDLE);
     Box.Total = total;
     Box.Position = 0;
     Box.Filled = 0;
@@ -235,7 +238,7 @@ void ProgressBegin(const std::string& title, const std::string& message, int32_t
 }
 
 void ProgressStep(int32_t position, bool checkEsc) {
-  if (checkEsc && PeekKey() == kVkEscape) {
+  if (checkEsc && PeekKeyOf(Box.Active ? Box.Input : GetStdHandle(STD_INPUT_HANDLE)) == kVkEscape) {
     ProgressEnd();
     throw EAbort();
   }
@@ -269,8 +272,9 @@ void ProgressEnd() {
   }
 }
 
-int PeekKey() {
-  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+int PeekKey() { return PeekKeyOf(GetStdHandle(STD_INPUT_HANDLE)); }
+
+int PeekKeyOf(HANDLE input) {
   INPUT_RECORD record{};
   DWORD count = 0;
   if (!PeekConsoleInputA(input, &record, 1, &count) || count == 0) return -1;

@@ -83,5 +83,7 @@ void ProgressEnd();
 // Virtual-key code of the next console input record, read without waiting;
 // -1 when there is none or it is not a key (that record is consumed).
 int PeekKey();
+// The same from the console input Input.
+int PeekKeyOf(HANDLE Input);
 
 #endif  // JX_PLUGIN_PLUGIN_H
