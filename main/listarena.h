@@ -13,22 +13,57 @@
 #include <string_view>
 #include <vector>
 
-// A text of at most TxxListArena::kShareMax bytes held in two words, zero
-// past its end: two texts are the same when their keys are.
+// A text of at most TxxListArena::kShareMax bytes held in two words, its
+// bytes in order from the low end, zero past its end: two texts are the same
+// when their keys are. The words are read whole from the text, a few
+// overlapping reads for the sizes between, never through bytes stored one
+// by one and read back as a word (which stalls the processor).
 struct TxxShortText {
   uint64_t Lo = 0, Hi = 0;
   uint32_t Size = 0;
   // False, and the key left as it was, for a longer text.
   bool Assign(std::string_view Text) {
-    if (Text.size() > 16) return false;
-    char b[16] = {};
-    if (!Text.empty()) std::memcpy(b, Text.data(), Text.size());
-    std::memcpy(&Lo, b, 8);
-    std::memcpy(&Hi, b + 8, 8);
-    Size = static_cast<uint32_t>(Text.size());
+    const size_t n = Text.size();
+    if (n > 16) return false;
+    const char* p = Text.data();
+    if (n >= 8) {
+      Lo = Word8(p);
+      // The last eight bytes, of which those before the ninth are Lo's.
+      Hi = n > 8 ? Word8(p + n - 8) >> (8 * (16 - n)) : 0;
+    } else if (n >= 4) {
+      Lo = Word4(p) | Word4(p + n - 4) << (8 * (n - 4));
+      Hi = 0;
+    } else {
+      Lo = n == 0 ? 0
+                  : uint64_t{static_cast<unsigned char>(p[0])} |
+                        uint64_t{static_cast<unsigned char>(p[n / 2])} << (8 * (n / 2)) |
+                        uint64_t{static_cast<unsigned char>(p[n - 1])} << (8 * (n - 1));
+      Hi = 0;
+    }
+    Size = static_cast<uint32_t>(n);
     return true;
   }
   bool operator==(const TxxShortText& o) const { return Lo == o.Lo && Hi == o.Hi && Size == o.Size; }
+
+ private:
+  // Eight (four) bytes at p as a number whose low byte is p[0], on a
+  // processor of either byte order.
+  static uint64_t Word8(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return LittleEnd() ? w : __builtin_bswap64(w);
+  }
+  static uint64_t Word4(const char* p) {
+    uint32_t w;
+    std::memcpy(&w, p, 4);
+    return LittleEnd() ? w : __builtin_bswap32(w);
+  }
+  static bool LittleEnd() {
+    const uint16_t probe = 1;
+    unsigned char low;
+    std::memcpy(&low, &probe, 1);
+    return low == 1;
+  }
 };
 
 class TxxListArena {

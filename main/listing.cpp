@@ -80,9 +80,10 @@ char* PutInt(char* At, int64_t v) { return std::to_chars(At, At + 20, v).ptr; }
 // The room an item's own record leaves after its name: the host reads
 // cFileName up to its zero byte, and the bytes after it are the module's
 // until the list is freed, as the rest of the record is. The column pointers
-// and the amount are kept there when they fit, so that a listing takes no
-// memory of its own for them; what does not fit goes to the listing's
-// arena.
+// and texts and the description are kept there when they fit, so that a
+// listing takes no memory of its own for them and looks none of them up;
+// what does not fit goes to the listing's arena, the texts that repeat
+// shared there.
 class TxxItemRoom {
  public:
   TxxItemRoom(PluginPanelItem& Item, size_t NameLen)
@@ -103,8 +104,9 @@ class TxxItemRoom {
     Next = p + Size;
     return p;
   }
-  char* Copy(std::string_view Text, TxxListArena& Arena) {
-    if (static_cast<size_t>(End - Next) < Text.size() + 1) return Arena.Copy(Text);
+  // Text and a zero byte in the room; null when they do not fit.
+  char* TryCopy(std::string_view Text) {
+    if (static_cast<size_t>(End - Next) < Text.size() + 1) return nullptr;
     char* p = Next;
     if (!Text.empty()) std::memcpy(p, Text.data(), Text.size());
     p[Text.size()] = '\0';
@@ -126,25 +128,31 @@ class TxxItemTimes {
   FILETIME Get(const FILETIME& Local) {
     if (Local.dwLowDateTime == 0 && Local.dwHighDateTime == 0) return Local;
     const uint64_t Key = (static_cast<uint64_t>(Local.dwHighDateTime) << 32) | Local.dwLowDateTime;
-    // Neighbouring documents mostly share their date.
-    if (HaveLast && Key == LastKey) return LastUtc;
+    // A file mostly holds a few hundred dates: the recent ones are found
+    // without the map.
+    TRecent& r = Recent[(Key * 0x9E3779B97F4A7C15ull) >> (64 - kRecentBits)];
+    if (r.Set && r.Key == Key) return r.Utc;
     auto it = Known.find(Key);
     if (it == Known.end()) {
       FILETIME Utc{};
       if (!LocalFileTimeToFileTime(&Local, &Utc)) Utc = Local;
       it = Known.emplace(Key, Utc).first;
     }
-    HaveLast = true;
-    LastKey = Key;
-    LastUtc = it->second;
-    return LastUtc;
+    r.Set = true;
+    r.Key = Key;
+    r.Utc = it->second;
+    return r.Utc;
   }
 
  private:
+  static constexpr int kRecentBits = 9;
+  struct TRecent {
+    bool Set = false;
+    uint64_t Key = 0;
+    FILETIME Utc{};
+  };
   std::unordered_map<uint64_t, FILETIME> Known;
-  bool HaveLast = false;
-  uint64_t LastKey = 0;
-  FILETIME LastUtc{};
+  TRecent Recent[1 << kRecentBits];
 };
 
 // The text a shared column got last, with its shared copy: neighbouring
@@ -175,6 +183,12 @@ class TxxLastShared {
   bool Short = false;
   char* Copy = nullptr;
 };
+
+// Text in the item's Room when it fits there, else its shared copy.
+char* Keep(TxxItemRoom& Room, std::string_view Text, TxxLastShared& Last, TxxListArena& Arena) {
+  char* p = Room.TryCopy(Text);
+  return p != nullptr ? p : Last.Get(Arena, Text);
+}
 
 constexpr int CustomColumns = 6;
 
@@ -266,19 +280,20 @@ int TPlugin::ListDocs(PluginPanelItem** Items, int* ItemsNumber, int OpMode) {
         CountEnd = PutInt(CountEnd, Doc.ErrCount);
       }
       const TxxAmountText Amount(Doc.Sum, Readable, AmountWidth);
-      // Amounts seldom repeat; the other texts mostly do and are shared.
+      // Amounts seldom repeat; the other texts mostly do, and are shared
+      // when the item's own room has none left for them.
       TxxItemRoom Room(Item, NameLen);
       char** Cols = Room.Pointers(CustomColumns, *Texts);
       Cols[0] = Room.Take(Amount.size() + 1, *Texts);
       Amount.Put(Cols[0]);
-      Cols[1] = Last[0].Get(*Texts, Doc.CrClCode);
-      Cols[2] = Last[1].Get(*Texts, Doc.SdClCode);
-      Cols[3] = Last[2].Get(*Texts, Doc.RcClCode);
-      Cols[4] = Last[3].Get(*Texts, std::string_view(Count, static_cast<size_t>(CountEnd - Count)));
-      Cols[5] = Last[4].Get(*Texts, ErrText.empty() ? " " : "!");
+      Cols[1] = Keep(Room, Doc.CrClCode, Last[0], *Texts);
+      Cols[2] = Keep(Room, Doc.SdClCode, Last[1], *Texts);
+      Cols[3] = Keep(Room, Doc.RcClCode, Last[2], *Texts);
+      Cols[4] = Keep(Room, std::string_view(Count, static_cast<size_t>(CountEnd - Count)), Last[3], *Texts);
+      Cols[5] = Keep(Room, ErrText.empty() ? " " : "!", Last[4], *Texts);
       Item.CustomColumnData = Cols;
       Item.CustomColumnNumber = CustomColumns;
-      Item.Description = Last[5].Get(*Texts, ErrText);
+      Item.Description = Keep(Room, ErrText, Last[5], *Texts);
     }
     ProgressEnd();
   } catch (...) {
