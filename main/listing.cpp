@@ -18,6 +18,7 @@
 
 #include "config/config.h"
 #include "main/namemask.h"
+#include "main/smallcopy.h"
 #include "mess/mess.h"
 #include "plugin/plugin.h"
 #include "xxlib/xxerror.h"
@@ -34,21 +35,19 @@ namespace {
 class TxxAmountText {
  public:
   TxxAmountText(int64_t Sum, bool Readable, int32_t Width) {
-    char* const e = Buf + sizeof Buf;
-    char* p = e;
+    char* p = Buf;
     if (!Readable) {
-      *--p = '?';
+      *p++ = '?';
     } else {
-      uint64_t v = Sum < 0 ? 0 - static_cast<uint64_t>(Sum) : static_cast<uint64_t>(Sum);
+      const uint64_t v = Sum < 0 ? 0 - static_cast<uint64_t>(Sum) : static_cast<uint64_t>(Sum);
       // At least three digits, the point before the last two.
-      for (int k = 1; v != 0 || k <= 3; ++k) {
-        *--p = static_cast<char>('0' + v % 10);
-        v /= 10;
-        if (k == 2) *--p = '.';
-      }
-      if (Sum < 0) *--p = '-';
+      if (Sum < 0) *p++ = '-';
+      p = std::to_chars(p, Buf + sizeof Buf, v / 100).ptr;
+      *p++ = '.';
+      *p++ = static_cast<char>('0' + v % 100 / 10);
+      *p++ = static_cast<char>('0' + v % 10);
     }
-    Digits = std::string_view(p, static_cast<size_t>(e - p));
+    Digits = std::string_view(Buf, static_cast<size_t>(p - Buf));
     W = Width > 0 ? static_cast<size_t>(Width) : 18;
     Stars = Width > 0 && Digits.size() > W;
   }
@@ -108,7 +107,7 @@ class TxxItemRoom {
   char* TryCopy(std::string_view Text) {
     if (static_cast<size_t>(End - Next) < Text.size() + 1) return nullptr;
     char* p = Next;
-    if (!Text.empty()) std::memcpy(p, Text.data(), Text.size());
+    SmallCopy(p, Text.data(), Text.size());
     p[Text.size()] = '\0';
     Next = p + Text.size() + 1;
     return p;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "main/smallcopy.h"
 #include "xxlib/xxerror.h"
 
 namespace {
@@ -36,32 +37,15 @@ struct TBufferOut {
     N += Count;
   }
   void append(const char* s, size_t Count) {
-    CopySmall(P + N, s, Count);
+    SmallCopy(P + N, s, Count);
     N += Count;
-  }
-  // Names are made of a few short pieces: those are copied by a few moves
-  // of fixed size (overlapping ones for the sizes between), not a call.
-  static void CopySmall(char* To, const char* From, size_t Count) {
-    if (Count >= 8 && Count <= 16) {
-      std::memcpy(To, From, 8);
-      std::memcpy(To + Count - 8, From + Count - 8, 8);
-    } else if (Count >= 4 && Count < 8) {
-      std::memcpy(To, From, 4);
-      std::memcpy(To + Count - 4, From + Count - 4, 4);
-    } else if (Count > 0 && Count < 4) {
-      To[0] = From[0];
-      To[Count / 2] = From[Count / 2];
-      To[Count - 1] = From[Count - 1];
-    } else if (Count != 0) {
-      std::memcpy(To, From, Count);
-    }
   }
 };
 
 // Appends Count copies of c, or fewer when Out would grow past Limit.
 template <class TOut>
 void AppendFill(TOut& Out, size_t Count, char c, size_t Limit) {
-  if (Out.size() >= Limit) return;
+  if (Count == 0 || Out.size() >= Limit) return;
   Out.append(std::min(Count, Limit - Out.size()), c);
 }
 
