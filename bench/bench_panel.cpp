@@ -169,24 +169,42 @@ int main(int argc, char** argv) {
   std::printf("read + split into strings: %.3f s (%zu lines), peak +%.1f MB (%.2fx file)\n", split, plainLines,
               MB(splitPeak), static_cast<double>(splitPeak) / static_cast<double>(fileSize));
 
-  // Opening and listing.
-  ResetPeak();
-  const uint64_t base = CurrentRss();
-  t = Clock::now();
-  auto plugin = std::make_unique<TPlugin>(docsFile);
-  const double open = Seconds(t);
-  const uint64_t openPeak = PeakRss() - base;
-  OpenPluginInfo opi{};
-  plugin->DescribePanel(&opi);
+  // Opening and listing: the best of 5 rounds, each opening the file anew,
+  // as the floor program takes the best of its 5; the peak is the highest
+  // of the rounds. The last round's items stay for the figures below.
+  constexpr int kRounds = 5;
+  double open = 1e9, list = 1e9;
+  uint64_t openPeak = 0, listPeak = 0;
+  std::unique_ptr<TPlugin> plugin;
   PluginPanelItem* items = nullptr;
   int count = 0;
-  t = Clock::now();
-  const int listed = plugin->ListDocs(&items, &count, OPM_SILENT);
-  const double list = Seconds(t);
-  const uint64_t listPeak = PeakRss() - base;
-  if (listed != 1 || count != docs) {
-    std::fprintf(stderr, "bench_panel: listing failed (%d, %d items)\n", listed, count);
-    return 1;
+  for (int r = 0; r < kRounds; ++r) {
+    if (plugin) {
+      plugin->FreeDocList(items, count);
+      plugin.reset();
+      items = nullptr;
+      count = 0;
+    }
+    ResetPeak();
+    const uint64_t base = CurrentRss();
+    t = Clock::now();
+    plugin = std::make_unique<TPlugin>(docsFile);
+    const double opened = Seconds(t);
+    openPeak = std::max(openPeak, PeakRss() - base);
+    OpenPluginInfo opi{};
+    plugin->DescribePanel(&opi);
+    t = Clock::now();
+    const int listed = plugin->ListDocs(&items, &count, OPM_SILENT);
+    const double listing = Seconds(t);
+    listPeak = std::max(listPeak, PeakRss() - base);
+    if (listed != 1 || count != docs) {
+      std::fprintf(stderr, "bench_panel: listing failed (%d, %d items)\n", listed, count);
+      return 1;
+    }
+    if (opened + listing < open + list) {
+      open = opened;
+      list = listing;
+    }
   }
   int withErrors = 0;
   for (int i = 0; i < count; ++i) withErrors += items[i].CustomColumnData[5][0] == '!';
@@ -196,8 +214,8 @@ int main(int argc, char** argv) {
               list / split, count, withErrors, items[0].FindData.cFileName);
   // The goal is held against the floor program, which scripts/bench.sh runs
   // on this file; the split in this process is slower per byte.
-  std::printf("open + ListDocs: %.3f s = %.2fx read + split into views in this process\n", open + list,
-              (open + list) / views);
+  std::printf("open + ListDocs: %.3f s = %.2fx read + split into views in this process (best of %d rounds)\n",
+              open + list, (open + list) / views, kRounds);
   // What the item array alone costs, which the host's interface fixes: a
   // zeroed block of that size with every page written, as ListDocs writes
   // each item.
