@@ -195,7 +195,6 @@ void TxxDocLines::Assign(std::unique_ptr<char[]> Data, size_t Size, bool Last) {
   Buf = std::move(Data);
   Start.clear();
   WideStart.clear();
-  EndLen.clear();
   EofsSeen = 0;
   First = 0;
   Count = 0;
@@ -206,14 +205,21 @@ void TxxDocLines::Assign(std::unique_ptr<char[]> Data, size_t Size, bool Last) {
   size_t End = b ? Size : 0;
   while (Last && End > 0 && IsTailByte(b[End - 1])) --End;
 
-  Wide = End > UINT32_MAX;
-  auto push = [this](size_t at) {
+  Wide = End >= kNarrowLimit;
+  size_t Lines = 0;
+  // Where the line after the last pushed starts, with the length of the end
+  // before it.
+  auto push = [this, &Lines](size_t at, size_t EndLen) {
     if (Wide)
-      WideStart.push_back(at);
+      WideStart.push_back(static_cast<uint64_t>(at) | static_cast<uint64_t>(EndLen) << kWideShift);
     else
-      Start.push_back(static_cast<uint32_t>(at));
+      Start.push_back(static_cast<uint32_t>(at | EndLen << kNarrowShift));
+    ++Lines;
   };
-  push(0);
+  if (Wide)
+    WideStart.push_back(0);
+  else
+    Start.push_back(0);
   size_t p = 0;  // where the next line's bytes are
   // The next CR and LF are remembered until passed, so a file with only one
   // kind of line end is not searched to its end once per line.
@@ -230,22 +236,18 @@ void TxxDocLines::Assign(std::unique_ptr<char[]> Data, size_t Size, bool Last) {
     }
     const size_t e = NextCR < NextLF ? NextCR : NextLF;
     // Noted while its bytes are at hand, for EndAtEof.
-    if (EofsSeen < 2 && e - p >= 3 && b[p] == 'E' && b[p + 1] == 'O' && b[p + 2] == 'F')
-      Eofs[EofsSeen++] = EndLen.size();
+    if (EofsSeen < 2 && e - p >= 3 && b[p] == 'E' && b[p + 1] == 'O' && b[p + 2] == 'F') Eofs[EofsSeen++] = Lines;
     if (e >= End) {
-      push(End);
-      EndLen.push_back(0);
+      push(End, 0);
       break;
     }
     p = e + 1;
     if (b[e] == '\r' && p < End && b[p] == '\n') ++p;
-    push(p);
-    EndLen.push_back(static_cast<uint8_t>(p - e));
+    push(p, p - e);
   }
-  Count = EndLen.size();
+  Count = Lines;
   Start.shrink_to_fit();
   WideStart.shrink_to_fit();
-  EndLen.shrink_to_fit();
 }
 
 bool TxxDocLines::TakeHeader(std::string& Header) {
@@ -284,7 +286,6 @@ void TxxDocLines::PopFront() {
 std::unique_ptr<char[]> TxxDocLines::TakeBuffer() {
   Start.clear();
   WideStart.clear();
-  EndLen.clear();
   EofsSeen = 0;
   First = 0;
   Count = 0;

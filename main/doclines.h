@@ -126,18 +126,26 @@ class TxxDocLines {
   std::unique_ptr<char[]> TakeBuffer();
 
  private:
-  // Line k runs from StartOf(k) to its end, EndLen[k] bytes before the next
-  // line's start: the lines stay where the file has them, line ends and
-  // all, so the split moves no byte. The starts of a file below 4 GB take
-  // four bytes each, half of a 64-bit size; a million documents then spare
-  // 4 MB.
-  size_t StartOf(size_t k) const { return Wide ? WideStart[k] : Start[k]; }
-  size_t EndOf(size_t k) const { return StartOf(k + 1) - EndLen[k]; }
+  // Line k runs from StartOf(k) to its end, EndLenOf(k + 1) bytes before the
+  // next line's start: the lines stay where the file has them, line ends and
+  // all, so the split moves no byte. Each entry holds where a line starts
+  // and, in its top two bits, the length of the line end before it (0, 1 or
+  // 2). The entries of a file below 1 GB take four bytes each, half of a
+  // 64-bit one; a million documents then spare 4 MB.
+  static constexpr size_t kNarrowShift = 30;
+  static constexpr size_t kNarrowLimit = size_t{1} << kNarrowShift;
+  static constexpr unsigned kWideShift = 62;
+  size_t StartOf(size_t k) const {
+    return Wide ? static_cast<size_t>(WideStart[k] & ((uint64_t{1} << kWideShift) - 1)) : Start[k] & (kNarrowLimit - 1);
+  }
+  size_t EndLenOf(size_t k) const {
+    return Wide ? static_cast<size_t>(WideStart[k] >> kWideShift) : Start[k] >> kNarrowShift;
+  }
+  size_t EndOf(size_t k) const { return StartOf(k + 1) - EndLenOf(k + 1); }
 
   std::unique_ptr<char[]> Buf;
   std::vector<uint32_t> Start;
-  std::vector<size_t> WideStart;
-  std::vector<uint8_t> EndLen;  // of each line's end: 0, 1 or 2 bytes
+  std::vector<uint64_t> WideStart;
   // The first two lines that begin with "EOF" (counted from the buffer's
   // first line), as many as there are of them up to two.
   size_t Eofs[2] = {0, 0};
