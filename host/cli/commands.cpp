@@ -130,12 +130,14 @@ int CmdList(THostRun& run) {
           text.Header(m);
       },
       [&](const TPanelItem& it) {
-        if (filter.Active() && !fig.Passes(static_cast<size_t>(it.Item.UserData))) return;
-        ++shown;
-        if (o.Json)
-          json.Item(it);
-        else
-          text.Item(it);
+        if (!filter.Active() || fig.Passes(static_cast<size_t>(it.Item.UserData))) {
+          ++shown;
+          if (o.Json)
+            json.Item(it);
+          else
+            text.Item(it);
+        }
+        if (it.Index + 1 == p.ItemCount) text.Flush();
       });
   if (figures && o.HasCommandLine && p.FindResult != 0) {
     path = p.HostFile;

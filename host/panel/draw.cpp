@@ -305,25 +305,66 @@ void TPanelText::Header(const TPanelModel& p) {
   for (size_t k = 0; k < Cols.size(); ++k)
     head += (k ? "│" : "") + ToUtf8(TitleCell(TerminalText(m.Title(Shown[k]), false, CpOem), W[k]), CpOem);
   Put(Out, out + head + "║\n");
+  Terminal = IsTerminal(Out);
+}
+
+namespace {
+
+// Whether every byte is printable ASCII: such a cell has nothing to escape
+// and is the same in UTF-8, so it is fitted straight into the row. Eight
+// bytes at a time: no high bit, none below 32, no DEL.
+bool PlainAscii(std::string_view text) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  for (; end - p >= 8; p += 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    if (((w | ((w - kOnes * 0x20) & ~w) | ((w + kOnes) & kHighs)) & kHighs) != 0) return false;
+  }
+  for (; p < end; ++p)
+    if (static_cast<unsigned char>(*p) < 0x20 || static_cast<unsigned char>(*p) >= 0x7F) return false;
+  return true;
+}
+
+// Rows drawn before they are written: a block of many.
+constexpr size_t kBlockBytes = 64 << 10;
+
+}  // namespace
+
+TPanelText::~TPanelText() { Flush(); }
+
+void TPanelText::Flush() {
+  if (Rows.empty()) return;
+  if (Terminal)
+    Put(Out, Rows);
+  else
+    OutControls(Out, Rows);  // a file or a pipe: Put's bytes, without its look for a terminal
+  Rows.clear();
 }
 
 void TPanelText::Item(const TPanelItem& c) {
-  Row.assign("║");
+  Rows += "║";
   for (size_t k = 0; k < Cols.size(); ++k) {
-    auto cell = ItemCell(c.Item, Cols[k]);
-    if (k) Row += "│";
+    const auto cell = ItemCellView(c.Item, Cols[k], Scratch);
+    if (k) Rows += "│";
+    if (PlainAscii(cell.first)) {
+      AppendFitCell(Rows, cell.first, W[k], Cols[k], false);
+      continue;
+    }
     // ToUtf8(FitCell(TerminalText(...))) through storage kept from item to item.
     Text.clear();
     AppendTerminalText(Text, cell.first, false, cell.second);
     Fitted.clear();
     AppendFitCell(Fitted, Text, W[k], Cols[k], false);
-    AppendToUtf8(Row, Fitted, cell.second);
+    AppendToUtf8(Rows, Fitted, cell.second);
   }
-  Row += "║\n";
-  Put(Out, Row);
+  Rows += "║\n";
+  if (Terminal || Rows.size() >= kBlockBytes) Flush();
 }
 
 void TPanelText::Footer(const std::string& totals) {
+  Flush();
   int inner = 0;
   for (int x : W) inner += x;
   inner += static_cast<int>(Cols.size()) - 1;

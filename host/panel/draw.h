@@ -51,20 +51,32 @@ std::string TitleCell(const std::string& title, int w);
 // The panel as the host draws it, 80 columns wide, laid out by FitColumns
 // before the first item is written, by the widest cells of all the items
 // listed (the header gets them in the model's Items).
+// Rows for a file or a pipe are written in blocks of many; a terminal gets
+// each row as it is drawn. Whatever is drawn is written by the footer, or
+// when the writer goes (a listing that ends early keeps its rows).
 class TPanelText {
  public:
   explicit TPanelText(FILE* out) : Out(out) {}
+  ~TPanelText();
+  TPanelText(const TPanelText&) = delete;
+  TPanelText& operator=(const TPanelText&) = delete;
   void Header(const TPanelModel& m);  // top frame with the title, column titles
   void Item(const TPanelItem& it);
   void Footer(const std::string& totals);  // bottom frame and the totals line
+  // Writes the rows drawn so far (before the module's array goes back, so
+  // that a module that fails in FreeFindData finds them written).
+  void Flush();
 
  private:
+
   FILE* Out;
+  bool Terminal = false;
   std::vector<std::string> Cols;  // the types of the columns shown, in capitals
   std::vector<size_t> Shown;      // their places in the view mode
   std::vector<int> W;
-  std::string Row;
-  std::string Text, Fitted;  // one cell on its way into Row, kept for their storage
+  std::string Rows;     // drawn and not yet written
+  std::string Scratch;  // a cell's size or time text
+  std::string Text, Fitted;  // one cell on its way into Rows, kept for their storage
 };
 
 // The panel as one JSON object: header fields, then "items".

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
+#include <charconv>
+#include <ctime>
 #include <cstring>
 #include <limits>
 
@@ -70,8 +71,9 @@ std::string FileTimeText(FILETIME ft, bool date, bool time) {
   };
   thread_local TKept kept[256];
   thread_local int64_t keptSecond = -1;
-  const int64_t second =
-      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  // The clock's second, the cheapest reading of it there is (a listing
+  // asks once for each item); a change of it either way empties the table.
+  const int64_t second = static_cast<int64_t>(std::time(nullptr));
   if (second != keptSecond) {
     for (TKept& e : kept) e.Time = 0;
     keptSecond = second;
@@ -104,31 +106,51 @@ std::string FileTimeText(FILETIME ft, bool date, bool time) {
   return r;
 }
 
-std::pair<std::string, UINT> ItemCell(const PluginPanelItem& item, const std::string& type) {
+std::pair<std::string_view, UINT> ItemCellView(const PluginPanelItem& item, const std::string& type,
+                                              std::string& scratch) {
   // The type's first two letters in capitals, read in place: a text panel
   // asks for every cell of every item.
   auto up = [&](size_t i) {
     return i < type.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(type[i]))) : '\0';
   };
   const char t0 = up(0), t1 = up(1);
+  auto text = [](const char* s) { return s ? std::string_view(s) : std::string_view(); };
+  auto kept = [&scratch](std::string s) {
+    scratch = std::move(s);
+    return std::pair<std::string_view, UINT>(scratch, CpOem);
+  };
   // The find data is packed: its times are passed by value, never bound to
   // a reference that may stand misaligned.
   const FAR_FIND_DATA& fd = item.FindData;
-  if (type.empty()) return {std::string(), CpOem};
-  if (t0 == 'N') return {ItemName(item), CpAnsi};
-  if (t0 == 'S') return {Num(static_cast<long long>(ItemSize(item))), CpOem};
-  if (t0 == 'Z') return {Str(item.Description), CpOem};
-  if (t0 == 'O') return {Str(item.Owner), CpOem};
-  if (t0 == 'T') return {FileTimeText(fd.ftLastWriteTime, false, true), CpOem};
-  if (t0 == 'D' && t1 == 'M') return {FileTimeText(fd.ftLastWriteTime, true, true), CpOem};
-  if (t0 == 'D' && t1 == 'C') return {FileTimeText(fd.ftCreationTime, true, true), CpOem};
-  if (t0 == 'D' && t1 == 'A') return {FileTimeText(fd.ftLastAccessTime, true, true), CpOem};
-  if (t0 == 'D') return {FileTimeText(fd.ftLastWriteTime, true, false), CpOem};
-  if (t0 == 'C' && t1 >= '0' && t1 <= '9') {
-    size_t k = static_cast<size_t>(t1 - '0');
-    return {ItemColumn(item, k), ColumnPage(k)};
+  if (type.empty()) return {std::string_view(), CpOem};
+  if (t0 == 'N') return {std::string_view(fd.cFileName, strnlen(fd.cFileName, MAX_PATH)), CpAnsi};
+  if (t0 == 'S') {
+    char buf[24];
+    const char* end = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(ItemSize(item))).ptr;
+    scratch.assign(buf, static_cast<size_t>(end - buf));
+    return {scratch, CpOem};
   }
-  return {std::string(), CpOem};
+  if (t0 == 'Z') return {text(item.Description), CpOem};
+  if (t0 == 'O') return {text(item.Owner), CpOem};
+  if (t0 == 'T') return kept(FileTimeText(fd.ftLastWriteTime, false, true));
+  if (t0 == 'D' && t1 == 'M') return kept(FileTimeText(fd.ftLastWriteTime, true, true));
+  if (t0 == 'D' && t1 == 'C') return kept(FileTimeText(fd.ftCreationTime, true, true));
+  if (t0 == 'D' && t1 == 'A') return kept(FileTimeText(fd.ftLastAccessTime, true, true));
+  if (t0 == 'D') return kept(FileTimeText(fd.ftLastWriteTime, true, false));
+  if (t0 == 'C' && t1 >= '0' && t1 <= '9') {
+    const size_t k = static_cast<size_t>(t1 - '0');
+    if (item.CustomColumnNumber <= 0 || k >= static_cast<size_t>(item.CustomColumnNumber) ||
+        item.CustomColumnData == nullptr)
+      return {std::string_view(), ColumnPage(k)};
+    return {text(item.CustomColumnData[k]), ColumnPage(k)};
+  }
+  return {std::string_view(), CpOem};
+}
+
+std::pair<std::string, UINT> ItemCell(const PluginPanelItem& item, const std::string& type) {
+  std::string scratch;
+  const auto cell = ItemCellView(item, type, scratch);
+  return {std::string(cell.first), cell.second};
 }
 
 void CopyPanelItem(const PluginPanelItem& src, int index, TPanelItem& c) {

@@ -6,6 +6,7 @@
 #define JX_HOST_PANEL_MODEL_H
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,10 @@ unsigned long long ItemTime(FILETIME ft);  // as one 64-bit count
 std::string ItemColumn(const PluginPanelItem& item, size_t k);  // empty past the last
 // The text the host shows in a column of this type, and its code page.
 std::pair<std::string, UINT> ItemCell(const PluginPanelItem& item, const std::string& type);
+// The same read in place: a view of the item's own text, or of scratch for
+// a size or a time, valid while both stand.
+std::pair<std::string_view, UINT> ItemCellView(const PluginPanelItem& item, const std::string& type,
+                                              std::string& scratch);
 // A file time as the date and time columns show it, in local time; a time
 // whose high DWORD is 0 shows blank.
 std::string FileTimeText(FILETIME ft, bool date, bool time);
