@@ -1,5 +1,6 @@
 #include "host/term/stamp.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace host {
@@ -20,35 +21,49 @@ uint64_t Final(uint64_t h) {
   return h ^ (h >> 33);
 }
 
+uint64_t Mix(uint64_t h, uint64_t w) { return Rotl(h ^ (Rotl(w * kMul1, 31) * kMul2), 27) * 5 + 0x52DCE729; }
+
+uint64_t WordAt(const char* p) {
+  // Words as the machine holds them (little-endian here and on Windows).
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
 }  // namespace
 
-void TContentHash::Word(uint64_t w) { H = Rotl(H ^ (Rotl(w * kMul1, 31) * kMul2), 27) * 5 + 0x52DCE729; }
+void TContentHash::Block(const char* p) {
+  H[0] = Mix(H[0], WordAt(p));
+  H[1] = Mix(H[1], WordAt(p + 8));
+  H[2] = Mix(H[2], WordAt(p + 16));
+  H[3] = Mix(H[3], WordAt(p + 24));
+}
 
 void TContentHash::Add(const char* data, size_t n) {
   Total += n;
-  while (n > 0 && TailBytes != 0) {
-    Tail |= static_cast<uint64_t>(static_cast<unsigned char>(*data)) << (8 * TailBytes);
-    ++data;
-    --n;
-    if (++TailBytes == 8) {
-      Word(Tail);
-      Tail = 0;
-      TailBytes = 0;
-    }
+  if (TailBytes != 0) {
+    const size_t take = std::min<size_t>(n, sizeof Tail - TailBytes);
+    std::memcpy(Tail + TailBytes, data, take);
+    TailBytes += static_cast<unsigned>(take);
+    data += take;
+    n -= take;
+    if (TailBytes < sizeof Tail) return;
+    Block(Tail);
+    TailBytes = 0;
   }
-  // Words as the machine holds them (little-endian here and on Windows),
-  // the same order the bytes of a tail are put together in.
-  for (; n >= 8; data += 8, n -= 8) {
-    uint64_t w;
-    std::memcpy(&w, data, 8);
-    Word(w);
-  }
-  for (; n > 0; ++data, --n) Tail |= static_cast<uint64_t>(static_cast<unsigned char>(*data)) << (8 * TailBytes++);
+  for (; n >= sizeof Tail; data += sizeof Tail, n -= sizeof Tail) Block(data);
+  std::memcpy(Tail, data, n);
+  TailBytes = static_cast<unsigned>(n);
 }
 
 uint64_t TContentHash::Value() const {
-  uint64_t h = H;
-  if (TailBytes != 0) h = Rotl(h ^ (Rotl(Tail * kMul1, 31) * kMul2), 27) * 5 + 0x52DCE729;
+  uint64_t h = H[0];
+  for (int k = 1; k < 4; ++k) h = Mix(h, Final(H[k]));
+  // The bytes of the last block, whole words and then a word of what is
+  // left with zeros after it (the length counts apart).
+  char rest[sizeof Tail + 8] = {};
+  std::memcpy(rest, Tail, TailBytes);
+  for (unsigned at = 0; at < TailBytes; at += 8) h = Mix(h, WordAt(rest + at));
   return Final(h ^ Total);
 }
 

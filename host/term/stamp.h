@@ -12,17 +12,18 @@
 namespace host {
 
 // A 64-bit hash of a file's bytes, made to tell two versions of a file
-// apart (not to resist someone who wants a collision): eight bytes a step,
-// the same whether the bytes come whole or in pieces of any size.
+// apart (not to resist someone who wants a collision), the same whether the
+// bytes come whole or in pieces of any size. Blocks of 32 bytes go to four
+// lanes of eight bytes each, which the processor mixes side by side.
 class TContentHash {
  public:
   void Add(const char* data, size_t n);
   uint64_t Value() const;
 
  private:
-  void Word(uint64_t w);
-  uint64_t H = 0x6A09E667F3BCC908ULL;
-  uint64_t Tail = 0;  // the bytes of a word not yet complete
+  void Block(const char* p);
+  uint64_t H[4] = {0x6A09E667F3BCC908ULL, 0xBB67AE8584CAA73BULL, 0x3C6EF372FE94F82BULL, 0xA54FF53A5F1D36F1ULL};
+  char Tail[32] = {};  // the bytes of a block not yet complete
   unsigned TailBytes = 0;
   uint64_t Total = 0;
 };

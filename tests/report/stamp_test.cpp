@@ -17,7 +17,7 @@ TEST(FileStamp, HashIsTheSameWholeOrInPieces) {
   std::string bytes(1000, '\0');
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + 3);
   const uint64_t whole = host::ContentHash(bytes.data(), bytes.size());
-  for (size_t step : {1, 3, 7, 8, 9, 64, 999}) {
+  for (size_t step : {1, 3, 7, 8, 9, 31, 32, 33, 64, 999}) {
     host::TContentHash h;
     for (size_t at = 0; at < bytes.size(); at += step) h.Add(bytes.data() + at, std::min(step, bytes.size() - at));
     EXPECT_EQ(h.Value(), whole) << "pieces of " << step;
