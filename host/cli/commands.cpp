@@ -121,24 +121,29 @@ int CmdList(THostRun& run) {
   TPanelText text(stdout);
   TPanelJson json(stdout);
   long long shown = 0;
-  panel.List(
-      p,
-      [&](const TPanelModel& m) {
-        if (o.Json)
-          json.Header(m);
-        else if (m.FindResult != 0)
-          text.Header(m);
-      },
-      [&](const TPanelItem& it) {
-        if (!filter.Active() || fig.Passes(static_cast<size_t>(it.Item.UserData))) {
-          ++shown;
-          if (o.Json)
-            json.Item(it);
-          else
-            text.Item(it);
-        }
-        if (it.Index + 1 == p.ItemCount) text.Flush();
-      });
+  auto onHeader = [&](const TPanelModel& m) {
+    if (o.Json)
+      json.Header(m);
+    else if (m.FindResult != 0)
+      text.Header(m);
+  };
+  auto passes = [&](DWORD_PTR userData) { return !filter.Active() || fig.Passes(static_cast<size_t>(userData)); };
+  if (o.Json) {
+    panel.List(p, onHeader, [&](const TPanelItem& it) {
+      if (!passes(it.Item.UserData)) return;
+      ++shown;
+      json.Item(it);
+    });
+  } else {
+    // The text list reads the items' cells alone: in place.
+    panel.ListInPlace(p, onHeader, [&](const PluginPanelItem& it, int index) {
+      if (passes(it.UserData)) {
+        ++shown;
+        text.Item(it);
+      }
+      if (index + 1 == p.ItemCount) text.Flush();
+    });
+  }
   if (figures && o.HasCommandLine && p.FindResult != 0) {
     path = p.HostFile;
     fig = ReadTotals(path, Setup().ModuleDir, filter, NameOf(ShownPath(path)));

@@ -183,25 +183,44 @@ TJson JsonOf(const std::string& text, UINT cp) { return TJson(ToUtf8(text, cp));
 
 // ------------------------------------------------------------- panel text
 
-int ColumnNeed(const TListedItems& items, const std::string& type) {
-  const char t0 = type.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(type[0])));
-  // A date or a time shows whole in its short form.
-  if (t0 == 'D' || t0 == 'T') return 5;
-  int need = 0;
-  const bool custom = t0 == 'C' && type.size() == 2 && type[1] >= '0' && type[1] <= '9';
-  const int k = custom ? type[1] - '0' : 0;
+std::vector<int> ColumnNeeds(const TListedItems& items, const std::vector<std::string>& types) {
+  std::vector<int> needs(types.size(), 0);
+  // The custom columns are measured in one pass over the items: a listing
+  // of a million documents is measured before its first row, and each pass
+  // reads every item.
+  std::vector<size_t> custom;
+  for (size_t c = 0; c < types.size(); ++c) {
+    const std::string& type = types[c];
+    if (type.empty()) continue;
+    const char t0 = AsciiUpper(type[0]);
+    // A date or a time shows whole in its short form.
+    if (t0 == 'D' || t0 == 'T') {
+      needs[c] = 5;
+    } else if (t0 == 'C' && type.size() == 2 && type[1] >= '0' && type[1] <= '9') {
+      custom.push_back(c);
+    } else {
+      for (size_t i = 0; i < items.size(); ++i)
+        needs[c] = std::max(needs[c], CellNeed(ItemCell(items[i], type).first, type));
+    }
+  }
+  if (custom.empty()) return needs;
   for (size_t i = 0; i < items.size(); ++i) {
     const PluginPanelItem& it = items[i];
-    if (!custom) {
-      need = std::max(need, CellNeed(ItemCell(it, type).first, type));
-      continue;
+    if (it.CustomColumnData == nullptr) continue;
+    for (size_t c : custom) {
+      // A custom column's text is read in place. It is no date: its need is
+      // its length without the blanks around it.
+      const int k = types[c][1] - '0';
+      if (k >= it.CustomColumnNumber || it.CustomColumnData[k] == nullptr) continue;
+      const char* p = it.CustomColumnData[k];
+      while (*p == ' ') ++p;
+      const char* last = p - 1;
+      for (const char* q = p; *q; ++q)
+        if (*q != ' ') last = q;
+      needs[c] = std::max(needs[c], static_cast<int>(last + 1 - p));
     }
-    // A custom column's text is read in place: a listing of a million
-    // documents is measured before its first row.
-    if (k >= it.CustomColumnNumber || it.CustomColumnData == nullptr || it.CustomColumnData[k] == nullptr) continue;
-    need = std::max(need, CellNeed(std::string_view(it.CustomColumnData[k]), type));
   }
-  return need;
+  return needs;
 }
 
 std::string FitCell(const std::string& text, int w, const std::string& type, bool rightNames) {
@@ -225,7 +244,7 @@ size_t DateFields(std::string_view text, size_t width) {
 void AppendFitCell(std::string& out, std::string_view text, int w, const std::string& type, bool rightNames) {
   if (w <= 0) return;
   const size_t width = static_cast<size_t>(w);
-  const char kind = type.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(type[0])));
+  const char kind = type.empty() ? ' ' : AsciiUpper(type[0]);
   bool right = kind == 'S' || kind == 'P' || (kind == 'N' && rightNames);
   // The module's amount, put on the right in its own width, stays there in
   // a wider column.
@@ -265,7 +284,7 @@ int CellNeed(std::string_view text, const std::string& type) {
   const size_t b = text.find_first_not_of(' ');
   if (b == std::string_view::npos) return 0;
   text = text.substr(b, text.find_last_not_of(' ') + 1 - b);
-  const bool date = !type.empty() && std::toupper(static_cast<unsigned char>(type[0])) == 'D';
+  const bool date = !type.empty() && AsciiUpper(type[0]) == 'D';
   // A date's least: its first whole fields from the day and month on.
   for (size_t n = 5; date && n < text.size(); ++n)
     if (DateFields(text, n) == n) return static_cast<int>(n);
@@ -285,9 +304,10 @@ void TPanelText::Header(const TPanelModel& p) {
   const std::vector<long long> given = m.Widths();
   // Laid out before the first item is written, by the widest cell of each
   // column of figures among all the items listed (ColumnNeed).
-  std::vector<int> needs(types.size(), 0);
+  std::vector<std::string> figures(types.size());
   for (size_t k = 0; k < types.size(); ++k)
-    if (IsFigureColumn(types[k])) needs[k] = ColumnNeed(p.Items, types[k]);
+    if (IsFigureColumn(types[k])) figures[k] = types[k];
+  std::vector<int> needs = ColumnNeeds(p.Items, figures);
   const TColumnFit fit = FitColumns(types, given, kPanelWidth, needs);
   Shown = fit.Shown;
   W = fit.Widths;
@@ -343,10 +363,10 @@ void TPanelText::Flush() {
   Rows.clear();
 }
 
-void TPanelText::Item(const TPanelItem& c) {
+void TPanelText::Item(const PluginPanelItem& item) {
   Rows += "║";
   for (size_t k = 0; k < Cols.size(); ++k) {
-    const auto cell = ItemCellView(c.Item, Cols[k], Scratch);
+    const auto cell = ItemCellView(item, Cols[k], Scratch);
     if (k) Rows += "│";
     if (PlainAscii(cell.first)) {
       AppendFitCell(Rows, cell.first, W[k], Cols[k], false);

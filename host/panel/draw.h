@@ -42,9 +42,9 @@ std::string FitCell(const std::string& text, int w, const std::string& type, boo
 void AppendFitCell(std::string& out, std::string_view text, int w, const std::string& type, bool rightNames);
 // The fewest cells that show the text whole as FitCell fits it.
 int CellNeed(std::string_view text, const std::string& type);
-// The fewest cells that show every cell of a column of this type whole
-// among these items.
-int ColumnNeed(const TListedItems& items, const std::string& type);
+// For each column of these types, the fewest cells that show every cell of
+// it whole among these items (0 for a column of no type).
+std::vector<int> ColumnNeeds(const TListedItems& items, const std::vector<std::string>& types);
 // A column's title, centred in its w cells.
 std::string TitleCell(const std::string& title, int w);
 
@@ -61,7 +61,7 @@ class TPanelText {
   TPanelText(const TPanelText&) = delete;
   TPanelText& operator=(const TPanelText&) = delete;
   void Header(const TPanelModel& m);  // top frame with the title, column titles
-  void Item(const TPanelItem& it);
+  void Item(const PluginPanelItem& it);
   void Footer(const std::string& totals);  // bottom frame and the totals line
   // Writes the rows drawn so far (before the module's array goes back, so
   // that a module that fails in FreeFindData finds them written).

@@ -110,9 +110,7 @@ std::pair<std::string_view, UINT> ItemCellView(const PluginPanelItem& item, cons
                                               std::string& scratch) {
   // The type's first two letters in capitals, read in place: a text panel
   // asks for every cell of every item.
-  auto up = [&](size_t i) {
-    return i < type.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(type[i]))) : '\0';
-  };
+  auto up = [&](size_t i) { return i < type.size() ? AsciiUpper(type[i]) : '\0'; };
   const char t0 = up(0), t1 = up(1);
   auto text = [](const char* s) { return s ? std::string_view(s) : std::string_view(); };
   auto kept = [&scratch](std::string s) {
@@ -151,6 +149,12 @@ std::pair<std::string, UINT> ItemCell(const PluginPanelItem& item, const std::st
   std::string scratch;
   const auto cell = ItemCellView(item, type, scratch);
   return {std::string(cell.first), cell.second};
+}
+
+bool ShownAsCopied(const PluginPanelItem& src) {
+  return strnlen(src.FindData.cFileName, MAX_PATH) < MAX_PATH && src.CustomColumnNumber >= 0 &&
+         (src.CustomColumnNumber == 0 || src.CustomColumnData != nullptr) &&
+         !((src.Flags & PPIF_USERDATA) && src.UserData != 0);
 }
 
 void CopyPanelItem(const PluginPanelItem& src, int index, TPanelItem& c) {

@@ -61,6 +61,14 @@ std::string FileTimeText(FILETIME ft, bool date, bool time);
 // The host's copy of the module's item, made before FreeFindData; what the
 // module got wrong is reported, never followed.
 void CopyPanelItem(const PluginPanelItem& src, int index, TPanelItem& copy);
+// Whether the copy's cells (ItemCellView) are the item's own: its name ends
+// inside its field, its custom columns are as many as it says, and it holds
+// no user block. Such an item needs no copy to be drawn, and its copy would
+// report nothing.
+bool ShownAsCopied(const PluginPanelItem& src);
+
+// A letter of a column's type in capitals (the types are ASCII).
+inline char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // A list of the view mode's texts ("N,C0,D"): its entries, blanks around
 // each taken off.

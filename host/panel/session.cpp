@@ -221,6 +221,28 @@ PluginPanelItem* THostPanel::Fetch(TPanelModel& p, int& count) {
 }
 
 void THostPanel::List(TPanelModel& p, const std::function<void(const TPanelModel&)>& onHeader, const TItemFn& onItem) {
+  TPanelItem one;
+  Walk(p, onHeader, [&](const PluginPanelItem& item, int i) {
+    CopyPanelItem(item, i, one);
+    if (onItem) onItem(one);
+  });
+}
+
+void THostPanel::ListInPlace(TPanelModel& p, const std::function<void(const TPanelModel&)>& onHeader,
+                             const TItemInPlaceFn& onItem) {
+  TPanelItem one;
+  Walk(p, onHeader, [&](const PluginPanelItem& item, int i) {
+    if (ShownAsCopied(item)) {
+      if (onItem) onItem(item, i);
+      return;
+    }
+    CopyPanelItem(item, i, one);
+    if (onItem) onItem(one.Item, i);
+  });
+}
+
+void THostPanel::Walk(TPanelModel& p, const std::function<void(const TPanelModel&)>& onHeader,
+                      const std::function<void(const PluginPanelItem&, int)>& each) {
   GiveBack();
   int count = 0;
   PluginPanelItem* items = Fetch(p, count);
@@ -243,11 +265,9 @@ void THostPanel::List(TPanelModel& p, const std::function<void(const TPanelModel
   } giveBack{M.Exports(), H, items, count, p};
   p.Items = TListedItems{items, static_cast<size_t>(std::max(0, count))};
   if (onHeader) onHeader(p);
-  TPanelItem one;
   for (int i = 0; i < count; ++i) {
     if (Interrupted()) throw EHost(ExitCancelled, Say(TText::ListingCancelled));
-    CopyPanelItem(items[i], i, one);
-    if (onItem) onItem(one);
+    each(items[i], i);
   }
   CheckUnchanged();
 }

@@ -69,6 +69,14 @@ class THostPanel {
   // once List returns).
   using TItemFn = std::function<void(const TPanelItem&)>;
   void List(TPanelModel& model, const std::function<void(const TPanelModel&)>& onHeader, const TItemFn& onItem);
+  // The same for a caller that reads the items' cells alone (ItemCellView,
+  // UserData): an item is handed on where it stands in the module's array
+  // when its copy would show the same (ShownAsCopied), else as the copy
+  // (index: its place in the array). A text list of a million items copies
+  // none.
+  using TItemInPlaceFn = std::function<void(const PluginPanelItem&, int index)>;
+  void ListInPlace(TPanelModel& model, const std::function<void(const TPanelModel&)>& onHeader,
+                   const TItemInPlaceFn& onItem);
   // GetFindData, the listing held where the module put it (model.Items)
   // until it is given back: at the next Hold, at GiveBack and when the panel
   // closes. False when the module gave no listing.
@@ -113,6 +121,10 @@ class THostPanel {
   // GetFindData with its answer checked: the module's array, or null when
   // it gave no listing (model.FindResult 0).
   PluginPanelItem* Fetch(TPanelModel& model, int& count);
+  // List's walk: each item of the module's array with its index to each,
+  // the array given back however the walk ends.
+  void Walk(TPanelModel& model, const std::function<void(const TPanelModel&)>& onHeader,
+            const std::function<void(const PluginPanelItem&, int)>& each);
 
   PluginPanelItem* Held = nullptr;
   int HeldCount = 0;
