@@ -64,28 +64,47 @@ std::string FileTimeText(FILETIME ft, bool date, bool time) {
   // A listing's items share few times (the file's, the documents' dates):
   // each time's local fields are kept, on the thread that asks, in a small
   // table by the time's value, for a second at most, as win/ reads the
-  // system's zone at most once a second.
+  // system's zone at most once a second. The table is open (a time that
+  // finds its place taken goes to the next free one), so that no two times
+  // of a listing push each other out; it is emptied when three quarters
+  // full.
   struct TKept {
-    uint64_t Time = 0;
+    uint64_t Time = 0;  // 0: a free place (no time shown has 0)
     SYSTEMTIME Fields{};
   };
-  thread_local TKept kept[256];
+  constexpr size_t kPlaces = 1024;
+  thread_local TKept kept[kPlaces];
+  thread_local size_t keptCount = 0;
   thread_local int64_t keptSecond = -1;
   // The clock's second, the cheapest reading of it there is (a listing
   // asks once for each item); a change of it either way empties the table.
   const int64_t second = static_cast<int64_t>(std::time(nullptr));
-  if (second != keptSecond) {
+  auto empty = [] {
     for (TKept& e : kept) e.Time = 0;
+    keptCount = 0;
+  };
+  if (second != keptSecond) {
+    empty();
     keptSecond = second;
   }
   const uint64_t value = (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-  TKept& k = kept[(value ^ (value >> 23) ^ (value >> 41)) & 255];
-  if (k.Time != value) {
+  auto place = [value] {
+    size_t at = static_cast<size_t>((value * 0x9E3779B97F4A7C15ULL) >> 54);
+    while (kept[at].Time != 0 && kept[at].Time != value) at = (at + 1) % kPlaces;
+    return at;
+  };
+  size_t at = place();
+  if (kept[at].Time != value) {
+    if (keptCount >= kPlaces / 4 * 3) {
+      empty();
+      at = place();
+    }
     FILETIME local;
-    k.Time = 0;
-    if (!FileTimeToLocalFileTime(&ft, &local) || !FileTimeToSystemTime(&local, &k.Fields)) return std::string();
-    k.Time = value;
+    if (!FileTimeToLocalFileTime(&ft, &local) || !FileTimeToSystemTime(&local, &kept[at].Fields)) return std::string();
+    kept[at].Time = value;
+    ++keptCount;
   }
+  const TKept& k = kept[at];
   const SYSTEMTIME& st = k.Fields;
   // The fields of a system time are below 100 here (the year taken modulo
   // 100); snprintf cost more than the rest of a text panel's row.
