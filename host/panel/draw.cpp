@@ -241,21 +241,39 @@ size_t DateFields(std::string_view text, size_t width) {
 
 }  // namespace
 
-void AppendFitCell(std::string& out, std::string_view text, int w, const std::string& type, bool rightNames) {
-  if (w <= 0) return;
-  const size_t width = static_cast<size_t>(w);
-  const char kind = type.empty() ? ' ' : AsciiUpper(type[0]);
+namespace {
+
+// How a text is fitted to its cells: blanks before it, the host's mark
+// before it or after it, the part of the text shown, blanks after it.
+struct TFit {
+  size_t Before = 0, After = 0;
+  char MarkBefore = 0, MarkAfter = 0;
+  std::string_view Text;
+};
+
+// A column's type as the fitting reads it: its first letter in capitals,
+// and whether it is the module's amount (C0).
+struct TFitKind {
+  char Kind = ' ';
+  bool Amount = false;
+  explicit TFitKind(const std::string& type)
+      : Kind(type.empty() ? ' ' : AsciiUpper(type[0])), Amount(Kind == 'C' && type.size() == 2 && type[1] == '0') {}
+};
+
+TFit FitOf(std::string_view text, size_t width, TFitKind type, bool rightNames) {
+  const char kind = type.Kind;
+  TFit f;
   bool right = kind == 'S' || kind == 'P' || (kind == 'N' && rightNames);
   // The module's amount, put on the right in its own width, stays there in
   // a wider column.
-  if (kind == 'C' && type.size() == 2 && type[1] == '0' && !text.empty() && text[0] == ' ') right = true;
+  if (type.Amount && !text.empty() && text[0] == ' ') right = true;
   if (text.size() > width) {
     // The blanks around the text go first: they pad it, and a text padded
     // on its left (the module's amount) stays on the right.
     const size_t b = text.find_first_not_of(' ');
     if (b == std::string_view::npos) {
-      out.append(width, ' ');
-      return;
+      f.Before = width;
+      return f;
     }
     const size_t e = text.find_last_not_of(' ');
     if (b > 0) right = true;
@@ -266,18 +284,47 @@ void AppendFitCell(std::string& out, std::string_view text, int w, const std::st
     }
     if (text.size() > width) {
       if (kind == 'N' && rightNames) {
-        out += '{';
-        out.append(text.substr(text.size() - width + 1));
-        return;
+        f.MarkBefore = '{';
+        f.Text = text.substr(text.size() - width + 1);
+      } else {
+        f.Text = text.substr(0, width - 1);
+        f.MarkAfter = '}';
       }
-      out.append(text.substr(0, width - 1));
-      out += '}';
-      return;
+      return f;
     }
   }
-  if (right) out.append(width - text.size(), ' ');
-  out.append(text);
-  if (!right) out.append(width - text.size(), ' ');
+  f.Text = text;
+  (right ? f.Before : f.After) = width - text.size();
+  return f;
+}
+
+// Bytes of a row written in place: p moves past what is put.
+void PutBytes(char*& p, std::string_view bytes) {
+  if (bytes.empty()) return;  // an empty text may have no bytes at all
+  std::memcpy(p, bytes.data(), bytes.size());
+  p += bytes.size();
+}
+
+void PutFit(char*& p, const TFit& f) {
+  std::memset(p, ' ', f.Before);
+  p += f.Before;
+  if (f.MarkBefore) *p++ = f.MarkBefore;
+  PutBytes(p, f.Text);
+  if (f.MarkAfter) *p++ = f.MarkAfter;
+  std::memset(p, ' ', f.After);
+  p += f.After;
+}
+
+}  // namespace
+
+void AppendFitCell(std::string& out, std::string_view text, int w, const std::string& type, bool rightNames) {
+  if (w <= 0) return;
+  const TFit f = FitOf(text, static_cast<size_t>(w), TFitKind(type), rightNames);
+  out.append(f.Before, ' ');
+  if (f.MarkBefore) out += f.MarkBefore;
+  out.append(f.Text);
+  if (f.MarkAfter) out += f.MarkAfter;
+  out.append(f.After, ' ');
 }
 
 int CellNeed(std::string_view text, const std::string& type) {
@@ -326,6 +373,11 @@ void TPanelText::Header(const TPanelModel& p) {
     head += (k ? "│" : "") + ToUtf8(TitleCell(TerminalText(m.Title(Shown[k]), false, CpOem), W[k]), CpOem);
   Put(Out, out + head + "║\n");
   Terminal = IsTerminal(Out);
+  // The most bytes a row takes: each cell's bytes escaped (4 bytes for
+  // one; a byte in UTF-8 takes at most 3), the frame's and the bars' 3
+  // bytes each, the line end.
+  RowMost = 3 * (W.size() + 1) + 1;
+  for (int w : W) RowMost += 4 * static_cast<size_t>(std::max(w, 0));
 }
 
 namespace {
@@ -350,26 +402,34 @@ bool PlainAscii(std::string_view text) {
 // Rows drawn before they are written: a block of many.
 constexpr size_t kBlockBytes = 64 << 10;
 
+constexpr std::string_view kLeftFrame = "║", kBar = "│", kRightFrame = "║\n";
+
 }  // namespace
 
 TPanelText::~TPanelText() { Flush(); }
 
 void TPanelText::Flush() {
-  if (Rows.empty()) return;
+  if (Used == 0) return;
+  const std::string_view rows(Rows.data(), Used);
+  Used = 0;
   if (Terminal)
-    Put(Out, Rows);
+    Put(Out, std::string(rows));
   else
-    OutControls(Out, Rows);  // a file or a pipe: Put's bytes, without its look for a terminal
-  Rows.clear();
+    OutControls(Out, rows);  // a file or a pipe: Put's bytes, without its look for a terminal
 }
 
 void TPanelText::Item(const PluginPanelItem& item) {
-  Rows += "║";
+  // A row is written in place, into room for its longest form.
+  if (Rows.size() - Used < RowMost) Rows.resize(Used + RowMost + kBlockBytes);
+  char* const start = &Rows[Used];
+  char* p = start;
+  PutBytes(p, kLeftFrame);
   for (size_t k = 0; k < Cols.size(); ++k) {
     const auto cell = ItemCellView(item, Cols[k], Scratch);
-    if (k) Rows += "│";
+    if (k) PutBytes(p, kBar);
+    if (W[k] <= 0) continue;
     if (PlainAscii(cell.first)) {
-      AppendFitCell(Rows, cell.first, W[k], Cols[k], false);
+      PutFit(p, FitOf(cell.first, static_cast<size_t>(W[k]), TFitKind(Cols[k]), false));
       continue;
     }
     // ToUtf8(FitCell(TerminalText(...))) through storage kept from item to item.
@@ -377,10 +437,13 @@ void TPanelText::Item(const PluginPanelItem& item) {
     AppendTerminalText(Text, cell.first, false, cell.second);
     Fitted.clear();
     AppendFitCell(Fitted, Text, W[k], Cols[k], false);
-    AppendToUtf8(Rows, Fitted, cell.second);
+    Converted.clear();
+    AppendToUtf8(Converted, Fitted, cell.second);
+    PutBytes(p, Converted);
   }
-  Rows += "║\n";
-  if (Terminal || Rows.size() >= kBlockBytes) Flush();
+  PutBytes(p, kRightFrame);
+  Used += static_cast<size_t>(p - start);
+  if (Terminal || Used >= kBlockBytes) Flush();
 }
 
 void TPanelText::Footer(const std::string& totals) {

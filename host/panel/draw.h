@@ -74,9 +74,11 @@ class TPanelText {
   std::vector<std::string> Cols;  // the types of the columns shown, in capitals
   std::vector<size_t> Shown;      // their places in the view mode
   std::vector<int> W;
-  std::string Rows;     // drawn and not yet written
+  std::string Rows;     // room for rows; the first Used bytes are drawn and not yet written
+  size_t Used = 0;
+  size_t RowMost = 0;   // the most bytes one row takes
   std::string Scratch;  // a cell's size or time text
-  std::string Text, Fitted;  // one cell on its way into Rows, kept for their storage
+  std::string Text, Fitted, Converted;  // one cell on its way into Rows, kept for their storage
 };
 
 // The panel as one JSON object: header fields, then "items".

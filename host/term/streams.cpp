@@ -58,7 +58,7 @@ EHost StdoutFailure(int err) {
   return WriteFailure("the standard output", err);
 }
 
-void OutControls(FILE* f, const std::string& text) {
+void OutControls(FILE* f, std::string_view text) {
   if (text.empty()) return;
   errno = 0;
   if (std::fwrite(text.data(), 1, text.size(), f) != text.size() && f == stdout) {

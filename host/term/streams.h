@@ -64,7 +64,7 @@ void Out(FILE* f, const std::string& text);
 // The same for the host's own control characters (the CR that draws the
 // progress line over), which reach a terminal as they are: never a text of
 // a file, a name or the module.
-void OutControls(FILE* f, const std::string& text);
+void OutControls(FILE* f, std::string_view text);
 
 // Text that goes to a stream in pieces (a file copied part by part), as Out
 // writes it; on a terminal a CR or a character cut at a piece's end waits
