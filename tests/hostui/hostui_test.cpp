@@ -451,6 +451,72 @@ TEST(PanelCells, NarrowPanelsKeepTheFiguresWhole) {
   }
 }
 
+// The text list writes its rows in place and in blocks; each row is still
+// its cells escaped, fitted and converted one by one, and no row of a long
+// listing is lost or split where the blocks meet.
+TEST(PanelText, RowsAreTheirCellsEscapedFittedAndConverted) {
+  TPanelModel m;
+  m.Mode.ColumnTypes = "N,C0,S,Z,C1";
+  m.Mode.ColumnWidths = "10,12,10,0,8";  // the figures show whole: the widths stand as given
+  const std::vector<std::string> types = m.Mode.Types();
+  const std::vector<int> widths = ShareWidths(m.Mode.Widths(), 80);
+  struct Cells {
+    const char* Name;         // ANSI
+    const char* Amount;       // C0
+    DWORD Size;
+    const char* Description;  // OEM, may be null
+    const char* Client;       // C1, ANSI
+  };
+  const Cells cells[] = {
+      {"000101. 01", "   1250.00", 277, "", "7701234567"},
+      {"\xCF\xEB\xE0\xF2\xE5\xE6", "  -12.00", 0, "\xA0\xA1\xA2", "\x98x"},  // Cyrillic of both pages, a C1 control
+      {"tab\there", "", 123456, "esc\x1b[31m", nullptr},
+      {"a name longer than its column", "12345678901", 4000000000u, nullptr, "\xE0\xE1\xE2\xE3\xE4\xE5\xE6\xE7\xE8"},
+      {"", " ", 1, "a description long enough to be cut at the end of its cells", "\x7f"},
+  };
+  constexpr size_t kItems = 3000;  // some 300 KB of rows: several blocks
+  std::vector<PluginPanelItem> items(kItems);
+  std::vector<std::vector<char*>> columns(kItems);
+  for (size_t i = 0; i < kItems; ++i) {
+    const Cells& c = cells[i % std::size(cells)];
+    PluginPanelItem& it = items[i];
+    std::strcpy(it.FindData.cFileName, c.Name);
+    it.FindData.nFileSizeLow = c.Size;
+    it.Description = const_cast<char*>(c.Description);
+    columns[i] = {const_cast<char*>(c.Amount), const_cast<char*>(c.Client)};
+    it.CustomColumnNumber = 2;
+    it.CustomColumnData = columns[i].data();
+  }
+  m.FindResult = 1;
+  m.ItemCount = static_cast<long long>(kItems);
+  m.Items = TListedItems{items.data(), items.size()};
+  FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  {
+    TPanelText text(f);
+    text.Header(m);
+    for (const PluginPanelItem& it : items) text.Item(it);
+    text.Footer("totals\n");
+  }
+  std::rewind(f);
+  std::string written;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) written.append(buf, n);
+  std::fclose(f);
+  const std::vector<std::string> lines = TextLines(written);
+  ASSERT_EQ(lines.size(), kItems + 4);  // two header lines, the bottom frame, the totals
+  for (size_t i = 0; i < kItems; ++i) {
+    std::string want = "║";
+    for (size_t k = 0; k < types.size(); ++k) {
+      const auto cell = ItemCell(items[i], types[k]);
+      if (k) want += "│";
+      want += ToUtf8(FitCell(TerminalText(cell.first, false, cell.second), widths[k], types[k], false), cell.second);
+    }
+    ASSERT_EQ(lines[i + 2], want + "║") << "row " << i;
+  }
+  EXPECT_EQ(lines.back(), "totals");
+}
+
 TEST(Dialog, CheckBoxesEditsAndCentredButtons) {
   std::vector<FarDialogItem> items(4);
   for (auto& it : items) std::memset(&it, 0, sizeof it);
