@@ -49,20 +49,10 @@ std::string ItemColumn(const PluginPanelItem& item, size_t k) {
   return Str(item.CustomColumnData[k]);
 }
 
-namespace {
-
-// Two digits of v (below 100), as "%02u" writes them.
-void AppendTwo(std::string& r, unsigned v) {
-  r += static_cast<char>('0' + v / 10 % 10);
-  r += static_cast<char>('0' + v % 10);
-}
-
-}  // namespace
-
 std::string FileTimeText(FILETIME ft, bool date, bool time) {
   if (ft.dwHighDateTime == 0) return std::string();
   // A listing's items share few times (the file's, the documents' dates):
-  // each time's local fields are kept, on the thread that asks, in a small
+  // each time's text in local time is kept, on the thread that asks, in a small
   // table by the time's value, for a second at most, as win/ reads the
   // system's zone at most once a second. The table is open (a time that
   // finds its place taken goes to the next free one), so that no two times
@@ -70,7 +60,7 @@ std::string FileTimeText(FILETIME ft, bool date, bool time) {
   // full.
   struct TKept {
     uint64_t Time = 0;  // 0: a free place (no time shown has 0)
-    SYSTEMTIME Fields{};
+    char Text[14];      // "dd.mm.yy hh:mm": the date, a blank, the time
   };
   constexpr size_t kPlaces = 1024;
   thread_local TKept kept[kPlaces];
@@ -100,28 +90,32 @@ std::string FileTimeText(FILETIME ft, bool date, bool time) {
       at = place();
     }
     FILETIME local;
-    if (!FileTimeToLocalFileTime(&ft, &local) || !FileTimeToSystemTime(&local, &kept[at].Fields)) return std::string();
+    SYSTEMTIME st;
+    if (!FileTimeToLocalFileTime(&ft, &local) || !FileTimeToSystemTime(&local, &st)) return std::string();
+    // The fields of a system time are below 100 here (the year taken
+    // modulo 100); snprintf cost more than the rest of a text panel's row.
+    char* t = kept[at].Text;
+    auto two = [&t](unsigned v, char after) {
+      *t++ = static_cast<char>('0' + v / 10 % 10);
+      *t++ = static_cast<char>('0' + v % 10);
+      if (after) *t++ = after;
+    };
+    two(st.wDay, '.');
+    two(st.wMonth, '.');
+    two(st.wYear % 100u, ' ');
+    two(st.wHour, ':');
+    two(st.wMinute, 0);
     kept[at].Time = value;
     ++keptCount;
   }
-  const TKept& k = kept[at];
-  const SYSTEMTIME& st = k.Fields;
-  // The fields of a system time are below 100 here (the year taken modulo
-  // 100); snprintf cost more than the rest of a text panel's row.
+  const char* text = kept[at].Text;
   std::string r;
-  if (date) {
-    AppendTwo(r, st.wDay);
-    r += '.';
-    AppendTwo(r, st.wMonth);
-    r += '.';
-    AppendTwo(r, st.wYear % 100u);
-  }
-  if (time) {
-    if (!r.empty()) r += ' ';
-    AppendTwo(r, st.wHour);
-    r += ':';
-    AppendTwo(r, st.wMinute);
-  }
+  if (date && time)
+    r.assign(text, 14);
+  else if (date)
+    r.assign(text, 8);
+  else if (time)
+    r.assign(text + 9, 5);
   return r;
 }
 
