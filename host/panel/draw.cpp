@@ -305,14 +305,23 @@ void PutBytes(char*& p, std::string_view bytes) {
   p += bytes.size();
 }
 
+// n blanks; a few of them (most pads are) by one store of 16, for which the
+// row's room has space past its end.
+constexpr size_t kBlanksPast = 16;
+void PutBlanks(char*& p, size_t n) {
+  if (n <= kBlanksPast)
+    std::memcpy(p, "                ", kBlanksPast);
+  else
+    std::memset(p, ' ', n);
+  p += n;
+}
+
 void PutFit(char*& p, const TFit& f) {
-  std::memset(p, ' ', f.Before);
-  p += f.Before;
+  PutBlanks(p, f.Before);
   if (f.MarkBefore) *p++ = f.MarkBefore;
   PutBytes(p, f.Text);
   if (f.MarkAfter) *p++ = f.MarkAfter;
-  std::memset(p, ' ', f.After);
-  p += f.After;
+  PutBlanks(p, f.After);
 }
 
 }  // namespace
@@ -361,6 +370,8 @@ void TPanelText::Header(const TPanelModel& p) {
   Cols.clear();
   // In capitals once, not once for each item.
   for (size_t k : Shown) Cols.push_back(Upper(types[k]));
+  Sources.clear();
+  for (const std::string& c : Cols) Sources.push_back(CellSourceOf(c));
   // Frame with the title centred on the top line.
   std::string title = TerminalText(p.Title, false, TitleCodePage());
   int room = kPanelWidth - 4;
@@ -375,8 +386,8 @@ void TPanelText::Header(const TPanelModel& p) {
   Terminal = IsTerminal(Out);
   // The most bytes a row takes: each cell's bytes escaped (4 bytes for
   // one; a byte in UTF-8 takes at most 3), the frame's and the bars' 3
-  // bytes each, the line end.
-  RowMost = 3 * (W.size() + 1) + 1;
+  // bytes each, the line end; and the blanks' store past it.
+  RowMost = 3 * (W.size() + 1) + 1 + kBlanksPast;
   for (int w : W) RowMost += 4 * static_cast<size_t>(std::max(w, 0));
 }
 
@@ -425,7 +436,7 @@ void TPanelText::Item(const PluginPanelItem& item) {
   char* p = start;
   PutBytes(p, kLeftFrame);
   for (size_t k = 0; k < Cols.size(); ++k) {
-    const auto cell = ItemCellView(item, Cols[k], Scratch);
+    const auto cell = ItemCellView(item, Sources[k], Scratch);
     if (k) PutBytes(p, kBar);
     if (W[k] <= 0) continue;
     if (PlainAscii(cell.first)) {

@@ -72,6 +72,7 @@ class TPanelText {
   FILE* Out;
   bool Terminal = false;
   std::vector<std::string> Cols;  // the types of the columns shown, in capitals
+  std::vector<TCellSource> Sources;  // what each shows of an item
   std::vector<size_t> Shown;      // their places in the view mode
   std::vector<int> W;
   std::string Rows;     // room for rows; the first Used bytes are drawn and not yet written

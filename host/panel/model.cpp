@@ -50,7 +50,14 @@ std::string ItemColumn(const PluginPanelItem& item, size_t k) {
 }
 
 std::string FileTimeText(FILETIME ft, bool date, bool time) {
-  if (ft.dwHighDateTime == 0) return std::string();
+  std::string r;
+  FileTimeTextInto(r, ft, date, time);
+  return r;
+}
+
+void FileTimeTextInto(std::string& r, FILETIME ft, bool date, bool time) {
+  r.clear();
+  if (ft.dwHighDateTime == 0) return;
   // A listing's items share few times (the file's, the documents' dates):
   // each time's text in local time is kept, on the thread that asks, in a small
   // table by the time's value, for a second at most, as win/ reads the
@@ -91,7 +98,7 @@ std::string FileTimeText(FILETIME ft, bool date, bool time) {
     }
     FILETIME local;
     SYSTEMTIME st;
-    if (!FileTimeToLocalFileTime(&ft, &local) || !FileTimeToSystemTime(&local, &st)) return std::string();
+    if (!FileTimeToLocalFileTime(&ft, &local) || !FileTimeToSystemTime(&local, &st)) return;
     // The fields of a system time are below 100 here (the year taken
     // modulo 100); snprintf cost more than the rest of a text panel's row.
     char* t = kept[at].Text;
@@ -109,53 +116,89 @@ std::string FileTimeText(FILETIME ft, bool date, bool time) {
     ++keptCount;
   }
   const char* text = kept[at].Text;
-  std::string r;
   if (date && time)
     r.assign(text, 14);
   else if (date)
     r.assign(text, 8);
   else if (time)
     r.assign(text + 9, 5);
-  return r;
+}
+
+TCellSource CellSourceOf(const std::string& type) {
+  auto up = [&](size_t i) { return i < type.size() ? AsciiUpper(type[i]) : '\0'; };
+  const char t0 = up(0), t1 = up(1);
+  TCellSource c;
+  c.Cp = CpOem;
+  auto time = [&c](TCellSource::TTime which, bool date, bool clock) {
+    c.What = TCellSource::Time;
+    c.Which = which;
+    c.Date = date;
+    c.Clock = clock;
+  };
+  if (type.empty()) return c;
+  if (t0 == 'N') {
+    c.What = TCellSource::Name;
+    c.Cp = CpAnsi;
+  } else if (t0 == 'S') {
+    c.What = TCellSource::Size;
+  } else if (t0 == 'Z') {
+    c.What = TCellSource::Description;
+  } else if (t0 == 'O') {
+    c.What = TCellSource::Owner;
+  } else if (t0 == 'T') {
+    time(TCellSource::Written, false, true);
+  } else if (t0 == 'D' && t1 == 'M') {
+    time(TCellSource::Written, true, true);
+  } else if (t0 == 'D' && t1 == 'C') {
+    time(TCellSource::Created, true, true);
+  } else if (t0 == 'D' && t1 == 'A') {
+    time(TCellSource::Accessed, true, true);
+  } else if (t0 == 'D') {
+    time(TCellSource::Written, true, false);
+  } else if (t0 == 'C' && t1 >= '0' && t1 <= '9') {
+    c.What = TCellSource::Custom;
+    c.Column = t1 - '0';
+    c.Cp = ColumnPage(c.Column);
+  }
+  return c;
+}
+
+std::pair<std::string_view, UINT> ItemCellView(const PluginPanelItem& item, const TCellSource& c,
+                                              std::string& scratch) {
+  auto text = [](const char* s) { return s ? std::string_view(s) : std::string_view(); };
+  // The find data is packed: its times are passed by value, never bound to
+  // a reference that may stand misaligned.
+  const FAR_FIND_DATA& fd = item.FindData;
+  switch (c.What) {
+    case TCellSource::None: return {std::string_view(), c.Cp};
+    case TCellSource::Name: return {std::string_view(fd.cFileName, strnlen(fd.cFileName, MAX_PATH)), c.Cp};
+    case TCellSource::Size: {
+      char buf[24];
+      const char* end = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(ItemSize(item))).ptr;
+      scratch.assign(buf, static_cast<size_t>(end - buf));
+      return {scratch, c.Cp};
+    }
+    case TCellSource::Description: return {text(item.Description), c.Cp};
+    case TCellSource::Owner: return {text(item.Owner), c.Cp};
+    case TCellSource::Time: {
+      // Copied member by member: a choice between the members would bind
+      // a reference to one of them.
+      FILETIME ft = fd.ftLastWriteTime;
+      if (c.Which == TCellSource::Created) ft = fd.ftCreationTime;
+      if (c.Which == TCellSource::Accessed) ft = fd.ftLastAccessTime;
+      FileTimeTextInto(scratch, ft, c.Date, c.Clock);
+      return {scratch, c.Cp};
+    }
+    case TCellSource::Custom:
+      if (item.CustomColumnNumber <= c.Column || item.CustomColumnData == nullptr) return {std::string_view(), c.Cp};
+      return {text(item.CustomColumnData[c.Column]), c.Cp};
+  }
+  return {std::string_view(), c.Cp};
 }
 
 std::pair<std::string_view, UINT> ItemCellView(const PluginPanelItem& item, const std::string& type,
                                               std::string& scratch) {
-  // The type's first two letters in capitals, read in place: a text panel
-  // asks for every cell of every item.
-  auto up = [&](size_t i) { return i < type.size() ? AsciiUpper(type[i]) : '\0'; };
-  const char t0 = up(0), t1 = up(1);
-  auto text = [](const char* s) { return s ? std::string_view(s) : std::string_view(); };
-  auto kept = [&scratch](std::string s) {
-    scratch = std::move(s);
-    return std::pair<std::string_view, UINT>(scratch, CpOem);
-  };
-  // The find data is packed: its times are passed by value, never bound to
-  // a reference that may stand misaligned.
-  const FAR_FIND_DATA& fd = item.FindData;
-  if (type.empty()) return {std::string_view(), CpOem};
-  if (t0 == 'N') return {std::string_view(fd.cFileName, strnlen(fd.cFileName, MAX_PATH)), CpAnsi};
-  if (t0 == 'S') {
-    char buf[24];
-    const char* end = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(ItemSize(item))).ptr;
-    scratch.assign(buf, static_cast<size_t>(end - buf));
-    return {scratch, CpOem};
-  }
-  if (t0 == 'Z') return {text(item.Description), CpOem};
-  if (t0 == 'O') return {text(item.Owner), CpOem};
-  if (t0 == 'T') return kept(FileTimeText(fd.ftLastWriteTime, false, true));
-  if (t0 == 'D' && t1 == 'M') return kept(FileTimeText(fd.ftLastWriteTime, true, true));
-  if (t0 == 'D' && t1 == 'C') return kept(FileTimeText(fd.ftCreationTime, true, true));
-  if (t0 == 'D' && t1 == 'A') return kept(FileTimeText(fd.ftLastAccessTime, true, true));
-  if (t0 == 'D') return kept(FileTimeText(fd.ftLastWriteTime, true, false));
-  if (t0 == 'C' && t1 >= '0' && t1 <= '9') {
-    const size_t k = static_cast<size_t>(t1 - '0');
-    if (item.CustomColumnNumber <= 0 || k >= static_cast<size_t>(item.CustomColumnNumber) ||
-        item.CustomColumnData == nullptr)
-      return {std::string_view(), ColumnPage(k)};
-    return {text(item.CustomColumnData[k]), ColumnPage(k)};
-  }
-  return {std::string_view(), CpOem};
+  return ItemCellView(item, CellSourceOf(type), scratch);
 }
 
 std::pair<std::string, UINT> ItemCell(const PluginPanelItem& item, const std::string& type) {

@@ -54,9 +54,23 @@ std::pair<std::string, UINT> ItemCell(const PluginPanelItem& item, const std::st
 // a size or a time, valid while both stand.
 std::pair<std::string_view, UINT> ItemCellView(const PluginPanelItem& item, const std::string& type,
                                               std::string& scratch);
+// What a column of a type shows of an item, taken apart once for the column
+// (a text panel reads every cell of every item).
+struct TCellSource {
+  enum TWhat : unsigned char { None, Name, Size, Description, Owner, Time, Custom } What = None;
+  enum TTime : unsigned char { Written, Created, Accessed } Which = Written;  // for a Time
+  bool Date = false, Clock = false;  // for a Time: its date, its time of day
+  int Column = 0;                    // for a Custom
+  UINT Cp = 0;                       // the code page of its text
+};
+TCellSource CellSourceOf(const std::string& type);
+std::pair<std::string_view, UINT> ItemCellView(const PluginPanelItem& item, const TCellSource& source,
+                                              std::string& scratch);
 // A file time as the date and time columns show it, in local time; a time
 // whose high DWORD is 0 shows blank.
 std::string FileTimeText(FILETIME ft, bool date, bool time);
+// The same into text, whose storage is kept.
+void FileTimeTextInto(std::string& text, FILETIME ft, bool date, bool time);
 
 // The host's copy of the module's item, made before FreeFindData; what the
 // module got wrong is reported, never followed.
