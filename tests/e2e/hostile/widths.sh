@@ -22,8 +22,12 @@ panel_ends() {
   [ $# = 0 ] || printf -v args ' %q' "$@"
   "${T[@]}" new-session -d -s p -x 100 -y 30 \
     "cd $WORK && TMPDIR=$TMP timeout --foreground 10 ${HOST[*]} panel $SAMPLE --registry $REG$args; echo EXIT=\$? >$WORK/$name.rc; sleep 30"
+  # The listing takes each key pressed while it runs as its look for Esc,
+  # so F10 waits for the key bar with the progress box gone.
+  local screen
   for ((i = 0; i < 100; i++)); do
-    "${T[@]}" capture-pane -p -t p 2>/dev/null | grep -qF "10Quit" && break
+    screen=$("${T[@]}" capture-pane -p -t p 2>/dev/null)
+    grep -qF "10Quit" <<<"$screen" && ! grep -qF "Reading documents" <<<"$screen" && break
     sleep 0.1
   done
   "${T[@]}" capture-pane -p -t p >"$WORK/$name.screen" 2>/dev/null
