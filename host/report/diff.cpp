@@ -18,6 +18,25 @@ struct TChain {
   uint32_t Head = kNone, Tail = kNone;
 };
 
+// A walk through one version, in file order: each document's key, figures
+// and type (all a filter, a tally and the pairing read), with its line; the
+// keys of documents a few ahead are fetched first.
+class TKeyWalk : public TDocVisitor {
+ public:
+  TKeyWalk(const TDocFilter& filter, TKeyTable<TChain>& chains) : Filter(filter), Chains(chains) {}
+  void Parse(TDocParser& p, std::string_view line, size_t i, TDocSlot& s) override {
+    p.SummarizeKey(line, i, s.Rec);
+    s.Keep = Filter.Match(s.Rec);
+  }
+  void Take(TDocSlot& s, std::string_view line) override { Each(s.Rec, line); }
+  void Coming(const TDocSlot& s) override { Chains.Prefetch(s.Rec.Number, s.Rec.DateValue, s.Rec.Type); }
+  std::function<void(const TDocRecord&, std::string_view)> Each;
+
+ private:
+  const TDocFilter& Filter;
+  TKeyTable<TChain>& Chains;
+};
+
 int64_t Minus(int64_t a, int64_t b) {
   int64_t r;
   if (__builtin_sub_overflow(a, b, &r))
@@ -108,42 +127,26 @@ TDiff::TDiff(TDocSource& oldSrc, TDocSource& newSrc, const TDocFilter& filter) :
   std::vector<uint32_t> index;  // per old slot: the document's index
   std::vector<bool> paired;
   TDocRecord o, n;
-  WalkSummaries(
-      Old,
-      [&](const TDocRecord& r) {
-        OldTally.Add(r);
-        const uint32_t slot = static_cast<uint32_t>(index.size());
-        index.push_back(static_cast<uint32_t>(r.Index));
-        next.push_back(kNone);
-        paired.push_back(false);
-        bool added = false;
-        TChain& c = chains.Get(KeyOf(r), added);
-        if (c.Tail == kNone)
-          c.Head = slot;
-        else
-          next[c.Tail] = slot;
-        c.Tail = slot;
-      },
-      &filter, [&chains](const TDocRecord& r) { chains.Prefetch(r.Number, r.DateValue, r.Type); });
+  TKeyWalk oldWalk(filter, chains);
+  oldWalk.Each = [&](const TDocRecord& r, std::string_view) {
+    OldTally.Add(r);
+    const uint32_t slot = static_cast<uint32_t>(index.size());
+    index.push_back(static_cast<uint32_t>(r.Index));
+    next.push_back(kNone);
+    paired.push_back(false);
+    bool added = false;
+    TChain& c = chains.Get(KeyOf(r), added);
+    if (c.Tail == kNone)
+      c.Head = slot;
+    else
+      next[c.Tail] = slot;
+    c.Tail = slot;
+  };
+  Old.Walk(oldWalk);
   // The new file's documents are paired in file order, each line held while
   // it is taken.
-  class TNewWalk : public TDocVisitor {
-   public:
-    explicit TNewWalk(const TDocFilter& f) : Filter(f) {}
-    void Parse(TDocParser& p, std::string_view line, size_t j, TDocSlot& s) override {
-      p.Summarize(line, j, s.Rec);
-      s.Keep = Filter.Match(s.Rec);
-    }
-    void Take(TDocSlot& s, std::string_view line) override { Pair(s.Rec, line); }
-    void Coming(const TDocSlot& s) override { Ahead(s.Rec); }
-    std::function<void(const TDocRecord&, std::string_view)> Pair;
-    std::function<void(const TDocRecord&)> Ahead;
-
-   private:
-    const TDocFilter& Filter;
-  } walk(filter);
-  walk.Ahead = [&chains](const TDocRecord& r) { chains.Prefetch(r.Number, r.DateValue, r.Type); };
-  walk.Pair = [&](const TDocRecord& r, std::string_view line) {
+  TKeyWalk walk(filter, chains);
+  walk.Each = [&](const TDocRecord& r, std::string_view line) {
     const size_t j = r.Index;
     NewTally.Add(r);
     TChain* hit = chains.Find(KeyOf(r));

@@ -380,15 +380,23 @@ void TDocParser::Read(std::string_view l, size_t i, TDocRecord& r, bool withTags
 }
 
 void TDocParser::Summarize(std::string_view l, size_t i, TDocRecord& r, bool errorTexts, bool texts) {
+  SummarizeAs(l, i, r, errorTexts, texts ? 2 : 0);
+}
+
+void TDocParser::SummarizeKey(std::string_view l, size_t i, TDocRecord& r) { SummarizeAs(l, i, r, true, 1); }
+
+void TDocParser::SummarizeAs(std::string_view l, size_t i, TDocRecord& r, bool errorTexts, int texts) {
   Parser->SummarizeLine(Summary, l);
   if (errorTexts && (Summary.Fault != TxxZvenFault::None || Summary.ErrCount != 0)) {
     Read(l, i, r, false);
     return;
   }
-  if (texts)
+  if (texts == 2) {
     SetSummary(r, i, Summary, Summary.Fault);
-  else
+  } else {
     SetFigures(r, i, Summary, Summary.Fault);
+    if (texts == 1) SetText(r.Type, Summary.DocType);
+  }
   r.TagCount = Summary.TagCount;
   r.ErrCount = Summary.ErrCount;
   Describe(Summary.Fault, Summary.FaultMessage, r);

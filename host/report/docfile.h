@@ -102,11 +102,17 @@ class TDocParser {
   // empty too, the date's text among them: what is left are the figures a
   // tally counts, the number and the date's value.
   void Summarize(std::string_view Line, size_t i, TDocRecord& r, bool ErrorTexts = true, bool Texts = true);
+  // What Summarize(Line, i, r) gives but the texts other than the type's,
+  // which stay empty (the date's among them) unless the document has
+  // errors: what the key (number, type, date), a filter and a tally read.
+  void SummarizeKey(std::string_view Line, size_t i, TDocRecord& r);
   // The tags Read left in the parser's own array.
   const TxxZvenTagArr& LastTags() const { return OwnTags; }
 
  private:
   void Describe(TxxZvenFault fault, std::string_view message, TDocRecord& r) const;
+  // Texts: 0 none, 1 the type's, 2 all.
+  void SummarizeAs(std::string_view Line, size_t i, TDocRecord& r, bool ErrorTexts, int Texts);
 
   std::unique_ptr<TxxZvenParser> Parser;
   const std::vector<std::string>& ParseMessages;

@@ -179,18 +179,23 @@ TEST_F(DocSourceTest, SummaryRecordsEqualParsedOnes) {
   auto src = Open(WriteDocs("d.txt", lines));
   ASSERT_EQ(src->Count(), lines.size());
   TDocRecord lean, whole;
-  for (size_t pass = 0; pass < 6; ++pass) {
-    const bool texts = pass < 2, anyTexts = pass < 4;
+  // Passes 6 and 7: the key's texts alone (the type's), all of them for a
+  // document with errors.
+  for (size_t pass = 0; pass < 8; ++pass) {
+    const bool key = pass >= 6, texts = pass < 2 || key, anyTexts = pass < 4 || key;
     for (size_t n = 0; n < lines.size(); ++n) {
       const size_t i = pass % 2 ? lines.size() - 1 - n : n;
-      src->Summarize(i, lean, texts, anyTexts);
+      if (key)
+        src->Parser().SummarizeKey(src->LineBytes(i), i, lean);
+      else
+        src->Summarize(i, lean, texts, anyTexts);
       src->Read(i, whole, false);
       if (!texts) whole.Errors.clear();
-      if (!anyTexts)
+      if (!anyTexts || (key && !whole.HasErrors()))
         for (std::string* t : {&whole.Signature, &whole.Type, &whole.SubType, &whole.Date, &whole.Creator,
                                &whole.Payer, &whole.Payee})
-          t->clear();
-      SCOPED_TRACE(lines[i] + (texts ? "" : anyTexts ? " (no error texts)" : " (no texts)"));
+          if (!key || t != &whole.Type) t->clear();
+      SCOPED_TRACE(lines[i] + (key ? " (the key)" : texts ? "" : anyTexts ? " (no error texts)" : " (no texts)"));
       EXPECT_EQ(lean.Index, whole.Index);
       EXPECT_EQ(lean.Line, whole.Line);
       EXPECT_EQ(lean.Signature, whole.Signature);
