@@ -15,6 +15,7 @@
 #include "host/core/services.h"
 #include "host/core/store.h"
 #include "host/live/command.h"
+#include "host/live/ahead.h"
 #include "host/live/keys.h"
 #include "host/panel/draw.h"
 #include "host/panel/figures.h"
@@ -99,7 +100,8 @@ std::string TotalsLine(const TDocFigures& f) {
 
 // list: the module's rows as they come, and beside them the host's own
 // figures (the totals line, the filter), read before the module opens the
-// file and kept only when the module listed the same bytes.
+// file (without a filter: while it opens and lists it) and kept only when
+// the module listed the same bytes.
 int CmdList(THostRun& run) {
   const TOptions& o = run.O;
   const report::TDocFilter filter = report::FilterOf(o.Report);
@@ -109,10 +111,21 @@ int CmdList(THostRun& run) {
   THostPanel panel(run.Module());
   TDocFigures fig;
   std::string path;
+  // Without a filter the rows need none of the host's reading, which is
+  // then read beside the module's opening and listing.
+  TReadingAhead totals;
+  TCleanup stopTotals([&totals] { totals.Stop(); });  // also for a run that ends at once
+  bool beside = false;
   if (figures && !o.HasCommandLine) {
     path = DosPathOfArg(o.Args[0]);
     // What is no file is left to the opening to refuse, in its words.
-    if (KindOf(path) == TFileKind::File) fig = ReadTotals(path, Setup().ModuleDir, filter, NameOf(ShownPath(path)));
+    if (KindOf(path) == TFileKind::File) {
+      if (filter.Active())
+        fig = ReadTotals(path, Setup().ModuleDir, filter, NameOf(ShownPath(path)));
+      else
+        totals.StartTotals(path, Setup().ModuleDir, NameOf(ShownPath(path)));
+      beside = !filter.Active();
+    }
   }
   panel.Open(RequestOf(o));
   TPanelModel p;
@@ -144,6 +157,10 @@ int CmdList(THostRun& run) {
       if (index + 1 == p.ItemCount) text.Flush();
     });
   }
+  if (beside) fig = totals.Take(path);
+  // The reading has ended: a run ended from beside it (a signal) has
+  // nothing of it to wait for.
+  stopTotals.Run();
   if (figures && o.HasCommandLine && p.FindResult != 0) {
     path = p.HostFile;
     fig = ReadTotals(path, Setup().ModuleDir, filter, NameOf(ShownPath(path)));

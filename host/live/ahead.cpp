@@ -11,18 +11,30 @@ namespace host {
 
 void TReadingAhead::Start(const std::string& path, const std::string& moduleDir,
                           const std::vector<std::string>& messages, const std::string& shown) {
+  Begin(path, [path, moduleDir, messages, shown](TReadProgress* progress) {
+    return ReadFigures(path, moduleDir, messages, report::TDocFilter(), shown, progress);
+  });
+}
+
+void TReadingAhead::StartTotals(const std::string& path, const std::string& moduleDir, const std::string& shown) {
+  Begin(path, [path, moduleDir, shown](TReadProgress* progress) {
+    return ReadTotals(path, moduleDir, report::TDocFilter(), shown, progress, /*beside=*/true);
+  });
+}
+
+void TReadingAhead::Begin(const std::string& path, std::function<TDocFigures(TReadProgress*)> read) {
   Stop();
   Progress.Stop = false;
   Progress.Done = 0;
   Progress.All = 0;
   Ended = false;
   Path = path;
-  Worker = std::thread([this, path, moduleDir, messages, shown] {
+  Worker = std::thread([this, read = std::move(read)] {
     // The module's parser runs here: a stack overflow in it reaches the
     // crash handler too.
     TCrashStack crashStack;
     try {
-      Result = ReadFigures(path, moduleDir, messages, report::TDocFilter(), shown, &Progress);
+      Result = read(&Progress);
     } catch (const std::exception& e) {
       // Nothing leaves the thread: the figures say why there are none.
       Result = TDocFigures::None(e.what(), ExitHostFailure);
@@ -50,6 +62,10 @@ void TReadingAhead::Stop() {
 
 void TReadingAhead::Start(const std::string&, const std::string&, const std::vector<std::string>&,
                           const std::string&) {}
+void TReadingAhead::StartTotals(const std::string& path, const std::string& moduleDir, const std::string& shown) {
+  Path = path;
+  Result = ReadTotals(path, moduleDir, report::TDocFilter(), shown);
+}
 bool TReadingAhead::Pending() const { return false; }
 TDocFigures TReadingAhead::Take(std::string& path) {
   path = Path;

@@ -7,6 +7,7 @@
 #define JX_HOST_LIVE_AHEAD_H
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ class TReadingAhead {
   // nothing where there are no threads.
   void Start(const std::string& path, const std::string& moduleDir, const std::vector<std::string>& messages,
              const std::string& shown);
+  // The same as ReadTotals reads beside a listing (no filter), for the text
+  // list's totals line; where there are no threads it is read here, at once.
+  void StartTotals(const std::string& path, const std::string& moduleDir, const std::string& shown);
   // Whether a reading was started and not yet taken; whether it is done,
   // and how far it has come (where there are no threads: done, at 0).
   bool Pending() const;
@@ -47,6 +51,8 @@ class TReadingAhead {
 
  private:
 #if JX_READ_AHEAD
+  // Starts read(progress) on the thread.
+  void Begin(const std::string& path, std::function<TDocFigures(TReadProgress*)> read);
   std::thread Worker;
 #endif
   TReadProgress Progress;

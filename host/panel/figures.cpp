@@ -1,5 +1,7 @@
 #include "host/panel/figures.h"
 
+#include <cstdlib>
+
 #include "host/term/files.h"
 #include "host/term/streams.h"
 #include "host/texts/texts.h"
@@ -91,12 +93,14 @@ namespace {
 
 // ReadFigures, or with whole false ReadTotals.
 TDocFigures Reading(const std::string& path, const std::string& moduleDir, const std::vector<std::string>& messages,
-                    const report::TDocFilter& filter, const std::string& shown, TReadProgress* progress, bool whole) {
+                    const report::TDocFilter& filter, const std::string& shown, TReadProgress* progress, bool whole,
+                    bool alone = false) {
   try {
     // One core fewer than a report takes: the panel reads beside the module's
     // listing.
     report::TReadPlan plan = report::TReadPlan::FromEnvironment();
     if (plan.Workers > 1) --plan.Workers;
+    if (alone && std::getenv("JX_REPORT_WORKERS") == nullptr) plan.Workers = 1;
     auto source =
         std::make_shared<report::TDocSource>(path, JoinPath(moduleDir, "zven3.ini"), messages, shown, plan);
     report::TDocSource& src = *source;
@@ -150,8 +154,8 @@ TDocFigures ReadFigures(const std::string& path, const std::string& moduleDir, c
 }
 
 TDocFigures ReadTotals(const std::string& path, const std::string& moduleDir, const report::TDocFilter& filter,
-                       const std::string& shown) {
-  return Reading(path, moduleDir, {}, filter, shown, nullptr, false);
+                       const std::string& shown, TReadProgress* progress, bool beside) {
+  return Reading(path, moduleDir, {}, filter, shown, progress, false, beside);
 }
 
 }  // namespace host

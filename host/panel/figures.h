@@ -105,8 +105,12 @@ TDocFigures ReadFigures(const std::string& path, const std::string& moduleDir, c
 // What ReadFigures gives of the tally, the filter's Pass (empty without a
 // filter) and the stamp alone, for a listing that shows the totals line:
 // no document's fields kept, no lines held, Errors and Source empty.
+// progress as for ReadFigures. A reading made beside the module's listing
+// (beside) parses on its own thread alone, unless JX_REPORT_WORKERS asks
+// for more workers: the module's listing takes longer than it does, and
+// more workers would only spend more of the processor.
 TDocFigures ReadTotals(const std::string& path, const std::string& moduleDir, const report::TDocFilter& filter,
-                       const std::string& shown);
+                       const std::string& shown, TReadProgress* progress = nullptr, bool beside = false);
 
 }  // namespace host
 
