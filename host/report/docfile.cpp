@@ -380,22 +380,28 @@ void TDocParser::Read(std::string_view l, size_t i, TDocRecord& r, bool withTags
 }
 
 void TDocParser::Summarize(std::string_view l, size_t i, TDocRecord& r, bool errorTexts, bool texts) {
-  SummarizeAs(l, i, r, errorTexts, texts ? 2 : 0);
+  SummarizeAs(l, i, r, errorTexts, texts ? static_cast<unsigned>(kKeepAll) : 0u);
 }
 
-void TDocParser::SummarizeKey(std::string_view l, size_t i, TDocRecord& r) { SummarizeAs(l, i, r, true, 1); }
+void TDocParser::SummarizeKey(std::string_view l, size_t i, TDocRecord& r, unsigned keep) {
+  SummarizeAs(l, i, r, true, keep | kKeepType);
+}
 
-void TDocParser::SummarizeAs(std::string_view l, size_t i, TDocRecord& r, bool errorTexts, int texts) {
+void TDocParser::SummarizeAs(std::string_view l, size_t i, TDocRecord& r, bool errorTexts, unsigned texts) {
   Parser->SummarizeLine(Summary, l);
   if (errorTexts && (Summary.Fault != TxxZvenFault::None || Summary.ErrCount != 0)) {
     Read(l, i, r, false);
     return;
   }
-  if (texts == 2) {
+  if (texts == kKeepAll) {
     SetSummary(r, i, Summary, Summary.Fault);
   } else {
     SetFigures(r, i, Summary, Summary.Fault);
-    if (texts == 1) SetText(r.Type, Summary.DocType);
+    if (texts & kKeepType) SetText(r.Type, Summary.DocType);
+    if (texts & kKeepPayer) SetText(r.Payer, Summary.SdClCode);
+    if (texts & kKeepPayee) SetText(r.Payee, Summary.RcClCode);
+    if (texts & kKeepCreator) SetText(r.Creator, Summary.CrClCode);
+    if (texts & kKeepDate) r.Date = IsoDate(r.DateValue);
   }
   r.TagCount = Summary.TagCount;
   r.ErrCount = Summary.ErrCount;
@@ -799,11 +805,16 @@ namespace {
 
 class TSummaryWalk : public TDocVisitor {
  public:
+  // Keep: for SummarizeKey, or kKeepAll for Summarize.
   TSummaryWalk(const std::function<void(const TDocRecord&)>& take, const TDocFilter* filter,
-               const std::function<void(const TDocRecord&)>& coming, bool errorTexts, bool texts)
-      : Take_(take), Coming_(coming), Filter(filter), ErrorTexts(errorTexts), Texts(texts) {}
+               const std::function<void(const TDocRecord&)>& coming, bool errorTexts, bool texts,
+               unsigned keep = kKeepAll)
+      : Take_(take), Coming_(coming), Filter(filter), ErrorTexts(errorTexts), Texts(texts), Keep(keep) {}
   void Parse(TDocParser& p, std::string_view line, size_t i, TDocSlot& s) override {
-    p.Summarize(line, i, s.Rec, ErrorTexts, Texts);
+    if (Keep == kKeepAll)
+      p.Summarize(line, i, s.Rec, ErrorTexts, Texts);
+    else
+      p.SummarizeKey(line, i, s.Rec, Keep);
     s.Keep = !Filter || Filter->Match(s.Rec);
   }
   void Take(TDocSlot& s, std::string_view) override { Take_(s.Rec); }
@@ -816,6 +827,7 @@ class TSummaryWalk : public TDocVisitor {
   const std::function<void(const TDocRecord&)>& Coming_;
   const TDocFilter* Filter;
   bool ErrorTexts, Texts;
+  unsigned Keep;
 };
 
 }  // namespace
@@ -823,6 +835,12 @@ class TSummaryWalk : public TDocVisitor {
 void WalkSummaries(TDocSource& src, const std::function<void(const TDocRecord&)>& take, const TDocFilter* filter,
                    const std::function<void(const TDocRecord&)>& coming, bool errorTexts, bool texts) {
   TSummaryWalk w(take, filter, coming, errorTexts, texts);
+  src.Walk(w);
+}
+
+void WalkKeyedSummaries(TDocSource& src, const std::function<void(const TDocRecord&)>& take, const TDocFilter* filter,
+                        const std::function<void(const TDocRecord&)>& coming, unsigned keep) {
+  TSummaryWalk w(take, filter, coming, true, true, keep | kKeepType);
   src.Walk(w);
 }
 

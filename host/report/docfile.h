@@ -77,6 +77,16 @@ struct TReadPlan {
   static TReadPlan FromEnvironment();
 };
 
+// Texts of a record that a summary keeps (TDocParser::SummarizeKey).
+enum TKeepText : unsigned {
+  kKeepType = 1,
+  kKeepPayer = 2,
+  kKeepPayee = 4,
+  kKeepCreator = 8,
+  kKeepDate = 16,
+  kKeepAll = 0xFFFF,
+};
+
 // The module's parser of one thread, turning document lines into records.
 class TDocParser {
  public:
@@ -102,17 +112,18 @@ class TDocParser {
   // empty too, the date's text among them: what is left are the figures a
   // tally counts, the number and the date's value.
   void Summarize(std::string_view Line, size_t i, TDocRecord& r, bool ErrorTexts = true, bool Texts = true);
-  // What Summarize(Line, i, r) gives but the texts other than the type's,
-  // which stay empty (the date's among them) unless the document has
-  // errors: what the key (number, type, date), a filter and a tally read.
-  void SummarizeKey(std::string_view Line, size_t i, TDocRecord& r);
+  // What Summarize(Line, i, r) gives but the texts other than the type's
+  // and those of Keep (TKeepText), which stay empty (the date's among them)
+  // unless the document has errors: what the key (number, type, date), a
+  // filter, a tally and the fields a report groups by read.
+  void SummarizeKey(std::string_view Line, size_t i, TDocRecord& r, unsigned Keep = 0);
   // The tags Read left in the parser's own array.
   const TxxZvenTagArr& LastTags() const { return OwnTags; }
 
  private:
   void Describe(TxxZvenFault fault, std::string_view message, TDocRecord& r) const;
-  // Texts: 0 none, 1 the type's, 2 all.
-  void SummarizeAs(std::string_view Line, size_t i, TDocRecord& r, bool ErrorTexts, int Texts);
+  // Texts: TKeepText's, with kKeepAll all of them.
+  void SummarizeAs(std::string_view Line, size_t i, TDocRecord& r, bool ErrorTexts, unsigned Texts);
 
   std::unique_ptr<TxxZvenParser> Parser;
   const std::vector<std::string>& ParseMessages;
@@ -293,6 +304,11 @@ void WalkSummaries(TDocSource& src, const std::function<void(const TDocRecord&)>
                    const TDocFilter* Filter = nullptr,
                    const std::function<void(const TDocRecord&)>& Coming = nullptr, bool ErrorTexts = true,
                    bool Texts = true);
+// The same with the texts SummarizeKey keeps (the type's, those of Keep;
+// every text of a document with errors).
+void WalkKeyedSummaries(TDocSource& src, const std::function<void(const TDocRecord&)>& Take,
+                        const TDocFilter* Filter, const std::function<void(const TDocRecord&)>& Coming,
+                        unsigned Keep);
 
 // Reads the text of --number as the module reads a document number; false
 // when it is no integer.

@@ -77,8 +77,18 @@ int RunCheck(const TReportArgs& a, const TModuleFiles& module) {
   auto src = OpenSource(a.Files[0], module);
   TCheckReport rep(out, a.Json, groups, ShownName(a.Files[0]));
   rep.Begin();
-  WalkSummaries(
-      *src, [&rep](const TDocRecord& r) { rep.Add(r); }, &filter, [&rep](const TDocRecord& r) { rep.Coming(r); });
+  // Of a clean document the report reads the key, the figures and the texts
+  // it groups by; a document with errors is shown with all of its texts.
+  unsigned keep = 0;
+  for (TGroupField g : groups) {
+    if (g == TGroupField::Payer) keep |= kKeepPayer;
+    if (g == TGroupField::Payee) keep |= kKeepPayee;
+    if (g == TGroupField::Creator) keep |= kKeepCreator;
+    if (g == TGroupField::Date) keep |= kKeepDate;
+  }
+  WalkKeyedSummaries(
+      *src, [&rep](const TDocRecord& r) { rep.Add(r); }, &filter, [&rep](const TDocRecord& r) { rep.Coming(r); },
+      keep);
   rep.Finish(src->Warnings(), filter);
   out.Commit();
   const TTally& t = rep.Totals();

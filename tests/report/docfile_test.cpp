@@ -179,14 +179,17 @@ TEST_F(DocSourceTest, SummaryRecordsEqualParsedOnes) {
   auto src = Open(WriteDocs("d.txt", lines));
   ASSERT_EQ(src->Count(), lines.size());
   TDocRecord lean, whole;
-  // Passes 6 and 7: the key's texts alone (the type's), all of them for a
-  // document with errors.
+  // Passes 6 and 7: the key's texts alone (the type's), then with those a
+  // report groups by, all of them for a document with errors.
   for (size_t pass = 0; pass < 8; ++pass) {
     const bool key = pass >= 6, texts = pass < 2 || key, anyTexts = pass < 4 || key;
+    const unsigned keep = pass == 7 ? host::report::kKeepPayer | host::report::kKeepPayee |
+                                          host::report::kKeepCreator | host::report::kKeepDate
+                                    : 0;
     for (size_t n = 0; n < lines.size(); ++n) {
       const size_t i = pass % 2 ? lines.size() - 1 - n : n;
       if (key)
-        src->Parser().SummarizeKey(src->LineBytes(i), i, lean);
+        src->Parser().SummarizeKey(src->LineBytes(i), i, lean, keep);
       else
         src->Summarize(i, lean, texts, anyTexts);
       src->Read(i, whole, false);
@@ -194,7 +197,7 @@ TEST_F(DocSourceTest, SummaryRecordsEqualParsedOnes) {
       if (!anyTexts || (key && !whole.HasErrors()))
         for (std::string* t : {&whole.Signature, &whole.Type, &whole.SubType, &whole.Date, &whole.Creator,
                                &whole.Payer, &whole.Payee})
-          if (!key || t != &whole.Type) t->clear();
+          if (!key || (t != &whole.Type && (!keep || t == &whole.Signature || t == &whole.SubType))) t->clear();
       SCOPED_TRACE(lines[i] + (key ? " (the key)" : texts ? "" : anyTexts ? " (no error texts)" : " (no texts)"));
       EXPECT_EQ(lean.Index, whole.Index);
       EXPECT_EQ(lean.Line, whole.Line);
