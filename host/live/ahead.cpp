@@ -46,12 +46,19 @@ void TReadingAhead::Begin(const std::string& path, std::function<TDocFigures(TRe
 bool TReadingAhead::Pending() const { return Worker.joinable(); }
 
 TDocFigures TReadingAhead::Take(std::string& path) {
-  if (Worker.joinable()) Worker.join();
+  {
+    std::lock_guard<std::mutex> one(Joining);
+    if (Worker.joinable()) Worker.join();
+  }
   path = Path;
   return std::move(Result);
 }
 
 void TReadingAhead::Stop() {
+  // Also from the thread that ends a stuck run (the run's clean-up), while
+  // the run's own thread may be waiting in Take: one of them waits for the
+  // reading, and the other then finds it over.
+  std::lock_guard<std::mutex> one(Joining);
   if (!Worker.joinable()) return;
   Progress.Stop = true;
   Worker.join();

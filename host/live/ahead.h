@@ -17,6 +17,7 @@
 // asked for.
 #define JX_READ_AHEAD JX_HOST_THREADS
 #if JX_READ_AHEAD
+#include <mutex>
 #include <thread>
 #endif
 
@@ -54,6 +55,7 @@ class TReadingAhead {
   // Starts read(progress) on the thread.
   void Begin(const std::string& path, std::function<TDocFigures(TReadProgress*)> read);
   std::thread Worker;
+  std::mutex Joining;  // one thread at a time waits for Worker
 #endif
   TReadProgress Progress;
   std::atomic<bool> Ended{true};
