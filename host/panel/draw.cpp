@@ -104,24 +104,7 @@ void PutJsonString(std::string& out, std::string_view utf8) {
 // listing is, needs no conversion, and words of eight bytes with nothing to
 // escape go by whole.
 void PutJsonText(std::string& out, std::string_view text, UINT cp) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
-  auto has = [](uint64_t w, unsigned char c) {
-    const uint64_t x = w ^ (kOnes * c);
-    return ((x - kOnes) & ~x & kHighs) != 0;
-  };
-  size_t i = 0;
-  bool plain = true;
-  for (; plain && i + 8 <= text.size(); i += 8) {
-    uint64_t w;
-    std::memcpy(&w, text.data() + i, 8);
-    const uint64_t below32 = (w - kOnes * 0x20) & ~w & kHighs;
-    plain = ((w & kHighs) | below32) == 0 && !has(w, 0x7F) && !has(w, '"') && !has(w, '\\');
-  }
-  for (; plain && i < text.size(); ++i) {
-    const unsigned char u = static_cast<unsigned char>(text[i]);
-    plain = u >= 0x20 && u < 0x7F && u != '"' && u != '\\';
-  }
-  if (plain) {
+  if (PlainJsonText(text)) {
     out += '"';
     out.append(text.data(), text.size());
     out += '"';

@@ -25,12 +25,7 @@ bool ParseCsvEncoding(const std::string& name, TCsvEncoding& enc) {
 
 namespace {
 
-// True when some byte of the word is c.
-inline bool HasByte(uint64_t w, char c) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
-  const uint64_t x = w ^ (kOnes * static_cast<unsigned char>(c));
-  return ((x - kOnes) & ~x & kHighs) != 0;
-}
+inline bool HasByte(uint64_t w, char c) { return WordHasByte(w, static_cast<unsigned char>(c)); }
 
 inline bool NeedsQuote(char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; }
 
@@ -232,31 +227,11 @@ void AppendFixedColumns(std::string& row, const TDocRecord& r, bool guard) {
   AppendCsvField(row, r.ParseError, guard);
 }
 
-// Whether the bytes are printable ASCII without a quote or a backslash: a
-// JSON string of them is they between quotes, in UTF-8 as in the file's
-// code page.
-bool PlainJson(std::string_view text) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
-  size_t i = 0;
-  bool plain = true;
-  for (; plain && i + 8 <= text.size(); i += 8) {
-    uint64_t w;
-    std::memcpy(&w, text.data() + i, 8);
-    const uint64_t below32 = (w - kOnes * 0x20) & ~w & kHighs;
-    plain = ((w & kHighs) | below32) == 0 && !HasByte(w, 0x7F) && !HasByte(w, '"') && !HasByte(w, '\\');
-  }
-  for (; plain && i < text.size(); ++i) {
-    const unsigned char u = static_cast<unsigned char>(text[i]);
-    plain = u >= 0x20 && u < 0x7F && u != '"' && u != '\\';
-  }
-  return plain;
-}
-
 // Appends a text as a JSON string: a plain one as it stands, another as the
 // JSON writer escapes it, converted to UTF-8 first when it is a text of the
 // file (Ansi).
 void AppendJsonString(std::string& out, std::string_view text, bool ansi = false) {
-  if (!PlainJson(text)) {
+  if (!PlainJsonText(text)) {
     out += JsonText(TJsonValue(ansi ? Utf8Of(text, CpAnsi) : std::string(text)));
     return;
   }

@@ -8,6 +8,8 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +49,32 @@ void AppendCp1251(std::string& out, std::string_view utf8, size_t& lost);
 // from 128 up belongs to a well-formed one: Windows-1251 text almost never
 // does, UTF-8 text with Cyrillic always.
 bool LooksLikeUtf8(std::string_view text);
+
+// True when some byte of the eight in w is c.
+inline bool WordHasByte(uint64_t w, unsigned char c) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  const uint64_t x = w ^ (kOnes * c);
+  return ((x - kOnes) & ~x & kHighs) != 0;
+}
+
+// True when text is printable ASCII without a quote or a backslash: as a
+// JSON string it is itself between quotes, in UTF-8 as in either code page.
+inline bool PlainJsonText(std::string_view text) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  size_t i = 0;
+  bool plain = true;
+  for (; plain && i + 8 <= text.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    const uint64_t below32 = (w - kOnes * 0x20) & ~w & kHighs;
+    plain = ((w & kHighs) | below32) == 0 && !WordHasByte(w, 0x7F) && !WordHasByte(w, '"') && !WordHasByte(w, '\\');
+  }
+  for (; plain && i < text.size(); ++i) {
+    const unsigned char u = static_cast<unsigned char>(text[i]);
+    plain = u >= 0x20 && u < 0x7F && u != '"' && u != '\\';
+  }
+  return plain;
+}
 
 // Text for a terminal: every control character is shown escaped, never sent
 // raw -- C0 and DEL as «\x1b», C1 (U+0080 to U+009F) as «\x9b», the code
