@@ -58,14 +58,15 @@ TJsonValue SideJson(const TTally& t) {
 }
 
 // "46 documents; clean 17 for 30459327.37, with errors 29 for 17552.00"
-std::string SideText(const std::string& documents, const std::string& clean, const std::string& sumClean,
+// (documents is the count as shown, n the count that chooses the word's form.)
+std::string SideText(int64_t n, const std::string& documents, const std::string& clean, const std::string& sumClean,
                      const std::string& withErrors, const std::string& sumWithErrors) {
-  return Say(TText::DiffSide, documents, Say(TText::DiffCountFor, clean, sumClean),
-             Say(TText::DiffCountFor, withErrors, sumWithErrors));
+  return SayCountAs(TText::DiffSide, n, documents, Say(TText::DiffCountFor, clean, sumClean),
+                    Say(TText::DiffCountFor, withErrors, sumWithErrors));
 }
 
 std::string SideText(const TTally& t) {
-  return SideText(std::to_string(t.Documents), std::to_string(t.Clean), MoneyText(t.SumClean),
+  return SideText(static_cast<int64_t>(t.Documents), std::to_string(t.Documents), std::to_string(t.Clean), MoneyText(t.SumClean),
                   std::to_string(t.Documents - t.Clean), MoneyText(t.SumWithErrors));
 }
 
@@ -285,7 +286,7 @@ void TDiff::Write(TOutput& out, bool json, const std::string& oldName, const std
   t += Say(TText::DiffOld, SideText(OldTally)) + "\n";
   t += Say(TText::DiffNew, SideText(NewTally)) + "\n";
   t += Say(TText::DiffDifference,
-           SideText(Signed(dDocs), Signed(dClean), SignedMoney(dSumClean), Signed(dErr), SignedMoney(dSumErr))) +
+           SideText(static_cast<int64_t>(dDocs), Signed(dDocs), Signed(dClean), SignedMoney(dSumClean), Signed(dErr), SignedMoney(dSumErr))) +
        "\n";
   out.Write(t);
 }

@@ -424,7 +424,8 @@ const TEntry kTexts[] = {
     {TText::DiffOld, "old: %1", "старый: %1"},
     {TText::DiffNew, "new: %1", "новый: %1"},
     {TText::DiffDifference, "difference: %1", "разница: %1"},
-    {TText::DiffSide, "%1 documents; clean %2, with errors %3", "документов %1; без ошибок %2, с ошибками %3"},
+    {TText::DiffSide, "%1 document; clean %2, with errors %3|%1 documents; clean %2, with errors %3",
+     "документов %1; без ошибок %2, с ошибками %3"},
     {TText::DiffCountFor, "%1 for %2", "%1 на сумму %2"},
     {TText::DiffOverflow, "a difference of sums leaves the 64-bit range, so it cannot be given exactly",
      "разность сумм выходит за пределы 64 бит, и точно ее не указать"},
@@ -569,6 +570,10 @@ std::string Say(TText id, const std::string& a1, const std::string& a2, const st
 }
 
 std::string SayCount(TText id, int64_t n, const std::string& a2, const std::string& a3) {
+  return SayCountAs(id, n, std::to_string(n), a2, a3);
+}
+
+std::string SayCountAs(TText id, int64_t n, const std::string& shown, const std::string& a2, const std::string& a3) {
   std::vector<std::string_view> forms;
   const std::string_view all = FormOf(id);
   for (size_t from = 0;;) {
@@ -583,7 +588,7 @@ std::string SayCount(TText id, int64_t n, const std::string& a2, const std::stri
     form = m % 10 == 1 && m % 100 != 11 ? 0 : m % 10 >= 2 && m % 10 <= 4 && (m % 100 < 12 || m % 100 > 14) ? 1 : 2;
   else
     form = m == 1 ? 0 : 1;
-  return Filled(forms[std::min(form, forms.size() - 1)], std::to_string(n), a2, a3, std::string());
+  return Filled(forms[std::min(form, forms.size() - 1)], shown, a2, a3, std::string());
 }
 
 std::string Alternatives(const std::vector<std::string>& words) {

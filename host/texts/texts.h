@@ -375,6 +375,10 @@ std::string Say(TText id, const std::string& a1 = std::string(), const std::stri
 // one, many; Russian: one, few, many, as 1, 2 and 5 documents take them), the
 // form for n is chosen and %1 is n; %2 and %3 as in Say.
 std::string SayCount(TText id, int64_t n, const std::string& a2 = std::string(), const std::string& a3 = std::string());
+// The same with %1 given as shown (a signed difference, "+1"), the form
+// still chosen by n.
+std::string SayCountAs(TText id, int64_t n, const std::string& shown, const std::string& a2 = std::string(),
+                       const std::string& a3 = std::string());
 
 // Words that are one of a list, in the language of the run: "a, b or c".
 std::string Alternatives(const std::vector<std::string>& words);

@@ -357,6 +357,18 @@ TEST(Texts, CountsTakeTheFormOfTheirNumber) {
   SetHostLanguage("en");
 }
 
+// A difference shown with its sign takes the form of its number: diff's
+// "+1 document", "-2 documents".
+TEST(Texts, ASignedCountTakesTheFormOfItsNumber) {
+  SetHostLanguage("en");
+  EXPECT_EQ(SayCountAs(TText::DocumentsCount, 1, "+1"), "+1 document");
+  EXPECT_EQ(SayCountAs(TText::DocumentsCount, -1, "-1"), "-1 document");
+  EXPECT_EQ(SayCountAs(TText::DocumentsCount, -2, "-2"), "-2 documents");
+  SetHostLanguage("ru");
+  EXPECT_EQ(SayCountAs(TText::DocumentsCount, -3, "-3"), "-3 документа");
+  SetHostLanguage("en");
+}
+
 // The module's title is OEM text, as the host shows titles everywhere.
 TEST(LivePanel, CyrillicTitleShowsRight) {
   TLiveModel m = Sample();
